@@ -1,0 +1,20 @@
+# Warnings and sanitizers every target of the project shares.
+add_library(project_options INTERFACE)
+add_library(Quillmap::project_options ALIAS project_options)
+target_compile_options(project_options INTERFACE -Wall -Wextra)
+if(QUILLMAP_SANITIZE)
+  target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quillmap_library(<target> <alias>) gives a shared library the project's
+# conventions: hidden visibility, a generated export header
+# <target_lower>_export.h, run path next to itself.
+include(GenerateExportHeader)
+function(quillmap_library target)
+  target_link_libraries(${target} PRIVATE Quillmap::project_options)
+  string(TOLOWER ${target} lower)
+  generate_export_header(${target} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/export/${lower}_export.h)
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/export>)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+endfunction()

@@ -1,0 +1,113 @@
+// The sample host: the stand-in for the desktop application that loads the
+// system's libraries and drives them from its main thread.
+#include "hostfeature.h"
+#include "mapview.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool saveScreenshot(QWidget* window, const QString& path)
+{
+    // Let layouts and deferred paints settle before grabbing.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return window->grab().save(path, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::unique_ptr<host::HostFeature>> features;
+    for (const host::HostFeatureFactory& factory : host::featureFactories())
+        features.push_back(factory());
+    std::stable_sort(features.begin(), features.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sample host of the Quillmap desktop libraries"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("Render the window to a PNG file and exit."),
+                                              QStringLiteral("file"));
+    const QCommandLineOption quitAfterOption(QStringLiteral("quit-after"),
+                                             QStringLiteral("Quit after the given number of milliseconds."),
+                                             QStringLiteral("ms"));
+    parser.addOption(helpOption);
+    parser.addOption(screenshotOption);
+    parser.addOption(quitAfterOption);
+    for (const auto& feature : features)
+        feature->addOptions(parser);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+
+    // A feature may create the application object itself (the ribbon does).
+    for (const auto& feature : features)
+        feature->prepare(parser);
+    std::unique_ptr<QApplication> ownApp;
+    if (!QCoreApplication::instance())
+        ownApp = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("QuillmapHost"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmap"));
+
+    QTextStream out(stdout);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Untitled Map - Quillmap"));
+    auto* mapView = new host::MapView(&window);
+    window.setCentralWidget(mapView);
+    QMenu* toolsMenu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
+    window.statusBar()->showMessage(QStringLiteral("Ready"));
+    window.resize(1100, 700);
+
+    host::HostContext context;
+    context.window = &window;
+    context.mapView = mapView;
+    context.featureMenu = toolsMenu;
+    context.options = &parser;
+    context.out = &out;
+    context.screenshotRun = parser.isSet(screenshotOption);
+    for (const auto& feature : features)
+        feature->start(context);
+    toolsMenu->menuAction()->setVisible(!toolsMenu->isEmpty());
+
+    window.show();
+    mapView->setFocus();
+
+    int status = 0;
+    if (parser.isSet(screenshotOption)) {
+        const QString path = parser.value(screenshotOption);
+        if (!saveScreenshot(&window, path)) {
+            std::fprintf(stderr, "Cannot write screenshot %s\n", qPrintable(path));
+            status = 1;
+        }
+    } else {
+        if (parser.isSet(quitAfterOption))
+            QTimer::singleShot(parser.value(quitAfterOption).toInt(), qApp, &QCoreApplication::quit);
+        status = QApplication::exec();
+    }
+
+    out.flush();
+    for (auto it = features.rbegin(); it != features.rend(); ++it)
+        (*it)->stop();
+    return status;
+}

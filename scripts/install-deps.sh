@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs every package the project builds, tests and runs with, on Debian 12.
+# Idempotent: apt-get runs only when something is missing; npm ci only when a
+# lock file is newer than its node_modules.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  # toolchain
+  build-essential cmake pkg-config git
+  # Qt 6 (Core, Gui, Widgets, Network, Xml, DBus, PrintSupport, Test come with qt6-base-dev)
+  qt6-base-dev qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
+  qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
+  # property lists, the SDK configuration file, MD5 of the SDK log id
+  libplist-dev libiniparser-dev libmd-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # real windows and screenshots of them, fonts to draw text with
+  xvfb xauth imagemagick fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+# The real Socket.IO server the client is tested against runs on Node.js. A
+# machine that already has node and npm (from any source) keeps them: Debian's
+# npm package conflicts with the nodejs builds that bundle npm.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm packages pinned by their lock files (the test servers)
+while IFS= read -r lock; do
+  dir=$(dirname "$lock")
+  if [ ! -d "$dir/node_modules" ] || [ "$lock" -nt "$dir/node_modules" ]; then
+    echo "install-deps: npm ci in ${dir#$here/}"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
+  fi
+done < <(find "$here" -name package-lock.json -not -path '*/node_modules/*' -not -path '*/build*/*')
