@@ -1,12 +1,11 @@
-#include "WebDialog.h"
+#include "MXSWebController.h"
 
 namespace merxa::store {
 
-// This build has no web view: page functions report that nothing could be
-// shown. The web view build provides the real dialog here.
+// The dialog on the browser engine, one per process.
 std::shared_ptr<WebDialog> createDefaultWebDialog()
 {
-    return nullptr;
+    return MXSWebController::sharedInstance();
 }
 
 } // namespace merxa::store
