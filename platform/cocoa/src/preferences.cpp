@@ -121,17 +121,22 @@ QVariant decode(const QJsonValue& stored)
     return {};
 }
 
+// Caller holds lock().
+QString baseFolder()
+{
+    const QString& chosen = folderSetting();
+    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : chosen;
+}
+
+// Caller holds lock().
 QString filePathFor(const QString& applicationId)
 {
-    QString base = folderSetting();
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     // The id names one file in the folder, never a path elsewhere.
     QString name = applicationId;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("quillmap");
-    return QDir(base).filePath(name + QStringLiteral(".preferences.json"));
+    return QDir(baseFolder()).filePath(name + QStringLiteral(".preferences.json"));
 }
 
 // Caller holds lock().
@@ -210,7 +215,7 @@ void Preferences::setFolder(const QString& folder)
 QString Preferences::folder()
 {
     std::lock_guard guard(lock());
-    return QFileInfo(filePathFor(QStringLiteral("x"))).absolutePath();
+    return baseFolder();
 }
 
 QString Preferences::filePath() const
