@@ -37,68 +37,53 @@ QString& folderSetting()
     return folder;
 }
 
+QJsonObject tagged(const char* type, const QJsonValue& value)
+{
+    return QJsonObject {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("value"), value}};
+}
+
 // Each value is written as {"type": ..., "value": ...} so that the type comes
 // back as it went in (JSON alone cannot tell 1 from 1.0 or a date from text).
 QJsonValue encode(const QVariant& value)
 {
-    QJsonObject out;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        out[QStringLiteral("type")] = QStringLiteral("bool");
-        out[QStringLiteral("value")] = value.toBool();
-        break;
+        return tagged("bool", value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
-        out[QStringLiteral("type")] = QStringLiteral("int");
-        out[QStringLiteral("value")] = value.toInt();
-        break;
+        return tagged("int", value.toInt());
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::ULong:
         // As text: a JSON number is a double and would lose digits.
-        out[QStringLiteral("type")] = QStringLiteral("integer");
-        out[QStringLiteral("value")] = QString::number(value.toLongLong());
-        break;
+        return tagged("integer", QString::number(value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        out[QStringLiteral("type")] = QStringLiteral("double");
-        out[QStringLiteral("value")] = value.toDouble();
-        break;
+        return tagged("double", value.toDouble());
     case QMetaType::QDateTime:
-        out[QStringLiteral("type")] = QStringLiteral("date");
-        out[QStringLiteral("value")] = value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
-        break;
+        return tagged("date", value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
     case QMetaType::QByteArray:
-        out[QStringLiteral("type")] = QStringLiteral("data");
-        out[QStringLiteral("value")] = QString::fromLatin1(value.toByteArray().toBase64());
-        break;
+        return tagged("data", QString::fromLatin1(value.toByteArray().toBase64()));
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         QJsonArray items;
         for (const QVariant& item : value.toList())
             items.append(encode(item));
-        out[QStringLiteral("type")] = QStringLiteral("array");
-        out[QStringLiteral("value")] = items;
-        break;
+        return tagged("array", items);
     }
     case QMetaType::QVariantMap: {
         QJsonObject items;
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
             items[it.key()] = encode(it.value());
-        out[QStringLiteral("type")] = QStringLiteral("dictionary");
-        out[QStringLiteral("value")] = items;
-        break;
+        return tagged("dictionary", items);
     }
     default:
-        out[QStringLiteral("type")] = QStringLiteral("string");
-        out[QStringLiteral("value")] = value.toString();
-        break;
+        return tagged("string", value.toString());
     }
-    return out;
 }
 
 QVariant decode(const QJsonValue& stored)
@@ -136,17 +121,22 @@ QVariant decode(const QJsonValue& stored)
     return {};
 }
 
+// Caller holds lock().
+QString baseFolder()
+{
+    const QString& chosen = folderSetting();
+    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : chosen;
+}
+
+// Caller holds lock().
 QString filePathFor(const QString& applicationId)
 {
-    QString base = folderSetting();
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     // The id names one file in the folder, never a path elsewhere.
     QString name = applicationId;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("quillmap");
-    return QDir(base).filePath(name + QStringLiteral(".preferences.json"));
+    return QDir(baseFolder()).filePath(name + QStringLiteral(".preferences.json"));
 }
 
 // Caller holds lock().
@@ -225,7 +215,7 @@ void Preferences::setFolder(const QString& folder)
 QString Preferences::folder()
 {
     std::lock_guard guard(lock());
-    return QFileInfo(filePathFor(QStringLiteral("x"))).absolutePath();
+    return baseFolder();
 }
 
 QString Preferences::filePath() const

@@ -1,27 +1,16 @@
 #include "cocoa/workspace.h"
 
-#include <QDesktopServices>
+#include "urlrecorder.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Takes the URLs the desktop would open, so no browser starts.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST(Workspace, OpensOnlyWebAndAppStoreAddresses)
 {
-    UrlRecorder recorder;
-    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("itms-apps"),
-                                 QStringLiteral("file"), QStringLiteral("mailto")};
-    for (const QString& scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    testsupport::UrlRecorder recorder({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("itms-apps"),
+                                       QStringLiteral("file"), QStringLiteral("mailto")});
 
     EXPECT_TRUE(cocoa::openUrl(QUrl(QStringLiteral("https://example.com/page"))));
     EXPECT_TRUE(cocoa::openUrl(QUrl(QStringLiteral("http://example.com/"))));
@@ -31,9 +20,6 @@ TEST(Workspace, OpensOnlyWebAndAppStoreAddresses)
     EXPECT_FALSE(cocoa::openUrl(QUrl()));
     ASSERT_EQ(recorder.opened.size(), 3);
     EXPECT_EQ(recorder.opened[2].toString(), QStringLiteral("itms-apps://apps.apple.com/app/id12345?action=write-review"));
-
-    for (const QString& scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 TEST(Workspace, ReviewRequestIsRecordedAndAnnounced)
@@ -51,5 +37,3 @@ TEST(Workspace, ReviewRequestIsRecordedAndAnnounced)
 }
 
 } // namespace
-
-#include "workspace_test.moc"

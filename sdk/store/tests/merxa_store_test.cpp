@@ -7,11 +7,11 @@
 #include "StoreTesting.h"
 #include "fakewebdialog.h"
 #include "localhttpserver.h"
+#include "urlrecorder.h"
 
 #include <cocoa/preferences.h>
 #include <cocoa/workspace.h>
 
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,14 +24,6 @@ using merxa::store::MXSRatingSettings;
 using testsupport::LocalHttpServer;
 
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 void copySlot(char* slot, const QString& text)
 {
@@ -229,8 +221,7 @@ TEST_F(MerxaStoreTest, ReviewDoneFromThePageEndsThePromptAtOnce)
 
 TEST_F(MerxaStoreTest, ReviewRequestRunsTwoSecondsLaterAndNotesTheShownWindow)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("itms-apps"), &recorder, "open");
+    testsupport::UrlRecorder recorder({QStringLiteral("itms-apps")});
     cocoa::ReviewRequest* review = cocoa::ReviewRequest::instance();
     MXSRatingSettings& settings = MXSRatingSettings::sharedInstance();
     const QString lastReviews = QStringLiteral("LastReviewsDate");
@@ -278,9 +269,6 @@ TEST_F(MerxaStoreTest, ReviewRequestRunsTwoSecondsLaterAndNotesTheShownWindow)
         }
     }
     review->setWindowShown(false);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("itms-apps"));
 }
 
 } // namespace
-
-#include "merxa_store_test.moc"
