@@ -96,6 +96,17 @@ for kind in 1 2 4 8 9 10 11; do
   rsvg-convert -w 96 -h 32 -o "$out/darkmode_lineend${kind}_32.png" "$tmp/le.svg"
 done
 
+# Summary: three sibling bars gathered by a brace into one topic.
+summary_svg() { # ink
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><g fill="none" stroke="%s" stroke-width="1.2"><path d="M2 5.5 H8 M2 11 H8 M2 16.5 H8"/><path d="M10 4 Q12.5 4 12.5 7 V9 Q12.5 11 14 11 Q12.5 11 12.5 13 V15 Q12.5 18 10 18"/><rect x="15.5" y="8.5" width="5" height="5" rx="1.5"/></g></svg>' "$1"
+}
+for size in 16 32; do
+  summary_svg "$light_ink" > "$tmp/summary.svg"
+  rsvg-convert -w $size -h $size -o "$out/summary$size.png" "$tmp/summary.svg"
+  summary_svg "$dark_ink" > "$tmp/summary.svg"
+  rsvg-convert -w $size -h $size -o "$out/darkmode_summary$size.png" "$tmp/summary.svg"
+done
+
 # Shape outlines on a 32x32 canvas, shared by the topic-shape gallery, the
 # boundary menu and the topic-style sprite.
 shape_path() {
