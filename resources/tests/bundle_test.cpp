@@ -23,6 +23,7 @@
 namespace {
 
 const QString kBundleDir = QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/com.tarnwick.quillmap.RibbonDeck");
+const QString kSampleDir = QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/sample");
 const QString kResources = kBundleDir + QStringLiteral("/Resources");
 
 // --- Property lists -------------------------------------------------------------
@@ -79,10 +80,10 @@ QVariant toVariant(plist_t node)
     }
 }
 
-// The top dictionary of a description resource; nullopt when it is missing or broken.
-std::optional<QVariantMap> loadDescription(const QString& name, QString* error)
+// The top dictionary of a property-list file; nullopt when it is missing or broken.
+std::optional<QVariantMap> loadDictionary(const QString& path, const QString& name, QString* error)
 {
-    QFile file(kResources + QLatin1Char('/') + name + QStringLiteral(".plist"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = name + QStringLiteral(": cannot be read");
         return std::nullopt;
@@ -101,6 +102,11 @@ std::optional<QVariantMap> loadDescription(const QString& name, QString* error)
         return std::nullopt;
     }
     return value.toMap();
+}
+
+std::optional<QVariantMap> loadDescription(const QString& name, QString* error)
+{
+    return loadDictionary(kResources + QLatin1Char('/') + name + QStringLiteral(".plist"), name, error);
 }
 
 // --- String tables ---------------------------------------------------------------
@@ -187,6 +193,7 @@ struct Walk {
     QList<ImageUse> images;
     QSet<QString> identifiers;
     QSet<QString> actions;
+    QSet<QString> menuActions; // what dynamic menus ask the host for
     int groups = 0;
     int commands = 0;
 
@@ -300,6 +307,8 @@ struct Walk {
 
     void menu(const QVariantMap& owner, const QString& where, int depth)
     {
+        if (owner.contains(QStringLiteral("menuAction")))
+            menuActions.insert(owner.value(QStringLiteral("menuAction")).toString());
         const QVariantList entries = owner.value(QStringLiteral("menu")).toList();
         if (entries.isEmpty() && owner.value(QStringLiteral("type")).toString().isEmpty())
             error(where, QStringLiteral("empty menu"));
@@ -809,6 +818,109 @@ TEST(StringsTable, ParsesEscapesAndCommentsAndRejectsBrokenLines)
         if (!c.ok) {
             EXPECT_FALSE(error.isEmpty()) << c.text;
         }
+    }
+}
+
+// --- Sample host data ------------------------------------------------------------
+
+class SampleHostData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        const auto data = loadDictionary(kSampleDir + QStringLiteral("/host-data.plist"), QStringLiteral("host-data"), &error);
+        ASSERT_TRUE(data.has_value()) << error.toStdString();
+        m_data = *data;
+        ASSERT_TRUE(bundle().error.isEmpty()) << bundle().error.toStdString();
+    }
+
+    static QString readableImage(const QString& relative, const QSize& size)
+    {
+        QImageReader reader(kSampleDir + QLatin1Char('/') + relative);
+        if (!reader.canRead())
+            return relative + QStringLiteral(" missing or unreadable");
+        if (reader.size() != size)
+            return relative + QStringLiteral(" is %1x%2").arg(reader.size().width()).arg(reader.size().height());
+        return {};
+    }
+
+    QVariantMap m_data;
+};
+
+TEST_F(SampleHostData, AnswersEveryDynamicMenuOfTheBundle)
+{
+    const QVariantMap menus = m_data.value(QStringLiteral("menus")).toMap();
+    QStringList unanswered;
+    for (const QString& menuAction : bundle().walk.menuActions) {
+        if (!menus.contains(menuAction))
+            unanswered << menuAction;
+    }
+    unanswered.sort();
+    // Menus without a rebuild rule ("mapThemes", "numberingStyles") keep their
+    // own entries; the host may leave them unanswered.
+    EXPECT_EQ(unanswered, (QStringList{QStringLiteral("mapThemes"), QStringLiteral("numberingStyles")}));
+}
+
+TEST_F(SampleHostData, MarkerGroupsHaveTheFourKeysAndTheirIcons)
+{
+    const QVariantMap menus = m_data.value(QStringLiteral("menus")).toMap();
+    QStringList problems;
+    int markers = 0;
+    for (const char* menuAction : {"iconMarkers", "taskPriorities", "taskProgress"}) {
+        for (const QVariant& v : menus.value(QLatin1String(menuAction)).toList()) {
+            const QVariantMap group = v.toMap();
+            if (group.contains(QStringLiteral("galleryItemWidth")) || group.contains(QStringLiteral("galleryItemHeight")))
+                continue; // the icon gallery's item size
+            if (group.keys() != (QStringList{QStringLiteral("action"), QStringLiteral("groupItems"),
+                                             QStringLiteral("groupName"), QStringLiteral("tag")}))
+                problems << QLatin1String(menuAction) + QStringLiteral(": a group with keys ") + group.keys().join(u',');
+            for (const QVariant& m : group.value(QStringLiteral("groupItems")).toList()) {
+                const QVariantMap marker = m.toMap();
+                ++markers;
+                const QString problem = readableImage(marker.value(QStringLiteral("iconPath")).toString(), QSize(32, 32));
+                if (!problem.isEmpty())
+                    problems << problem;
+                if (marker.value(QStringLiteral("markerName")).toString().isEmpty())
+                    problems << QLatin1String(menuAction) + QStringLiteral(": a marker without a name");
+            }
+        }
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_GT(markers, 20);
+}
+
+TEST_F(SampleHostData, MapStylesHaveOnePreviewAndStyleFilePerPath)
+{
+    const QVariantMap styles = m_data.value(QStringLiteral("mapStyle")).toMap();
+    EXPECT_EQ(styles.value(QStringLiteral("identifier")).toString(), QStringLiteral("ID_RIBBON_GALLERY_MAP_STYLE"));
+    const QVariantList names = styles.value(QStringLiteral("groupNames")).toList();
+    const QVariantList paths = styles.value(QStringLiteral("groupPaths")).toList();
+    const QVariantList images = styles.value(QStringLiteral("groupImages")).toList();
+    ASSERT_EQ(paths.size(), names.size());
+    ASSERT_EQ(images.size(), names.size());
+    for (int g = 0; g < names.size(); ++g) {
+        const QVariantList groupPaths = paths[g].toList();
+        const QVariantList groupImages = images[g].toList();
+        ASSERT_EQ(groupImages.size(), groupPaths.size()) << names[g].toString().toStdString();
+        for (int i = 0; i < groupPaths.size(); ++i) {
+            EXPECT_TRUE(QFile::exists(kSampleDir + QLatin1Char('/') + groupPaths[i].toString())) << groupPaths[i].toString().toStdString();
+            const QString problem = readableImage(groupImages[i].toString(), QSize(64, 48));
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        }
+    }
+}
+
+TEST_F(SampleHostData, AccountAndResourcesAreShapedAsTheRibbonReadsThem)
+{
+    const QVariantMap account = m_data.value(QStringLiteral("account")).toMap();
+    EXPECT_EQ(account.value(QStringLiteral("identifier")).toString(), QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"));
+    EXPECT_FALSE(account.value(QStringLiteral("name")).toString().isEmpty());
+    EXPECT_FALSE(account.value(QStringLiteral("menu")).toList().isEmpty());
+    const QVariantMap resources = m_data.value(QStringLiteral("resources")).toMap();
+    for (const char* source : {"0", "1"}) {
+        const QVariantMap reply = resources.value(QLatin1String(source)).toMap();
+        EXPECT_FALSE(reply.value(QStringLiteral("menuItemTitleKey")).toString().isEmpty()) << source;
+        EXPECT_FALSE(reply.value(QStringLiteral("menuItemsKey")).toList().isEmpty()) << source;
     }
 }
 

@@ -8,7 +8,8 @@ for the title, "..._TIP" for the tool tip). Running it rewrites
   Resources/QtitanRibbon*Config.plist       (XML property lists)
   Resources/{en,de}.lproj/Localizable.strings
   Info.plist
-under resources/com.tarnwick.quillmap.RibbonDeck. The images are made by
+under resources/com.tarnwick.quillmap.RibbonDeck, and the sample host data
+resources/sample/host-data.plist with the style files sample/mapstyles/*.mapstyle. The images are made by
 make-icons.sh; the bundle test checks that both agree.
 """
 
@@ -895,6 +896,101 @@ for sid, en, de in [
     text(sid, en, de)
 
 
+# --- Sample host data ---------------------------------------------------------------
+# What a host answers to the ribbon's blocks, for the sample host and for tests:
+# the arrays of menuBlock by menuAction, the map styles and the account of
+# validateToolbarItemBlock, the task resources of resourcesDataBlock. Paths are
+# relative to resources/sample; the host makes them absolute.
+
+SAMPLE = pathlib.Path(__file__).resolve().parent.parent / "sample"
+
+
+def marker_group(name, tag, action, markers):
+    return {"groupName": name, "tag": tag, "action": action,
+            "groupItems": [{"iconPath": f"markers/{icon}.png", "markerId": marker_id, "markerName": title, "state": 0}
+                           for marker_id, icon, title in markers]}
+
+
+def read_map_styles():
+    styles = []
+    for line in (pathlib.Path(__file__).resolve().parent / "mapstyles.list").read_text().splitlines():
+        if line.strip() and not line.startswith("#"):
+            name, back, main, stroke = line.split()
+            styles.append((name, back, main, stroke))
+    return styles
+
+
+MAP_STYLE_GROUPS = [("Standard", ["Classic", "Meadow", "Sunset", "Lavender"]),
+                    ("Professional", ["Graphite", "Lagoon", "Coral"]),
+                    ("Playful", ["Sunshine", "Night"])]
+
+sample_host_data = {
+    "menus": {
+        "iconMarkers": [
+            {"galleryItemWidth": 20},
+            {"galleryItemHeight": 20},
+            marker_group("Flags", 300, "setIconMarker:", [
+                (k, f"flag_{c}", f"{c.capitalize()} Flag") for k, c in
+                enumerate(["red", "yellow", "green", "blue", "black"], start=1)]),
+            marker_group("Faces", 301, "setIconMarker:", [
+                (k, f"face_{f}", f.capitalize()) for k, f in
+                enumerate(["smile", "laughing", "plain", "sad", "angry", "surprise"], start=1)]),
+            marker_group("Signs", 302, "setIconMarker:", [
+                (k, f"sign_{s}", s.capitalize()) for k, s in
+                enumerate(["checked", "important", "question", "warning", "information", "remove"], start=1)]),
+            marker_group("Arrows", 303, "setIconMarker:", [
+                (k, f"arrow_{d}", d.capitalize()) for k, d in enumerate(["up", "down", "left", "right"], start=1)]),
+        ],
+        "textMarkers": [
+            {"identifier": f"ID_TEXT_MARKER_{k}", "title": title, "action": "setTextMarker:", "tag": k, "stateMenuItem": 0}
+            for k, title in enumerate(["Idea", "Question", "Decision", "Follow-up"], start=1)
+        ],
+        "taskPriorities": [marker_group("Priority", 100, "setPriority:", [
+            (k, f"priority{k}", f"Priority {k}") for k in range(1, 6)])],
+        "taskProgress": [marker_group("Progress", 200, "setProgress:", [
+            (2 * k, f"progress{25 * k}", f"{25 * k}% Done") for k in range(5)])],
+        "iconViewGroups": [
+            {"identifier": f"ID_ICON_VIEW_GROUP_{k}", "title": name, "action": "iconViewSelectGroup:", "tag": k}
+            for k, name in enumerate(["All Icons", "Flags", "Faces", "Signs", "Arrows"])],
+        "tagViewGroups": [
+            {"identifier": f"ID_TAG_VIEW_GROUP_{k}", "title": name, "action": "tagViewSelectGroup:", "tag": k}
+            for k, name in enumerate(["All Tags", "Idea", "Question", "Decision", "Follow-up"])],
+        "timeViewScales": [
+            {"identifier": f"ID_TIME_VIEW_SCALE_{k}", "title": name, "action": "timeViewSetScale:", "tag": k}
+            for k, name in enumerate(["Days", "Weeks", "Months", "Quarters", "Years"])],
+        "filterMenu": [
+            {"identifier": "ID_FILTER_SAVED_1", "title": "Open Tasks", "action": "applySavedFilter:", "tag": 1},
+            {"identifier": "ID_FILTER_SAVED_2", "title": "High Priority", "action": "applySavedFilter:", "tag": 2},
+        ],
+        "shareMenu": [
+            {"identifier": "ID_SHARE_TARGET_1", "title": "Team Folder", "action": "shareTo:", "tag": 1,
+             "representedObject": "team"},
+            {"identifier": "ID_SHARE_TARGET_2", "title": "Copy Link", "action": "shareTo:", "tag": 2,
+             "representedObject": "link"},
+        ],
+    },
+    "mapStyle": {
+        "identifier": "ID_RIBBON_GALLERY_MAP_STYLE",
+        "groupNames": [group for group, _ in MAP_STYLE_GROUPS],
+        "groupPaths": [[f"mapstyles/{name}.mapstyle" for name in names] for _, names in MAP_STYLE_GROUPS],
+        "groupImages": [[f"mapstyles/{name}.png" for name in names] for _, names in MAP_STYLE_GROUPS],
+    },
+    "account": {
+        "identifier": "ID_RIBBON_BUTTON_ACCOUNT",
+        "name": "Alex Example",
+        "initials": "",
+        "menu": [
+            {"title": "Account Settings…", "action": "showAccount:", "identifier": "ID_ACCOUNT_SETTINGS", "tag": 1, "enabled": True},
+            {"title": "Sign Out", "action": "signOut:", "identifier": "ID_ACCOUNT_SIGN_OUT", "tag": 2, "enabled": True},
+        ],
+    },
+    "resources": {
+        "0": {"menuItemTitleKey": "Resources of This Map", "menuItemsKey": ["Anna", "Ben", "Chloé"]},
+        "1": {"menuItemTitleKey": "Resource Pool", "menuItemsKey": ["Anna", "Ben", "Chloé", "David", "Emil"]},
+    },
+}
+
+
 # --- Writing ----------------------------------------------------------------------
 
 def write_plist(path, value):
@@ -934,6 +1030,14 @@ def main():
         write_plist(RESOURCES / f"{name}.plist", description)
     write_strings("en", 0)
     write_strings("de", 1)
+    write_plist(SAMPLE / "host-data.plist", sample_host_data)
+    for name, back, main, stroke in read_map_styles():
+        style = (f'<?xml version="1.0" encoding="UTF-8"?>\n'
+                 f'<mapstyle name="{name}" background="{back}" topic="{main}" line="{stroke}"/>\n').encode()
+        path = SAMPLE / "mapstyles" / f"{name}.mapstyle"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        if not path.exists() or path.read_bytes() != style:
+            path.write_bytes(style)
     print(f"make-bundle: {len(PAGES)} pages and {len(STRINGS)} strings written to {ROOT}")
 
 

@@ -196,4 +196,36 @@ user=$(find_svg "$light_theme" im-user 32)
 sed -e "s/#232629/#ffffff/Ig" "$user" > "$tmp/user.svg"
 rsvg-convert -w 40 -h 40 -o "$out/AccountProfile_2x.png" "$tmp/user.svg"
 
+# --- Sample host data: marker icons and map-style previews ------------------------
+sample=$here/../sample
+mkdir -p "$sample/markers" "$sample/mapstyles"
+
+# Priorities 1-5: numbered discs from red to blue.
+priorities="1:#da4453 2:#f67400 3:#fdbc4b 4:#27ae60 5:#3daee9"
+for pair in $priorities; do
+  n=${pair%%:*}; colour=${pair#*:}
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="14" fill="%s"/><text x="16" y="22.5" font-family="DejaVu Sans" font-weight="bold" font-size="18" fill="#ffffff" text-anchor="middle">%s</text></svg>' "$colour" "$n" > "$tmp/prio.svg"
+  rsvg-convert -w 32 -h 32 -o "$sample/markers/priority$n.png" "$tmp/prio.svg"
+done
+
+# Progress 0, 25, 50, 75, 100 %, and the icon-marker groups, from Breeze.
+breeze_marker() { # breeze-name file
+  local src
+  src=$(find_svg "$light_theme" "$1" 32) || { echo "make-icons: no Breeze icon $1" >&2; exit 1; }
+  render "$src" 32 "$sample/markers/$2.png"
+}
+for step in 0 1 2 3 4; do breeze_marker "task-process-$step" "progress$((step * 25))"; done
+for colour in red yellow green blue black; do breeze_marker "flag-$colour" "flag_$colour"; done
+for face in smile laughing plain sad angry surprise; do breeze_marker "face-$face" "face_$face"; done
+for sign in checked important question warning information remove; do breeze_marker "emblem-$sign" "sign_$sign"; done
+for direction in up down left right; do breeze_marker "arrow-$direction" "arrow_$direction"; done
+
+# Map-style previews: 64x48, a central topic with four main topics in the style's colours.
+while read -r name back main line; do
+  case "$name" in ''|\#*) continue ;; esac
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48"><rect width="64" height="48" fill="%s"/><path d="M32 24 L12 10 M32 24 L12 38 M32 24 L52 10 M32 24 L52 38" stroke="%s" stroke-width="1.5"/><rect x="21" y="18" width="22" height="12" rx="4" fill="%s"/><rect x="3" y="6" width="14" height="7" rx="2" fill="none" stroke="%s"/><rect x="3" y="35" width="14" height="7" rx="2" fill="none" stroke="%s"/><rect x="47" y="6" width="14" height="7" rx="2" fill="none" stroke="%s"/><rect x="47" y="35" width="14" height="7" rx="2" fill="none" stroke="%s"/></svg>' \
+    "$back" "$line" "$main" "$main" "$main" "$main" "$main" > "$tmp/style.svg"
+  rsvg-convert -w 64 -h 48 -o "$sample/mapstyles/$name.png" "$tmp/style.svg"
+done < "$here/mapstyles.list"
+
 echo "make-icons: $count command icons and the drawn images written to $out"
