@@ -340,12 +340,15 @@ insert = page("ID_RIBBON_PAGE_INSERT", ("Insert", "Einfügen"), [
 
 # --- Design -------------------------------------------------------------------
 
-font_entry = lambda ident, en, de, tip_en, tip_de, action, tag=0: {
-    "title": text(string_id(ident), en, de),
-    "toolTip": text(string_id(ident) + "_TIP", tip_en, tip_de),
-    "action": action,
-    "tag": tag,
-}
+def font_entry(ident, en, de, tip_en, tip_de, action, tag=0):
+    """One part of the font control, keyed by its identifier in "controls"."""
+    return {
+        "title": text(string_id(ident), en, de),
+        "toolTip": text(string_id(ident) + "_TIP", tip_en, tip_de),
+        "action": action,
+        "tag": tag,
+    }
+
 
 font_controls = {
     "ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY": font_entry("ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY", "Font", "Schriftart",
