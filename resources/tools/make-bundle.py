@@ -500,7 +500,7 @@ task = page("ID_RIBBON_PAGE_TASK", ("Task", "Aufgabe"), [
              ("Assign resources to the selected tasks.", "Weist den ausgewählten Aufgaben Ressourcen zu."),
              "", icon("resource"), menuWidth=240, menu=[
                  heading("IDS_RESOURCES_SOURCE", "Resources From", "Ressourcen aus"),
-                 item("ID_RESOURCE_GALLERY_MAP", ("This Map", "Dieser Map"), None, "setResourceSource:", tag=0),
+                 item("ID_RESOURCE_GALLERY_MAP", ("This Map", "Diese Map"), None, "setResourceSource:", tag=0),
                  item("ID_RESOURCE_GALLERY_PELLORY", ("Resource Pool", "Ressourcenpool"), None, "setResourceSource:", tag=1),
                  SEPARATOR,
                  item("ID_RESOURCES_LIST", ("Resources", "Ressourcen"), None, "assignResource:"),
