@@ -192,7 +192,6 @@ struct Walk {
     QMap<QString, QString> textIds; // id -> where first used
     QList<ImageUse> images;
     QSet<QString> identifiers;
-    QSet<QString> actions;
     QSet<QString> menuActions; // what dynamic menus ask the host for
     int groups = 0;
     int commands = 0;
@@ -279,10 +278,8 @@ struct Walk {
         if (!id.isEmpty())
             identifiers.insert(id);
         const QString action = entry.value(QStringLiteral("action")).toString();
-        if (!action.isEmpty()) {
-            actions.insert(action);
+        if (!action.isEmpty())
             ++commands;
-        }
         useText(entry, QStringLiteral("title"), where);
         useText(entry, QStringLiteral("toolTip"), where);
         useText(entry, QStringLiteral("titleUnchecked"), where);
