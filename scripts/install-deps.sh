@@ -20,6 +20,8 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core
   # time zones the date tests pin (TZ=Europe/Berlin, America/New_York)
   tzdata
+  # regenerating the ribbon icons (resources/tools/make-icons.sh)
+  breeze-icon-theme librsvg2-bin
 )
 
 missing=()
