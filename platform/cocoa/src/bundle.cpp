@@ -204,7 +204,7 @@ void Bundle::registerBundle(const QString& identifier, const QString& folder)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    const QString absolute = QDir(folder).absolutePath();
+    const QString absolute = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
     r.registered.insert(identifier, absolute);
     if (Bundle* existing = r.bundles.value(identifier))
         existing->reset(absolute);
