@@ -1,0 +1,452 @@
+#include "cocoa/bundle.h"
+
+#include "cocoa/propertylist.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+#include <QStringDecoder>
+
+#include <mutex>
+
+namespace cocoa {
+
+namespace {
+
+const QString kLprojSuffix = QStringLiteral(".lproj");
+
+struct Registry {
+    std::mutex mutex;
+    QMap<QString, QString> registered;      // identifier -> folder
+    QStringList searchPaths;
+    QHash<QString, Bundle*> bundles;        // identifier -> bundle (never freed)
+    Bundle* main = nullptr;
+    QStringList preferredLanguages;         // empty: the system's
+};
+
+Registry& registry()
+{
+    static Registry* r = new Registry; // lives for the process, like the bundles
+    return *r;
+}
+
+QString readIdentifier(const QString& folder, QString* developmentRegion = nullptr)
+{
+    const QVariantMap info = PropertyList::readFile(QDir(folder).filePath(QStringLiteral("Info.plist"))).toMap();
+    if (developmentRegion)
+        *developmentRegion = info.value(QStringLiteral("CFBundleDevelopmentRegion")).toString();
+    return info.value(QStringLiteral("CFBundleIdentifier")).toString();
+}
+
+QStringList searchFolders(const QStringList& added)
+{
+    QStringList folders = added;
+    for (const QString& part : qEnvironmentVariable("QUILLMAP_BUNDLE_PATH").split(u':', Qt::SkipEmptyParts))
+        folders << part;
+    if (QCoreApplication::instance())
+        folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quillmap/bundles"));
+    return folders;
+}
+
+QString findFolder(const QString& identifier, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (readIdentifier(folder) == identifier)
+            return QDir(folder).absolutePath();
+        const QDir dir(folder);
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (readIdentifier(dir.filePath(sub)) == identifier)
+                return QDir(dir.filePath(sub)).absolutePath();
+        }
+    }
+    return {};
+}
+
+// The primary language subtag: "de-DE" -> "de", "en_GB" -> "en".
+QString primaryLanguage(const QString& language)
+{
+    return language.section(u'-', 0, 0).section(u'_', 0, 0);
+}
+
+} // namespace
+
+struct Bundle::Private {
+    QString identifier;
+    QString folder;
+    QString developmentRegion;
+    QStringList localizations;
+    // File name -> path, shallowest first; one index for the unlocalised
+    // resources and one per localisation.
+    QHash<QString, QString> globalIndex;
+    QHash<QString, QHash<QString, QString>> localizedIndex;
+    mutable QHash<QString, QHash<QString, QString>> tables; // "loc/table" -> strings
+
+    void index()
+    {
+        globalIndex.clear();
+        localizedIndex.clear();
+        localizations.clear();
+        tables.clear();
+        if (folder.isEmpty())
+            return;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        QHash<QString, int> depthOf;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(folder).relativeFilePath(path);
+            const QStringList parts = relative.split(u'/');
+            QString localization;
+            for (const QString& part : parts.mid(0, parts.size() - 1)) {
+                if (part.endsWith(kLprojSuffix))
+                    localization = part.chopped(kLprojSuffix.size());
+            }
+            const QString name = parts.last();
+            if (!localization.isEmpty()) {
+                QHash<QString, QString>& index = localizedIndex[localization];
+                if (!index.contains(name))
+                    index.insert(name, path);
+                continue;
+            }
+            const QString key = name;
+            const int depth = int(parts.size());
+            if (!globalIndex.contains(key) || depthOf.value(key) > depth
+                || (depthOf.value(key) == depth && path < globalIndex.value(key))) {
+                globalIndex.insert(key, path);
+                depthOf.insert(key, depth);
+            }
+        }
+        localizations = localizedIndex.keys();
+        localizations.sort();
+    }
+
+    QStringList lookupLocalizations(const QStringList& preferred) const
+    {
+        QStringList order = preferred;
+        if (!developmentRegion.isEmpty() && !order.contains(developmentRegion))
+            order << developmentRegion;
+        for (const QString& fallback : {QStringLiteral("Base"), QStringLiteral("en")})
+            if (!order.contains(fallback))
+                order << fallback;
+        return order;
+    }
+
+    const QHash<QString, QString>& table(const QString& localization, const QString& tableName) const
+    {
+        const QString cacheKey = localization + u'/' + tableName;
+        auto it = tables.find(cacheKey);
+        if (it != tables.end())
+            return *it;
+        QHash<QString, QString> strings;
+        const QString path = localizedIndex.value(localization).value(tableName + QStringLiteral(".strings"));
+        if (!path.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                parseStringsTable(file.readAll(), &strings); // a broken table keeps what it read
+        }
+        return *tables.insert(cacheKey, strings);
+    }
+};
+
+Bundle::Bundle(const QString& identifier, const QString& folder)
+    : d(std::make_unique<Private>())
+{
+    d->identifier = identifier;
+    reset(folder);
+}
+
+Bundle::~Bundle() = default;
+
+void Bundle::reset(const QString& folder)
+{
+    d->folder = folder;
+    QString region;
+    if (!folder.isEmpty())
+        readIdentifier(folder, &region);
+    d->developmentRegion = region.isEmpty() ? QStringLiteral("en") : region;
+    d->index();
+}
+
+Bundle* Bundle::bundleWithIdentifier(const QString& identifier)
+{
+    if (identifier.isEmpty())
+        return nullptr;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (Bundle* bundle = r.bundles.value(identifier))
+        return bundle;
+    QString folder = r.registered.value(identifier);
+    if (folder.isEmpty())
+        folder = findFolder(identifier, searchFolders(r.searchPaths));
+    if (folder.isEmpty())
+        return nullptr;
+    auto* bundle = new Bundle(identifier, folder);
+    r.bundles.insert(identifier, bundle);
+    return bundle;
+}
+
+Bundle* Bundle::mainBundle()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (!r.main) {
+        const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        QString identifier = folder.isEmpty() ? QString() : readIdentifier(folder);
+        r.main = new Bundle(identifier, folder);
+    }
+    return r.main;
+}
+
+void Bundle::registerBundle(const QString& identifier, const QString& folder)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const QString absolute = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+    r.registered.insert(identifier, absolute);
+    if (Bundle* existing = r.bundles.value(identifier))
+        existing->reset(absolute);
+}
+
+void Bundle::addSearchPath(const QString& folder)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (!r.searchPaths.contains(folder))
+        r.searchPaths << folder;
+}
+
+QString Bundle::bundleIdentifier() const { return d->identifier; }
+QString Bundle::bundlePath() const { return d->folder; }
+
+QString Bundle::pathForResource(const QString& name, const QString& type) const
+{
+    if (name.isEmpty())
+        return {};
+    const QString file = type.isEmpty() ? name : name + u'.' + type;
+    const QString global = d->globalIndex.value(file);
+    if (!global.isEmpty())
+        return global;
+    for (const QString& localization : d->lookupLocalizations(preferredLocalizations())) {
+        const QString path = d->localizedIndex.value(localization).value(file);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QString Bundle::pathForImageResource(const QString& name) const
+{
+    static const char* const kTypes[] = {"png", "ico", "jpg", "jpeg", "bmp", "gif", "svg", "tiff"};
+    for (const char* type : kTypes) {
+        const QString path = pathForResource(name, QString::fromLatin1(type));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QString Bundle::localizedString(const QString& key, const QString& value, const QString& table) const
+{
+    if (key.isNull())
+        return value.isNull() ? QStringLiteral("") : value;
+    const QString tableName = table.isEmpty() ? QStringLiteral("Localizable") : table;
+    for (const QString& localization : d->lookupLocalizations(preferredLocalizations())) {
+        const QHash<QString, QString>& strings = d->table(localization, tableName);
+        auto it = strings.constFind(key);
+        if (it != strings.constEnd())
+            return *it;
+    }
+    return value.isEmpty() ? key : value;
+}
+
+QStringList Bundle::localizations() const { return d->localizations; }
+QString Bundle::developmentLocalization() const { return d->developmentRegion; }
+
+QStringList Bundle::preferredLocalizations() const
+{
+    const QStringList languages = preferredLanguages();
+    if (d->localizations.isEmpty()) {
+        QStringList result;
+        for (const QString& language : languages) {
+            const QString primary = primaryLanguage(language);
+            if (!primary.isEmpty() && !result.contains(primary))
+                result << primary;
+        }
+        return result.isEmpty() ? QStringList{d->developmentRegion} : result;
+    }
+    QStringList result;
+    for (const QString& language : languages) {
+        QString underscored = language;
+        underscored.replace(u'-', u'_');
+        for (const QString& candidate : {language, underscored, primaryLanguage(language)}) {
+            if (d->localizations.contains(candidate)) {
+                if (!result.contains(candidate))
+                    result << candidate;
+                break;
+            }
+        }
+    }
+    if (result.isEmpty()) {
+        if (d->localizations.contains(d->developmentRegion))
+            result << d->developmentRegion;
+        else
+            result << d->localizations.first();
+    }
+    return result;
+}
+
+QStringList preferredLanguages()
+{
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        if (!r.preferredLanguages.isEmpty())
+            return r.preferredLanguages;
+    }
+    static const QStringList system = [] {
+        const QStringList languages = QLocale::system().uiLanguages();
+        return languages.isEmpty() ? QStringList{QStringLiteral("en")} : languages;
+    }();
+    return system;
+}
+
+void setPreferredLanguages(const QStringList& languages)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.preferredLanguages = languages;
+}
+
+namespace {
+
+// A small reader of the old-style strings format: "key" = "value"; pairs,
+// /* */ and // comments, and the escapes \n \t \" \\ \Uxxxx.
+class StringsReader {
+public:
+    explicit StringsReader(QString text) : m_text(std::move(text)) {}
+
+    bool read(QHash<QString, QString>* table)
+    {
+        for (;;) {
+            if (!skipBlanks())
+                return false;
+            if (atEnd())
+                return true;
+            QString key;
+            if (!token(&key))
+                return false;
+            if (!skipBlanks())
+                return false;
+            QString value = key;
+            if (peek() == u'=') {
+                ++m_pos;
+                if (!skipBlanks() || !token(&value) || !skipBlanks())
+                    return false;
+            }
+            if (peek() != u';')
+                return false;
+            ++m_pos;
+            table->insert(key, value);
+        }
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
+
+    bool skipBlanks()
+    {
+        while (!atEnd()) {
+            const QChar c = peek();
+            if (c.isSpace()) {
+                ++m_pos;
+            } else if (m_text.mid(m_pos, 2) == QLatin1String("/*")) {
+                const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_pos + 2);
+                if (end < 0)
+                    return false;
+                m_pos = end + 2;
+            } else if (m_text.mid(m_pos, 2) == QLatin1String("//")) {
+                const qsizetype end = m_text.indexOf(u'\n', m_pos);
+                m_pos = end < 0 ? m_text.size() : end + 1;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+
+    bool token(QString* out)
+    {
+        out->clear();
+        if (peek() != u'"') {
+            // Unquoted tokens: letters, digits and a few punctuation marks.
+            const qsizetype start = m_pos;
+            while (!atEnd() && (peek().isLetterOrNumber() || QStringLiteral("_$+/:.-").contains(peek())))
+                ++m_pos;
+            *out = m_text.mid(start, m_pos - start);
+            return m_pos > start;
+        }
+        ++m_pos;
+        while (!atEnd()) {
+            const QChar c = m_text.at(m_pos++);
+            if (c == u'"')
+                return true;
+            if (c != u'\\') {
+                out->append(c);
+                continue;
+            }
+            if (atEnd())
+                return false;
+            const QChar e = m_text.at(m_pos++);
+            switch (e.unicode()) {
+            case 'n': out->append(u'\n'); break;
+            case 't': out->append(u'\t'); break;
+            case 'r': out->append(u'\r'); break;
+            case 'U':
+            case 'u': {
+                bool ok = false;
+                const char16_t code = char16_t(m_text.mid(m_pos, 4).toUInt(&ok, 16));
+                if (!ok)
+                    return false;
+                out->append(QChar(code));
+                m_pos += 4;
+                break;
+            }
+            default: out->append(e); break;
+            }
+        }
+        return false; // unterminated string
+    }
+
+    QString m_text;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+bool parseStringsTable(const QByteArray& data, QHash<QString, QString>* table)
+{
+    QString text;
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        auto decode = QStringDecoder(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = decode(data.mid(2));
+    } else {
+        text = QString::fromUtf8(data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data);
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(QLatin1String("<?xml")) || trimmed.startsWith(QLatin1String("<plist")) || data.startsWith("bplist")) {
+        const QVariant root = PropertyList::read(data);
+        if (root.metaType().id() != QMetaType::QVariantMap)
+            return false;
+        const QVariantMap map = root.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            table->insert(it.key(), it.value().toString());
+        return true;
+    }
+    return StringsReader(text).read(table);
+}
+
+} // namespace cocoa

@@ -1,0 +1,142 @@
+#include "cocoa/bundle.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>%1</string>
+<key>CFBundleDevelopmentRegion</key><string>en</string>
+</dict></plist>)";
+
+// A bundle folder with English and German tables, resources at the top, in a
+// subfolder and in a localisation.
+class BundleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = m_dir.filePath("Fixture.bundle");
+        write("Info.plist", QString::fromLatin1(kInfo).arg(identifier()).toUtf8());
+        write("Root.plist", "<plist><dict/></plist>");
+        write("images/light/cut16.png", "png");
+        write("images/dark/cut16.png", "dark png");   // deeper than nothing, same depth: first by path
+        write("cut32.ico", "ico");
+        write("en.lproj/Localizable.strings",
+              "/* comment */\n\"ID_CUT\" = \"Cut\";\n// line comment\n\"ID_QUOTE\" = \"Say \\\"hi\\\"\\n\";\n"
+              "\"ID_ONLY_EN\" = \"English only\";\n");
+        QByteArray german = QByteArray("\xFF\xFE");
+        const QString text = QString::fromUtf8("\"ID_CUT\" = \"Ausschneiden\";\n\"ID_UMLAUT\" = \"Grüße\";\n");
+        german.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        write("de.lproj/Localizable.strings", german);
+        write("de.lproj/Flag.png", "de flag");
+        write("en.lproj/Flag.png", "en flag");
+        cocoa::Bundle::registerBundle(identifier(), m_root);
+        cocoa::setPreferredLanguages({"en-US"});
+    }
+    void TearDown() override { cocoa::setPreferredLanguages({}); }
+
+    QString identifier() const { return QStringLiteral("com.example.fixture.%1").arg(quintptr(this)); }
+    void write(const QString& relative, const QByteArray& data)
+    {
+        ASSERT_TRUE(testsupport::writeFile(QDir(m_root).filePath(relative), data));
+    }
+    cocoa::Bundle* bundle() const { return cocoa::Bundle::bundleWithIdentifier(identifier()); }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+};
+
+TEST_F(BundleTest, FindsResourcesByNameAndType)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b, bundle()) << "one object per identifier";
+    EXPECT_EQ(b->bundlePath(), QDir(m_root).absolutePath());
+    EXPECT_EQ(b->pathForResource("Root", "plist"), QDir(m_root).absoluteFilePath("Root.plist"));
+    EXPECT_EQ(b->pathForResource("Root.plist", ""), QDir(m_root).absoluteFilePath("Root.plist"));
+    EXPECT_EQ(b->pathForResource("cut16", "png"), QDir(m_root).absoluteFilePath("images/dark/cut16.png"));
+    EXPECT_EQ(b->pathForImageResource("cut32"), QDir(m_root).absoluteFilePath("cut32.ico"));
+    EXPECT_TRUE(b->pathForResource("Missing", "plist").isEmpty());
+    EXPECT_TRUE(b->pathForResource("", "plist").isEmpty());
+    EXPECT_EQ(b->pathForResource("Flag", "png"), QDir(m_root).absoluteFilePath("en.lproj/Flag.png"));
+    cocoa::setPreferredLanguages({"de-DE"});
+    EXPECT_EQ(b->pathForResource("Flag", "png"), QDir(m_root).absoluteFilePath("de.lproj/Flag.png"));
+}
+
+TEST_F(BundleTest, UnknownIdentifierGivesNoBundle)
+{
+    EXPECT_EQ(cocoa::Bundle::bundleWithIdentifier("com.example.nothing.here"), nullptr);
+    EXPECT_EQ(cocoa::Bundle::bundleWithIdentifier(""), nullptr);
+}
+
+TEST_F(BundleTest, LocalisedStringsFollowThePreferredLocalisation)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    struct Row { QStringList languages; QString key; QString value; QString expected; };
+    const Row rows[] = {
+        {{"en"}, "ID_CUT", "", "Cut"},
+        {{"en"}, "ID_QUOTE", "", "Say \"hi\"\n"},
+        {{"de-AT", "en"}, "ID_CUT", "", "Ausschneiden"},
+        {{"de"}, "ID_UMLAUT", "", QString::fromUtf8("Grüße")},
+        {{"de"}, "ID_ONLY_EN", "", "English only"},           // falls back to the development region
+        {{"fr"}, "ID_CUT", "", "Cut"},                        // no French: development region
+        {{"en"}, "ID_MISSING", "", "ID_MISSING"},             // a missing id comes back unchanged
+        {{"en"}, "ID_MISSING", "Default", "Default"},
+        {{"en"}, QString(), "", ""},                          // nil gives ""
+    };
+    for (const Row& row : rows) {
+        cocoa::setPreferredLanguages(row.languages);
+        EXPECT_EQ(b->localizedString(row.key, row.value), row.expected)
+            << row.languages.join(',').toStdString() << " " << row.key.toStdString();
+    }
+}
+
+TEST_F(BundleTest, PreferredLocalisationsAreTheBundlesInUserOrder)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->localizations(), (QStringList{"de", "en"}));
+    cocoa::setPreferredLanguages({"fr-FR", "de-CH", "en"});
+    EXPECT_EQ(b->preferredLocalizations(), (QStringList{"de", "en"}));
+    cocoa::setPreferredLanguages({"ja"});
+    EXPECT_EQ(b->preferredLocalizations(), (QStringList{"en"}));
+    // The host's own bundle has no localisations: the languages themselves.
+    cocoa::setPreferredLanguages({"fr-FR", "de"});
+    EXPECT_EQ(cocoa::Bundle::mainBundle()->preferredLocalizations().value(0), "fr");
+}
+
+TEST_F(BundleTest, FoundThroughASearchFolderByItsInfoPlist)
+{
+    QTemporaryDir other;
+    const QString id = identifier() + ".searched";
+    ASSERT_TRUE(testsupport::writeFile(other.filePath("X.bundle/Info.plist"), QString::fromLatin1(kInfo).arg(id).toUtf8()));
+    ASSERT_TRUE(testsupport::writeFile(other.filePath("X.bundle/a.txt"), "a"));
+    cocoa::Bundle::addSearchPath(other.path());
+    cocoa::Bundle* b = cocoa::Bundle::bundleWithIdentifier(id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->pathForResource("a", "txt").isEmpty());
+}
+
+TEST(StringsTable, ParsesTheFormatAndStopsAtErrors)
+{
+    QHash<QString, QString> table;
+    EXPECT_TRUE(cocoa::parseStringsTable("\"a\" = \"1\";\nb = c;\n\"u\" = \"\\U00e9\";", &table));
+    EXPECT_EQ(table.value("a"), "1");
+    EXPECT_EQ(table.value("b"), "c");
+    EXPECT_EQ(table.value("u"), QString::fromUtf8("é"));
+    QHash<QString, QString> broken;
+    EXPECT_FALSE(cocoa::parseStringsTable("\"a\" = \"1\";\n\"b\" = \"unterminated;", &broken));
+    EXPECT_EQ(broken.value("a"), "1");
+    QHash<QString, QString> xml;
+    EXPECT_TRUE(cocoa::parseStringsTable("<?xml version=\"1.0\"?><plist><dict><key>k</key><string>v</string></dict></plist>", &xml));
+    EXPECT_EQ(xml.value("k"), "v");
+}
+
+} // namespace

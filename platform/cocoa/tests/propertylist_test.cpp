@@ -1,0 +1,111 @@
+#include "cocoa/propertylist.h"
+
+#include <QDateTime>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+using cocoa::PropertyList::Format;
+
+TEST(PropertyList, ReadsEveryXmlTypeWithItsQtType)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>string</key><string>Grüße &amp; more</string>
+  <key>int</key><integer>42</integer>
+  <key>negative</key><integer>-7</integer>
+  <key>big</key><integer>9000000000</integer>
+  <key>real</key><real>2.5</real>
+  <key>yes</key><true/>
+  <key>no</key><false/>
+  <key>data</key><data>AAEC</data>
+  <key>date</key><date>2020-01-02T03:04:05Z</date>
+  <key>array</key><array><string>a</string><integer>1</integer></array>
+  <key>empty</key><dict/>
+</dict></plist>)";
+    QString error;
+    const QVariantMap map = cocoa::PropertyList::read(xml, &error).toMap();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(map.value("string").toString(), QString::fromUtf8("Grüße & more"));
+    EXPECT_EQ(map.value("int").metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(map.value("int").toLongLong(), 42);
+    EXPECT_EQ(map.value("negative").toLongLong(), -7);
+    EXPECT_EQ(map.value("big").toLongLong(), 9000000000LL);
+    EXPECT_EQ(map.value("real").metaType().id(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(map.value("real").toDouble(), 2.5);
+    EXPECT_EQ(map.value("yes").metaType().id(), QMetaType::Bool);
+    EXPECT_TRUE(map.value("yes").toBool());
+    EXPECT_FALSE(map.value("no").toBool());
+    EXPECT_EQ(map.value("data").toByteArray(), QByteArray("\x00\x01\x02", 3));
+    EXPECT_EQ(map.value("date").toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
+    EXPECT_EQ(map.value("array").toList(), (QVariantList{QString("a"), qlonglong(1)}));
+    EXPECT_EQ(map.value("empty").metaType().id(), QMetaType::QVariantMap);
+}
+
+TEST(PropertyList, RoundTripsThroughXmlAndBinary)
+{
+    const QVariantMap value{
+        {"s", QString("text")}, {"i", qlonglong(-3)}, {"b", true}, {"d", 1.25},
+        {"data", QByteArray("xyz")},
+        {"when", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone::utc())},
+        {"list", QVariantList{QVariantMap{{"k", QString("v")}}, QStringList{"x"}}},
+    };
+    for (Format format : {Format::Xml, Format::Binary}) {
+        QString error;
+        const QByteArray bytes = cocoa::PropertyList::write(value, format, &error);
+        ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+        QVariantMap back = cocoa::PropertyList::read(bytes).toMap();
+        // A QStringList comes back as the list of strings it is.
+        QVariantMap expected = value;
+        expected["list"] = QVariantList{QVariantMap{{"k", QString("v")}}, QVariantList{QString("x")}};
+        EXPECT_EQ(back, expected) << (format == Format::Xml ? "xml" : "binary");
+    }
+}
+
+TEST(PropertyList, IntsAreWrittenAsIntegersAndReadBackAs64Bit)
+{
+    const QVariant back = cocoa::PropertyList::read(cocoa::PropertyList::write(QVariantList{int(5), uint(6)}));
+    EXPECT_EQ(back.toList().value(0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(back.toList().value(1).toLongLong(), 6);
+}
+
+TEST(PropertyList, RefusesWhatItCannotRepresentOrParse)
+{
+    struct Case { const char* name; QVariant value; };
+    const Case unwritable[] = {
+        {"invalid", QVariant()},
+        {"null inside a dictionary", QVariantMap{{"k", QVariant::fromValue(nullptr)}}},
+        {"a point", QVariantList{QVariant(QPoint(1, 2))}},
+    };
+    for (const Case& c : unwritable) {
+        QString error;
+        EXPECT_TRUE(cocoa::PropertyList::write(c.value, Format::Xml, &error).isEmpty()) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+    const QByteArray unreadable[] = {"", "hello", "<plist><dict><key>a</key>", "bplist00garbage"};
+    for (const QByteArray& data : unreadable) {
+        QString error;
+        EXPECT_FALSE(cocoa::PropertyList::read(data, &error).isValid()) << data.constData();
+        EXPECT_FALSE(error.isEmpty()) << data.constData();
+    }
+}
+
+TEST(PropertyList, FilesAreWrittenAtomicallyAndReadBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.plist");
+    ASSERT_TRUE(cocoa::PropertyList::writeFile(path, QVariantMap{{"k", qlonglong(1)}}));
+    EXPECT_EQ(cocoa::PropertyList::readFile(path).toMap().value("k").toLongLong(), 1);
+    // A failed write leaves the old file alone.
+    EXPECT_FALSE(cocoa::PropertyList::writeFile(path, QVariant()));
+    EXPECT_EQ(cocoa::PropertyList::readFile(path).toMap().value("k").toLongLong(), 1);
+    QString error;
+    EXPECT_FALSE(cocoa::PropertyList::readFile(dir.filePath("missing.plist"), &error).isValid());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// The ribbon's tool button. With Qt::ToolButtonTextUnderIcon it is a large
+// button (32-pixel icon over one or two lines of text, the drop-down arrow
+// under the text); otherwise a small one-row button. With
+// QToolButton::MenuButtonPopup the lower part (large) or the arrow (small)
+// opens the menu and the rest triggers the action. Tool tips show in the
+// kit's ToolTip.
+#pragma once
+
+#include "qtitan/Qtitan.h"
+
+#include <QToolButton>
+
+namespace Qtitan {
+
+class QUILLMAPQTITAN_EXPORT RibbonButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit RibbonButton(QWidget* parent = nullptr);
+    ~RibbonButton() override;
+
+    bool isLarge() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The part that opens the menu of a split button, in widget coordinates
+    // (empty when the button has no separate menu part).
+    QRect menuPartRect() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
+};
+
+} // namespace Qtitan

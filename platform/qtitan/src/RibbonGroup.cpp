@@ -1,0 +1,375 @@
+#include "qtitan/RibbonGroup.h"
+
+#include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonControl.h"
+#include "qtitan/RibbonPage.h"
+#include "ribboncolors.h"
+#include "ribbonmeasure.h"
+#include "ribbonmetrics.h"
+#include "ribbonwidgetcontrol.h"
+
+#include <QActionEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QWidgetAction>
+
+namespace Qtitan {
+
+using M = detail::RibbonMetrics;
+using Def = RibbonControlSizeDefinition;
+
+struct RibbonGroup::Private {
+    QString title;
+    QFont titleFont;
+    bool titleFontSet = false;
+    QIcon icon;
+    QList<QPointer<RibbonControl>> controls;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int spacing = M::defaultControlsSpacing;
+    Def::GroupSize size = Def::GroupLarge;
+    bool creatingAction = false; // addAction builds its own control
+    bool inLayout = false;
+
+    void prune()
+    {
+        controls.removeAll(nullptr);
+    }
+
+    // Puts the controls where the layout of the current size says, aligned
+    // inside the group's width.
+    void place(RibbonGroup* q)
+    {
+        prune();
+        const detail::ControlsLayout layout = detail::groupControlsLayout(q, size);
+        const int inner = q->width() - 2 * M::groupMarginSide - M::groupSeparatorWidth;
+        int offset = 0;
+        if (layout.width < inner) {
+            if (alignment & Qt::AlignHCenter)
+                offset = (inner - layout.width) / 2;
+            else if (alignment & Qt::AlignRight)
+                offset = inner - layout.width;
+        }
+        const QPoint origin(M::groupMarginSide + offset, M::groupMarginTop);
+        for (int i = 0; i < controls.size(); ++i)
+            if (RibbonControl* control = controls[i]; !control->isHidden())
+                control->setGeometry(layout.rects[i].translated(origin));
+    }
+};
+
+RibbonGroup::RibbonGroup(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+RibbonGroup::RibbonGroup(RibbonPage* page, const QString& title) : RibbonGroup(static_cast<QWidget*>(page))
+{
+    d->title = title;
+}
+
+RibbonGroup::~RibbonGroup() = default;
+
+RibbonPage* RibbonGroup::ribbonPage() const
+{
+    return qobject_cast<RibbonPage*>(parentWidget());
+}
+
+QString RibbonGroup::title() const
+{
+    return d->title;
+}
+
+void RibbonGroup::setTitle(const QString& title)
+{
+    if (d->title == title)
+        return;
+    d->title = title;
+    updateLayout();
+    update();
+    emit titleChanged(title);
+}
+
+QFont RibbonGroup::titleFont() const
+{
+    return d->titleFontSet ? d->titleFont : font();
+}
+
+void RibbonGroup::setTitleFont(const QFont& font)
+{
+    d->titleFont = font;
+    d->titleFontSet = true;
+    updateLayout();
+    update();
+}
+
+QIcon RibbonGroup::icon() const
+{
+    return d->icon;
+}
+
+void RibbonGroup::setIcon(const QIcon& icon)
+{
+    d->icon = icon;
+}
+
+QAction* RibbonGroup::addAction(const QIcon& icon, const QString& text, Qt::ToolButtonStyle style, QMenu* menu,
+                                QToolButton::ToolButtonPopupMode mode)
+{
+    auto* action = new QAction(icon, text, this);
+    if (menu)
+        action->setMenu(menu);
+    auto* button = new RibbonButton;
+    button->setToolButtonStyle(style);
+    button->setDefaultAction(action);
+    // A popup mode only means something with a menu; without one the
+    // button is a plain button (no arrow, no split).
+    button->setPopupMode(menu ? mode : QToolButton::DelayedPopup);
+    auto* control = new detail::RibbonWidgetControl(this, button);
+    control->setDefaultAction(action);
+    d->controls.append(control);
+    control->setParent(this);
+    control->sizeChanged(d->size);
+    control->show();
+    d->creatingAction = true;
+    QWidget::addAction(action);
+    d->creatingAction = false;
+    updateLayout();
+    return action;
+}
+
+QAction* RibbonGroup::addWidget(QWidget* widget)
+{
+    auto* action = new QWidgetAction(this);
+    action->setText(widget->windowTitle());
+    auto* control = new detail::RibbonWidgetControl(this, widget);
+    control->setDefaultAction(action);
+    d->controls.append(control);
+    control->setParent(this);
+    control->sizeChanged(d->size);
+    control->show();
+    d->creatingAction = true;
+    QWidget::addAction(action);
+    d->creatingAction = false;
+    updateLayout();
+    return action;
+}
+
+void RibbonGroup::addControl(RibbonControl* control)
+{
+    if (!control || d->controls.contains(control))
+        return;
+    d->controls.append(control);
+    control->setParent(this);
+    control->sizeChanged(d->size);
+    control->show();
+    updateLayout();
+}
+
+void RibbonGroup::removeControl(RibbonControl* control)
+{
+    if (!d->controls.removeAll(control))
+        return;
+    if (control->parent() == this)
+        control->setParent(nullptr);
+    updateLayout();
+}
+
+RibbonControl* RibbonGroup::controlByAction(QAction* action) const
+{
+    if (!action)
+        return nullptr;
+    for (const auto& control : d->controls)
+        if (control && control->defaultAction() == action)
+            return control;
+    return nullptr;
+}
+
+RibbonControl* RibbonGroup::controlByIndex(int index) const
+{
+    d->prune();
+    return index >= 0 && index < d->controls.size() ? d->controls[index].data() : nullptr;
+}
+
+int RibbonGroup::controlCount() const
+{
+    d->prune();
+    return int(d->controls.size());
+}
+
+Qt::Alignment RibbonGroup::controlsAlignment() const
+{
+    return d->alignment;
+}
+
+void RibbonGroup::setControlsAlignment(Qt::Alignment alignment)
+{
+    if (d->alignment == alignment)
+        return;
+    d->alignment = alignment;
+    updateLayout();
+}
+
+int RibbonGroup::controlsSpacing() const
+{
+    return d->spacing;
+}
+
+void RibbonGroup::setControlsSpacing(int spacing)
+{
+    if (d->spacing == spacing)
+        return;
+    d->spacing = spacing;
+    updateLayout();
+}
+
+void RibbonGroup::clear()
+{
+    const QList<QAction*> own = actions();
+    for (QAction* action : own) {
+        removeAction(action);
+        if (action->parent() == this)
+            delete action;
+    }
+    const QList<QPointer<RibbonControl>> controls = d->controls;
+    d->controls.clear();
+    for (const auto& control : controls)
+        delete control.data();
+    updateLayout();
+}
+
+Def::GroupSize RibbonGroup::currentSize() const
+{
+    return d->size;
+}
+
+void RibbonGroup::setCurrentSize(Def::GroupSize size)
+{
+    if (d->size == size)
+        return;
+    d->size = size;
+    for (const auto& control : d->controls)
+        if (control)
+            control->sizeChanged(size);
+    updateGeometry();
+    updateLayout();
+}
+
+QSize RibbonGroup::sizeHint() const
+{
+    return QSize(detail::groupWidthAt(this, d->size), M::groupHeight);
+}
+
+QSize RibbonGroup::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void RibbonGroup::updateLayout()
+{
+    if (d->inLayout)
+        return;
+    d->inLayout = true;
+    d->place(this);
+    updateGeometry();
+    d->inLayout = false;
+    if (RibbonPage* page = ribbonPage())
+        page->updateLayout();
+}
+
+bool RibbonGroup::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        updateLayout();
+        return true;
+    }
+    if (event->type() == QEvent::FontChange)
+        updateLayout();
+    return QWidget::event(event);
+}
+
+void RibbonGroup::actionEvent(QActionEvent* event)
+{
+    QAction* action = event->action();
+    switch (event->type()) {
+    case QEvent::ActionAdded: {
+        if (d->creatingAction || controlByAction(action))
+            break;
+        // An action added from outside gets a small button (or its widget).
+        QWidget* content = nullptr;
+        if (auto* wa = qobject_cast<QWidgetAction*>(action))
+            content = wa->requestWidget(this);
+        if (!content) {
+            auto* button = new RibbonButton;
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setDefaultAction(action);
+            if (action->menu())
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            content = button;
+        }
+        auto* control = new detail::RibbonWidgetControl(this, content);
+        control->setDefaultAction(action);
+        int at = int(d->controls.size());
+        if (RibbonControl* before = controlByAction(event->before()))
+            at = int(d->controls.indexOf(before));
+        d->controls.insert(at, control);
+        control->setParent(this);
+        control->sizeChanged(d->size);
+        control->setVisible(action->isVisible());
+        updateLayout();
+        break;
+    }
+    case QEvent::ActionChanged:
+        if (RibbonControl* control = controlByAction(action)) {
+            if (control->isHidden() == action->isVisible()) {
+                control->setVisible(action->isVisible());
+                updateLayout();
+            } else {
+                control->updateGeometry();
+            }
+        }
+        break;
+    case QEvent::ActionRemoved:
+        if (RibbonControl* control = controlByAction(action)) {
+            d->controls.removeAll(control);
+            if (auto* wa = qobject_cast<QWidgetAction*>(action)) {
+                if (auto* wc = qobject_cast<detail::RibbonWidgetControl*>(control))
+                    if (QWidget* w = wc->contentWidget(); w && w == wa->defaultWidget())
+                        wa->releaseWidget(w);
+            }
+            delete control;
+            updateLayout();
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::actionEvent(event);
+}
+
+void RibbonGroup::paintEvent(QPaintEvent*)
+{
+    const detail::RibbonColors& c = detail::colorsFor(this);
+    QPainter p(this);
+    const int right = width() - 1;
+    p.setPen(c.groupSeparator);
+    p.drawLine(right, 4, right, height() - 4);
+    const QRect caption(0, height() - M::groupCaptionHeight - 1, width() - M::groupSeparatorWidth,
+                        M::groupCaptionHeight);
+    p.setFont(titleFont());
+    p.setPen(isEnabled() ? c.captionText : c.disabledText);
+    const QString text = QFontMetrics(titleFont()).elidedText(d->title, Qt::ElideRight, caption.width() - 4);
+    p.drawText(caption, Qt::AlignCenter, text);
+}
+
+void RibbonGroup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (d->inLayout)
+        return;
+    // Only the controls move; the page already knows this group's width.
+    d->inLayout = true;
+    d->place(this);
+    d->inLayout = false;
+}
+
+} // namespace Qtitan

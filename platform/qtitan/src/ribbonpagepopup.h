@@ -1,0 +1,38 @@
+// The popup that shows a page of the minimised bar under the tab row. While
+// the bar is minimised its pages live here; the bar puts them back when it
+// is maximised.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace Qtitan {
+class RibbonBar;
+class RibbonPage;
+}
+
+namespace Qtitan::detail {
+
+class RibbonPagePopup : public QWidget {
+    Q_OBJECT
+public:
+    explicit RibbonPagePopup(RibbonBar* bar);
+    ~RibbonPagePopup() override;
+
+    // Shows page under the bar's tab row, as wide as the bar.
+    void popup(RibbonPage* page);
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    RibbonBar* m_bar;
+    QPointer<RibbonPage> m_page;
+};
+
+} // namespace Qtitan::detail

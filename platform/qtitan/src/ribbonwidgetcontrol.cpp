@@ -1,0 +1,94 @@
+#include "ribbonwidgetcontrol.h"
+
+#include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonGroup.h"
+#include "ribbonmetrics.h"
+
+#include <QEvent>
+
+namespace Qtitan::detail {
+
+RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
+    : RibbonControl(group), m_content(content)
+{
+    content->setParent(this);
+    content->installEventFilter(this);
+    content->show();
+    using Def = RibbonControlSizeDefinition;
+    if (auto* button = qobject_cast<RibbonButton*>(content)) {
+        // A button asked for large shows large while its group has room and
+        // small once the group is reduced; other buttons stay small.
+        const bool large = button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+        m_switchesStyle = large || button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        sizeDefinition(Def::GroupLarge)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
+        sizeDefinition(Def::GroupMedium)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
+        sizeDefinition(Def::GroupSmall)->setImageSize(Def::ImageSmall);
+        sizeDefinition(Def::GroupPopup)->setImageSize(Def::ImageSmall);
+    }
+    sizeChanged(Def::GroupLarge);
+}
+
+RibbonWidgetControl::~RibbonWidgetControl() = default;
+
+QWidget* RibbonWidgetControl::contentWidget() const
+{
+    return m_content;
+}
+
+QSize RibbonWidgetControl::sizeHint() const
+{
+    if (!m_content)
+        return QSize(0, 0);
+    QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
+    if (!qobject_cast<RibbonButton*>(m_content) && hint.height() <= RibbonMetrics::rowHeight)
+        hint.setHeight(RibbonMetrics::rowHeight);
+    return hint;
+}
+
+QSize RibbonWidgetControl::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool RibbonWidgetControl::isTall() const
+{
+    return sizeHint().height() > RibbonMetrics::rowHeight;
+}
+
+void RibbonWidgetControl::applyImageSize(RibbonControlSizeDefinition::ControlImageSize size)
+{
+    auto* button = qobject_cast<RibbonButton*>(m_content);
+    // Only buttons made large switch; icon-only or text-only ones keep their style.
+    if (!button || size == RibbonControlSizeDefinition::ImageNone || !m_switchesStyle)
+        return;
+    const Qt::ToolButtonStyle style =
+        size == RibbonControlSizeDefinition::ImageLarge ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
+    if (button->toolButtonStyle() != style) {
+        button->setToolButtonStyle(style);
+        updateGeometry();
+    }
+}
+
+void RibbonWidgetControl::resizeEvent(QResizeEvent*)
+{
+    if (!m_content)
+        return;
+    // Widgets that do not want a full row keep their height, centred.
+    QSize s = size();
+    const QSize hint = m_content->sizeHint();
+    if (!qobject_cast<RibbonButton*>(m_content) && hint.height() < s.height())
+        s.setHeight(std::max(hint.height(), m_content->minimumHeight()));
+    m_content->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
+}
+
+bool RibbonWidgetControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        if (auto* group = parentGroup())
+            group->updateLayout();
+    }
+    return RibbonControl::eventFilter(watched, event);
+}
+
+} // namespace Qtitan::detail

@@ -1,0 +1,34 @@
+// The control a group makes around a widget it is given (addAction makes a
+// RibbonButton, addWidget takes any widget). The widget fills the control;
+// a RibbonButton follows the image size: large over text, or small.
+#pragma once
+
+#include "qtitan/RibbonControl.h"
+
+#include <QPointer>
+
+namespace Qtitan::detail {
+
+class RibbonWidgetControl : public RibbonControl {
+    Q_OBJECT
+public:
+    RibbonWidgetControl(RibbonGroup* group, QWidget* content);
+    ~RibbonWidgetControl() override;
+
+    QWidget* contentWidget() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool isTall() const override;
+
+protected:
+    void applyImageSize(RibbonControlSizeDefinition::ControlImageSize size) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_content;
+    bool m_switchesStyle = false;
+};
+
+} // namespace Qtitan::detail

@@ -1,0 +1,320 @@
+#include "ribbondeck/CRibbonControlHelper.h"
+
+#include "CQuillmapDataConverter.h"
+#include "CvqRibbonControlUtilities.h"
+#include "RepresentedObjectHelper.h"
+#include "TaskResources/CTaskResourcesAdapter.h"
+#include "ribbondeck/QtitanRibbonDataParser.h"
+#include "ribbondeck/QtitanRibbonViewController.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <qtitan/OfficePopupMenu.h>
+
+#include <QAction>
+#include <QColor>
+#include <QMenu>
+#include <QWidget>
+
+const char* CRibbonControlHelper::propertyKeyAction = "Action";
+const char* CRibbonControlHelper::propertyKeyActionTag = "ActionTag";
+const char* CRibbonControlHelper::propertyKeyActionTitle = "ActionTitle";
+const char* CRibbonControlHelper::propertyKeyActionTitleUnchecked = "ActionTitleUnchecked";
+const char* CRibbonControlHelper::propertyKeyMenuAction = "MenuAction";
+const char* CRibbonControlHelper::propertyKeyIdentifier = "Identifier";
+const char* CRibbonControlHelper::propertyKeyParentTag = "ParentTag";
+const char* CRibbonControlHelper::propertyKeyIconForAppearance = "IconForAppearance";
+const char* CRibbonControlHelper::propertyKeyString = "String";
+const char* CRibbonControlHelper::propertyKeyUserData = "UserData";
+const char* CRibbonControlHelper::propertyKeyType = "Type";
+const char* CRibbonControlHelper::propertyKeyRepresentedObject = "RepresentedObject";
+const char* CRibbonControlHelper::propertyKeyModeData = "ModeData";
+const char* CRibbonControlHelper::propertyKeyControlGallery = "ControlGallery";
+
+using Quillmap::CQuillmapDataConverter;
+using Quillmap::CvqRibbonControlUtilities;
+
+namespace {
+
+const int kMenuExtraWidth = 20;
+
+enum class RebuildRule { IconMarkerGallery, LeadingBlock, WholeMenu, MarkedSection, None };
+
+RebuildRule ruleFor(const QString& identifier)
+{
+    const auto is = [&identifier](const char* text) { return identifier == QLatin1String(text); };
+    if (is(ID_RIBBON_BUTTON_ICON_MARKERS_CVALUE))
+        return RebuildRule::IconMarkerGallery;
+    if (is(ID_RIBBON_BUTTON_TEXT_MARKERS_CVALUE) || is(ID_RIBBON_GROUP_ITEM_PRIORITY_CVALUE)
+        || is(ID_RIBBON_GROUP_ITEM_PROGRESS_CVALUE))
+        return RebuildRule::LeadingBlock;
+    if (is(ID_RIBBON_TAG_VIEW_CMB_TAGS_CVALUE) || is(ID_RIBBON_ICON_VIEW_CMB_ICONS_CVALUE)
+        || is(ID_RIBBON_TIME_VIEW_TIME_SCALE_COMBO_CVALUE))
+        return RebuildRule::WholeMenu;
+    if (is(ID_RIBBON_GROUP_ITEM_FILTER_CVALUE) || is(ID_RIBBON_SHARE_MENU_CVALUE) || is(ID_RIBBON_BUTTON_ICON_VIEW_CVALUE)
+        || is(ID_RIBBON_BUTTON_TAG_VIEW_CVALUE))
+        return RebuildRule::MarkedSection;
+    return RebuildRule::None;
+}
+
+// Detaches actions from menu. Those the menu owns (the entries of earlier
+// rebuilds) are deleted once control returns to the event loop, so repeated
+// openings do not pile them up; others stay with their owners.
+void removeActions(QMenu* menu, const QList<QAction*>& actions)
+{
+    for (QAction* action : actions) {
+        menu->removeAction(action);
+        if (QMenu* submenu = action->menu()) {
+            if (submenu->parent() == menu)
+                submenu->deleteLater();
+        } else if (action->parent() == menu) {
+            action->deleteLater();
+        }
+    }
+}
+
+// The icon-marker gallery of the menu's first widget action, refilled from
+// the host's marker groups. A menu without a gallery stays unchanged; this
+// build places no galleries in menus.
+void fillIconMarkerGallery(QtitanRibbonDataParser* parser, QMenu* menu, const QVariantList& array)
+{
+    Q_UNUSED(parser);
+    Q_UNUSED(menu);
+    Q_UNUSED(array);
+}
+
+} // namespace
+
+CRibbonControlHelper::CRibbonControlHelper(QtitanRibbonViewController* viewController,
+                                           const std::function<bool(const QString&, const QString&)>& hasResource,
+                                           const std::function<bool(int)>& onResourceClicked,
+                                           const std::function<int()>& resourceCount)
+    : QObject(nullptr)
+    , m_viewController(viewController)
+{
+    m_resourcesAdapter = QSharedPointer<CTaskResourcesAdapter>::create(false, nullptr);
+    m_resourcesAdapter->setHasResource(hasResource);
+    m_resourcesAdapter->setResourceClicked(onResourceClicked);
+    m_resourcesAdapter->setResourceCount(resourceCount);
+    m_resourcesAdapter->setupAdapter();
+    connect(m_resourcesAdapter.data(), &CTaskResourcesAdapter::updateData, this, &CRibbonControlHelper::resetResourcesData);
+    m_parser = std::make_unique<QtitanRibbonDataParser>(viewController, this);
+}
+
+CRibbonControlHelper::~CRibbonControlHelper()
+{
+    clearData();
+    m_resourcesAdapter.reset();
+}
+
+void CRibbonControlHelper::clearData()
+{
+    m_viewController.clear();
+    m_parser.reset();
+}
+
+void CRibbonControlHelper::fillToolbarWithData()
+{
+    if (m_parser)
+        m_parser->fillToolbarWithData();
+}
+
+QSharedPointer<CTaskResourcesAdapter> CRibbonControlHelper::getResourcesAdapter()
+{
+    return m_resourcesAdapter;
+}
+
+QtitanRibbonDataParser* CRibbonControlHelper::parser() const
+{
+    return m_parser.get();
+}
+
+QtitanRibbonViewController* CRibbonControlHelper::viewController() const
+{
+    return m_viewController;
+}
+
+void CRibbonControlHelper::parentWindowBecomeFirstResponder()
+{
+    if (!m_viewController)
+        return;
+    QWidget* view = m_viewController->callCurrentView();
+    if (!view)
+        return;
+    QWidget* window = view->window();
+    if (m_viewController->isRibbonControlsResponder(window->focusWidget())) {
+        view->setFocus(Qt::OtherFocusReason);
+        window->setMouseTracking(true);
+    }
+}
+
+bool CRibbonControlHelper::isParentWindowKey()
+{
+    if (!m_viewController || !m_viewController->view())
+        return false;
+    return m_viewController->view()->window()->isActiveWindow();
+}
+
+bool CRibbonControlHelper::isFullScreenWindow() const
+{
+    return m_viewController && m_viewController->isFullScreenWindow();
+}
+
+void CRibbonControlHelper::sendDataToHandler(const QString& text, QObject* sender)
+{
+    Q_UNUSED(text); // the value sent is the sender's own
+    if (!m_viewController || !sender)
+        return;
+    const QString action = sender->property(propertyKeyAction).toString();
+    if (action.isEmpty())
+        return;
+    const QString identifier = sender->property(propertyKeyIdentifier).toString();
+    const int tag = sender->property(propertyKeyActionTag).toInt();
+    const QVariant value = sender->property(propertyKeyUserData);
+    QVariant converted;
+    if (value.metaType().id() == QMetaType::QColor) {
+        const QColor colour = value.value<QColor>();
+        // A CMYK colour keeps its components; every other one goes as RGB.
+        converted = colour.spec() == QColor::Cmyk
+                        ? QColor::fromCmykF(colour.cyanF(), colour.magentaF(), colour.yellowF(), colour.blackF(),
+                                            colour.alphaF())
+                        : QColor::fromRgbF(colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF());
+    } else if (value.metaType().id() == QMetaType::QString) {
+        converted = value.toString();
+    } else {
+        Q_ASSERT_X(false, "sendDataToHandler", "a font control value is a string or a colour");
+        return;
+    }
+    m_viewController->callSendDataToHandler(identifier, action, tag, converted);
+    parentWindowBecomeFirstResponder();
+}
+
+void CRibbonControlHelper::performAction()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!m_viewController || !action)
+        return;
+    const QString command = action->property(propertyKeyAction).toString();
+    if (command.isEmpty())
+        return;
+    parentWindowBecomeFirstResponder();
+    // The host may tear the window down from inside the block: read first.
+    const QString title = action->property(propertyKeyActionTitle).toString();
+    const int tag = action->property(propertyKeyActionTag).toInt();
+    const int parentTag = action->property(propertyKeyParentTag).toInt();
+    const QVariant stored = action->property(propertyKeyRepresentedObject);
+    const QVariant object = stored.isValid() ? RepresentedObjectHelper::convertVariantToRepresentedObject(&stored)
+                                             : QVariant(qlonglong(parentTag));
+    m_viewController->callPerformedAction(command, title, -1, tag, object);
+}
+
+void CRibbonControlHelper::validateMenuItem()
+{
+    if (!m_viewController)
+        return;
+    CvqRibbonControlUtilities::enumerateMenu(m_viewController, qobject_cast<QMenu*>(sender()));
+}
+
+void CRibbonControlHelper::validateControls()
+{
+    // The font control's popup validates its parts here; this build has no
+    // font control, so no popup carries one.
+}
+
+void CRibbonControlHelper::resetResourcesData()
+{
+    if (!m_viewController || !m_resourcesAdapter)
+        return;
+    const int source = m_resourcesAdapter->getTaskResourcesType();
+    const QVariantMap reply = m_viewController->callResourcesData(source, 0);
+    const QVariantList names = reply.value(QtitanRibbonMenuItemsKey).toList();
+    const QString title = reply.value(QtitanRibbonMenuItemTitleKey).toString();
+    QList<QString> reversed;
+    for (const QVariant& name : names)
+        reversed.prepend(name.toString());
+    m_resourcesAdapter->resetData(title, reversed);
+}
+
+void CRibbonControlHelper::fillMenu()
+{
+    auto* menu = qobject_cast<QMenu*>(sender());
+    if (!m_viewController || !menu)
+        return;
+    const QString menuAction = menu->property(propertyKeyMenuAction).toString();
+    const QString identifier = menu->property(propertyKeyIdentifier).toString();
+    const QVariantList array = m_viewController->callMenu(menuAction);
+    if (!m_viewController || !m_parser)
+        return; // the host closed the window from inside its block
+
+    switch (ruleFor(identifier)) {
+    case RebuildRule::IconMarkerGallery:
+        fillIconMarkerGallery(m_parser.get(), menu, array);
+        return; // the gallery keeps the menu's width
+    case RebuildRule::LeadingBlock: {
+        QList<QAction*> leading;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                break;
+            leading << action;
+        }
+        removeActions(menu, leading);
+        const int before = int(menu->actions().size());
+        for (const QVariant& entry : CQuillmapDataConverter::menuItems(identifier, array))
+            m_parser->addActionToWidget(menu, entry.toMap(), nullptr);
+        // Rotate what was actually added (skipped entries add nothing) to the top.
+        const int added = int(menu->actions().size()) - before;
+        for (int i = 0; i < added; ++i) {
+            const QList<QAction*> actions = menu->actions();
+            QAction* last = actions.last();
+            menu->removeAction(last);
+            menu->insertAction(menu->actions().value(0), last);
+        }
+        break;
+    }
+    case RebuildRule::WholeMenu:
+        removeActions(menu, menu->actions());
+        for (const QVariant& entry : array)
+            m_parser->addActionToWidget(menu, entry.toMap(), nullptr);
+        break;
+    case RebuildRule::MarkedSection: {
+        QAction* start = nullptr;
+        QAction* end = nullptr;
+        QList<QAction*> section;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString type = action->property(propertyKeyType).toString();
+            if (type == DYNAMIC_MENU_ITEM_START_VALUE) {
+                start = action;
+            } else if (type == DYNAMIC_MENU_ITEM_END_VALUE) {
+                end = action;
+                break;
+            } else if (start) {
+                section << action;
+            }
+        }
+        removeActions(menu, section);
+        // Built in a scratch menu, then moved over; the moved actions become
+        // the menu's own and the scratch menu goes at once.
+        std::unique_ptr<QMenu> scratch(Qtitan::OfficePopupMenu::createPopupMenu(nullptr));
+        for (const QVariant& entry : array)
+            m_parser->addActionToWidget(scratch.get(), entry.toMap(), nullptr);
+        const QList<QAction*> built = scratch->actions();
+        for (QAction* action : built) {
+            scratch->removeAction(action);
+            if (QMenu* submenu = action->menu(); submenu && submenu->parent() == scratch.get())
+                submenu->setParent(menu, submenu->windowFlags());
+            else if (action->parent() == scratch.get())
+                action->setParent(menu);
+            menu->insertAction(end, action);
+        }
+        if (start)
+            start->setVisible(false);
+        if (end)
+            end->setVisible(false);
+        break;
+    }
+    case RebuildRule::None:
+        break;
+    }
+    CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+}

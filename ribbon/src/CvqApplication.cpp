@@ -1,0 +1,10 @@
+#include "CvqApplication.h"
+
+namespace Quillmap {
+
+CvqApplication::CvqApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+} // namespace Quillmap

@@ -1,0 +1,92 @@
+#include "CvqImageAction.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMap>
+
+namespace Quillmap {
+
+CvqImageAction::CvqImageAction(const QIcon& icon, QObject* parent)
+    : QWidgetAction(parent)
+    , m_checkedStyleSheet(QStringLiteral("QLabel{background-color:palette(alternate-base)}"))
+    , m_normalStyleSheet(QStringLiteral("QLabel{background-color:palette(base)}"))
+    , m_hoverStyleSheet(QStringLiteral("QWidget:hover {background: palette(highlight);}"))
+    , m_icon(icon)
+{
+    init();
+}
+
+void CvqImageAction::init()
+{
+    m_label = new QLabel(qobject_cast<QWidget*>(parent()));
+    m_label->setPixmap(pixmapFromIcon());
+    setDefaultWidget(m_label);
+    m_label->setAttribute(Qt::WA_MouseTracking);
+    m_label->setContentsMargins(40, 0, 0, 0);
+    m_label->setStyleSheet(m_hoverStyleSheet);
+    m_label->installEventFilter(this);
+}
+
+QIcon CvqImageAction::image() const
+{
+    return m_icon;
+}
+
+void CvqImageAction::setImage(const QIcon& icon)
+{
+    m_icon = icon;
+    if (m_label)
+        m_label->setPixmap(pixmapFromIcon());
+}
+
+QPixmap CvqImageAction::pixmapFromIcon()
+{
+    QMap<int, QPixmap> byHeight;
+    for (const QSize& size : m_icon.availableSizes(QIcon::Normal, QIcon::Off)) {
+        const QPixmap pixmap = m_icon.pixmap(size, 1.0, QIcon::Normal, QIcon::Off);
+        byHeight.insert(pixmap.height(), pixmap);
+    }
+    if (qFuzzyCompare(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, 2.0) && byHeight.contains(32)) {
+        QPixmap sharp = byHeight.value(32);
+        sharp.setDevicePixelRatio(2.0);
+        return sharp;
+    }
+    return byHeight.value(16);
+}
+
+namespace {
+
+// Restyling sends events to the label again; an unchanged sheet is not set twice.
+void applySheet(QLabel* label, const QString& sheet)
+{
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+} // namespace
+
+bool CvqImageAction::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label) {
+        if (isEnabled()) {
+            switch (event->type()) {
+            case QEvent::HoverMove:
+                applySheet(m_label, m_hoverStyleSheet);
+                break;
+            case QEvent::Paint:
+            case QEvent::PaletteChange:
+            case QEvent::StyleChange:
+                break; // setting a style sheet sends these: no feedback loop
+            default:
+                applySheet(m_label, isChecked() ? m_checkedStyleSheet : m_normalStyleSheet);
+                break;
+            }
+        } else if (event->type() == QEvent::Show) {
+            applySheet(m_label, m_normalStyleSheet);
+        }
+    }
+    return QWidgetAction::eventFilter(watched, event);
+}
+
+} // namespace Quillmap

@@ -1,0 +1,43 @@
+// A menu entry that shows only an image (the line-end styles of connector
+// menus): a widget action whose label carries the image and its own hover,
+// checked and normal backgrounds.
+//
+// Ownership: a child of its menu; the label is a child of the menu too.
+#pragma once
+
+#include "ribbondeck_export.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidgetAction>
+
+class QLabel;
+
+namespace Quillmap {
+
+class RIBBONDECK_EXPORT CvqImageAction : public QWidgetAction {
+    Q_OBJECT
+public:
+    CvqImageAction(const QIcon& icon, QObject* parent);
+
+    QIcon image() const;
+    void setImage(const QIcon& icon);
+    // The 32-pixel rendering on double-density screens, else the 16-pixel one.
+    virtual QPixmap pixmapFromIcon();
+
+    QLabel* label() const { return m_label; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void init();
+
+    QLabel* m_label = nullptr;
+    QString m_checkedStyleSheet;
+    QString m_normalStyleSheet;
+    QString m_hoverStyleSheet;
+    QIcon m_icon;
+};
+
+} // namespace Quillmap

@@ -1,0 +1,144 @@
+#include "CvqRibbonControlUtilities.h"
+
+#include "CMouseClickEater.h"
+#include "ribbondeck/CRibbonControlHelper.h"
+#include "ribbondeck/QtitanRibbonViewController.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
+
+namespace Quillmap {
+
+namespace {
+
+const QString kPublishSignIn = QStringLiteral("publishSignIn:");
+const QString kPublishSignOut = QStringLiteral("publishSignOut:");
+
+// A widget action holding a kit gallery: its items are asked in order until
+// one ends the walk. False when the action holds no gallery; this build puts
+// no galleries into menus.
+bool walkGallery(QtitanRibbonViewController* controller, QWidgetAction* action)
+{
+    Q_UNUSED(controller);
+    Q_UNUSED(action);
+    return false;
+}
+
+} // namespace
+
+void CvqRibbonControlUtilities::enumerateMenu(QtitanRibbonViewController* controller, QMenu* menu)
+{
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* submenu = action->menu()) {
+            enumerateMenu(controller, submenu);
+            continue;
+        }
+        if (auto* widgetAction = qobject_cast<QWidgetAction*>(action)) {
+            if (walkGallery(controller, widgetAction))
+                continue;
+        }
+        handleAction(controller, action);
+    }
+}
+
+void CvqRibbonControlUtilities::handleAction(QtitanRibbonViewController* controller, QAction* action)
+{
+    if (!controller || !action)
+        return;
+    const QString command = action->property(CRibbonControlHelper::propertyKeyAction).toString();
+    if (command.isEmpty())
+        return; // separators, text separators and labels carry no command
+    const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+    const QString title = action->property(CRibbonControlHelper::propertyKeyActionTitle).toString();
+    const int tag = action->property(CRibbonControlHelper::propertyKeyActionTag).toInt();
+    QVariant info; // nil: the walk does not read what the host puts here
+    const QVariantMap reply = controller->callValidateMenuItem(command, identifier, title, tag, &info);
+
+    const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
+    const bool hidden = reply.value(QtitanRibbonMenuItemHiddenKey).toBool();
+    if (command == kPublishSignIn || command == kPublishSignOut) {
+        action->setVisible(enabled);
+    } else {
+        action->setEnabled(enabled);
+        action->setVisible(!hidden);
+    }
+    const auto checked = reply.constFind(QtitanRibbonMenuItemCheckedKey);
+    if (checked != reply.constEnd())
+        action->setChecked(checked->toBool());
+    const auto title2 = reply.constFind(QtitanRibbonMenuItemTitleKey);
+    if (title2 != reply.constEnd())
+        action->setText(title2->toString());
+}
+
+void CvqRibbonControlUtilities::enumerateMenu(QMenu* menu, std::function<void(QObject*)> visitor)
+{
+    Q_ASSERT_X(bool(visitor), "enumerateMenu", "a visitor is required");
+    if (!menu || !visitor)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* submenu = action->menu()) {
+            enumerateMenu(submenu, visitor);
+            visitor(submenu);
+        } else {
+            visitor(action);
+        }
+    }
+}
+
+QWidgetAction* CvqRibbonControlUtilities::addTextSeparator(const QString& text, QMenu* menu)
+{
+    if (!menu)
+        return nullptr;
+    auto* eater = new CMouseClickEater(menu);
+    auto* label = new QLabel(text);
+    label->installEventFilter(eater);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(label);
+    menu->addAction(action);
+    return action;
+}
+
+void CvqRibbonControlUtilities::setCheckableStateForIcon(QIcon& icon)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const int n = ratio == 2.0 ? 32 : 16;
+    const QPixmap rendered = icon.pixmap(QSize(n, n), 1.0, QIcon::Normal, QIcon::Off);
+    QImage square(n, n, QImage::Format_RGB32);
+    square.fill(QApplication::palette().midlight().color());
+    {
+        QPainter painter(&square);
+        painter.drawPixmap(0, 0, rendered);
+    }
+    icon.addPixmap(QPixmap::fromImage(square), QIcon::Normal, QIcon::On);
+}
+
+void CvqRibbonControlUtilities::recalcMenuWidth(QMenu* menu, int extra)
+{
+    if (!menu)
+        return;
+    menu->adjustSize();
+    if (menu->width() > menu->minimumWidth())
+        menu->setMinimumWidth(menu->width() + extra);
+}
+
+QWidgetAction* CvqRibbonControlUtilities::firstWidgetAction(QMenu* menu)
+{
+    if (!menu || menu->actions().isEmpty())
+        return nullptr;
+    return qobject_cast<QWidgetAction*>(menu->actions().first());
+}
+
+} // namespace Quillmap

@@ -1,0 +1,41 @@
+// Menu utilities shared by the ribbon: the state walk that asks the host about
+// every entry of a menu before it shows, the visit of a menu tree, text
+// separators, checked-state images and menu width.
+//
+// Thread: main thread; the host's blocks are called synchronously.
+#pragma once
+
+#include "ribbondeck_export.h"
+
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QIcon;
+class QMenu;
+class QObject;
+class QWidgetAction;
+class QtitanRibbonViewController;
+
+namespace Quillmap {
+
+class RIBBONDECK_EXPORT CvqRibbonControlUtilities {
+public:
+    // Asks validateMenuItemBlock about every entry of menu, submenus first
+    // (depth first), galleries item by item; applies the answers.
+    static void enumerateMenu(QtitanRibbonViewController* controller, QMenu* menu);
+    static void handleAction(QtitanRibbonViewController* controller, QAction* action);
+    // Calls visitor for every action and submenu below menu (a submenu after
+    // its own entries). An empty visitor is a programming error.
+    static void enumerateMenu(QMenu* menu, std::function<void(QObject*)> visitor);
+    // A bold heading at the end of menu that takes no clicks; null for a null menu.
+    static QWidgetAction* addTextSeparator(const QString& text, QMenu* menu);
+    // Adds the checked-state image: the icon on an opaque midlight square.
+    static void setCheckableStateForIcon(QIcon& icon);
+    // Widens menu to its content plus extra pixels, once.
+    static void recalcMenuWidth(QMenu* menu, int extra);
+    static QWidgetAction* firstWidgetAction(QMenu* menu);
+};
+
+} // namespace Quillmap

@@ -1,0 +1,116 @@
+#include "OvqDataParserUtilities.h"
+
+#include "CvqImageUtilities.h"
+#include "RibbonBundle.h"
+#include "ribbondeck/CRibbonControlHelper.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <cocoa/bundle.h>
+#include <cocoa/propertylist.h>
+
+#include <QGuiApplication>
+#include <QMenu>
+
+using Quillmap::CvqImageUtilities;
+
+namespace {
+
+void addImage(QIcon& icon, const QString& name)
+{
+    icon.addPixmap(CvqImageUtilities::qtnPixmap(name), QIcon::Normal, QIcon::Off);
+}
+
+// A path inside url("..."): quoted so that blanks and parentheses survive.
+QString quotedUrl(const QString& path)
+{
+    QString escaped = path;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'"', QStringLiteral("\\\""));
+    return QStringLiteral("url(\"%1\")").arg(escaped);
+}
+
+} // namespace
+
+QVariantMap OvqDataParserUtilities::loadPlistData(const QString& name)
+{
+    cocoa::Bundle* bundle = Quillmap::ribbonBundle();
+    const QString theFilePath = bundle ? bundle->pathForResource(name, QStringLiteral("plist")) : QString();
+    Q_ASSERT_X(!theFilePath.isEmpty(), "loadPlistData", "theFilePath != nil");
+    QString error;
+    const QVariant data = cocoa::PropertyList::readFile(theFilePath, &error);
+    Q_ASSERT_X(data.isValid() && error.isEmpty(), "loadPlistData", "(data != nil) && (error == nil)");
+    return data.toMap();
+}
+
+QIcon OvqDataParserUtilities::iconWithData(const QVariantMap& entry)
+{
+    QIcon icon;
+    if (entry.contains(imageTypeKey) && entry.contains(iconKey))
+        return CvqImageUtilities::qtnIconFromIcoFormat(entry.value(iconKey).toString());
+    for (const auto& [small, large] : {std::pair{QStringLiteral("icon16Off"), QStringLiteral("icon32Off")},
+                                       std::pair{QStringLiteral("image16"), QStringLiteral("image32")}}) {
+        if (entry.contains(small) && entry.contains(large)) {
+            addImage(icon, entry.value(small).toString());
+            addImage(icon, entry.value(large).toString());
+            return icon;
+        }
+    }
+    if (entry.contains(imagePathKey))
+        return CvqImageUtilities::qtnIconFromIcoPath(entry.value(imagePathKey).toString());
+    for (const QString& key : {icon16Key, icon32Key, QStringLiteral("icon64")}) {
+        if (entry.contains(key))
+            addImage(icon, entry.value(key).toString());
+    }
+    return icon;
+}
+
+QString OvqDataParserUtilities::stateIconStyleSheet(const QString& imagePath, int itemHeight)
+{
+    const QString url = quotedUrl(imagePath);
+    return QStringLiteral(
+               "QMenu { margin: 2px; }\n"
+               "QMenu::separator { height: 1px; background: none; margin-left: 35px; }\n"
+               "QMenu::indicator:non-exclusive:unchecked { image: %1; }\n"
+               "QMenu::indicator:non-exclusive:checked { image: %1; background: palette(midlight); }\n"
+               "QMenu::item:selected { background: palette(highlight); }\n"
+               "QMenu::indicator { width: 25px; height: 20px; margin-right: 4px; margin-left: -35px; }\n"
+               "QMenu::item { margin-left: 35px; border: 1px solid transparent; height: %2px; }\n")
+        .arg(url)
+        .arg(itemHeight);
+}
+
+void OvqDataParserUtilities::setStateIcon(const QVariantMap& menuDescription, QMenu* menu)
+{
+    if (menuDescription.isEmpty() || !menu)
+        return;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString name = menuDescription.value(ratio >= 2.0 ? stateIcon32Key : stateIcon16Key).toString();
+    if (name.isEmpty())
+        return;
+    cocoa::Bundle* bundle = Quillmap::ribbonBundle();
+    const QString path = bundle ? bundle->pathForResource(name, PNG_VALUE) : QString();
+    menu->setStyleSheet(stateIconStyleSheet(path, s_menuItemHeight));
+}
+
+void OvqDataParserUtilities::checkAppearenceModeLightData(const QVariantMap& entry, QObject* object)
+{
+    if (!entry.contains(appearenceModeLightKey))
+        return;
+    Q_ASSERT_X(object != nullptr, "checkAppearenceModeLightData", "object != nullptr");
+    if (!object)
+        return;
+    const QVariantMap light = entry.value(appearenceModeLightKey).toMap();
+    if (light.contains(imageKey))
+        object->setProperty(CRibbonControlHelper::propertyKeyIconForAppearance,
+                            QVariant::fromValue(CvqImageUtilities::qtnPixmap(light.value(imageKey).toString())));
+    else
+        object->setProperty(CRibbonControlHelper::propertyKeyIconForAppearance, QVariant::fromValue(iconWithData(light)));
+    object->setProperty(CRibbonControlHelper::propertyKeyModeData, 0);
+}
+
+QPixmap OvqDataParserUtilities::qtnPixmapFromImage(const QImage& image, const QSize* size)
+{
+    if (image.isNull() || !size)
+        return {};
+    return QPixmap::fromImage(image.scaled(*size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -1,0 +1,426 @@
+#include "ribbondeck/QtitanRibbonDataParser.h"
+
+#include "CvqImageAction.h"
+#include "CvqRibbonColumnBreakControl.h"
+#include "CvqRibbonControlUtilities.h"
+#include "OvqDataParserUtilities.h"
+#include "OvqRibbonControlUtilities.h"
+#include "RepresentedObjectHelper.h"
+#include "ContextualPages/CContextualPageHelper.h"
+#include "TaskResources/CTaskResourcesAdapter.h"
+#include "ribbondeck/CRibbonControlHelper.h"
+#include "ribbondeck/QtitanRibbonViewController.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <qtitan/OfficePopupMenu.h>
+#include <qtitan/RibbonControl.h>
+#include <qtitan/RibbonGroup.h>
+#include <qtitan/RibbonPage.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+using Qtitan::RibbonControlSizeDefinition;
+using Quillmap::CvqRibbonControlUtilities;
+
+namespace {
+
+const QString kGroupLayout = QStringLiteral("ID_RIBBON_GROUP_LAYOUT");
+const QString kGroupMapLayout = QStringLiteral("ID_RIBBON_GROUP_MAP_LAYOUT");
+const QString kDynamicQMenu = QStringLiteral("DYNAMIC_QMENU");
+const QString kPadding = QStringLiteral("padding");
+const QString kSeparatorType = QStringLiteral("SEPARATOR");
+const int kMenuExtraWidth = 20;
+const int kMinimumButtonWidth = 34;
+
+QString localized(const QVariantMap& entry, const QString& key)
+{
+    return OvqRibbonControlUtilities::localizedStringWithId(entry.value(key).toString());
+}
+
+bool isDynamicMenuType(const QString& type)
+{
+    return type == DYNAMIC_MENU_VALUE || type == kDynamicQMenu || type == DYNAMIC_MENU_ITEM_VALUE
+        || type == DYNAMIC_MENU_ITEM_START_VALUE || type == DYNAMIC_MENU_ITEM_END_VALUE;
+}
+
+bool isLineEndIdentifier(const QString& identifier)
+{
+    static const QStringList identifiers = {
+        QStringLiteral("ID_LINE_END_1"), QStringLiteral("ID_LINE_END_2"),  QStringLiteral("ID_LINE_END_4"),
+        QStringLiteral("ID_LINE_END_8"), QStringLiteral("ID_LINE_END_9"),  QStringLiteral("ID_LINE_END_10"),
+        QStringLiteral("ID_LINE_END_11"),
+    };
+    return identifiers.contains(identifier);
+}
+
+// Large image for the large group sizes, small for the small one.
+void setImageSizes(Qtitan::RibbonControl* control)
+{
+    if (!control)
+        return;
+    control->sizeDefinition(RibbonControlSizeDefinition::GroupLarge)->setImageSize(RibbonControlSizeDefinition::ImageLarge);
+    control->sizeDefinition(RibbonControlSizeDefinition::GroupMedium)->setImageSize(RibbonControlSizeDefinition::ImageLarge);
+    control->sizeDefinition(RibbonControlSizeDefinition::GroupSmall)->setImageSize(RibbonControlSizeDefinition::ImageSmall);
+}
+
+// Once a button's menu has closed, no part of the button may still count as
+// under the mouse (it would stay drawn as hovered).
+void clearHoverWhenHidden(QMenu* menu, QWidget* control)
+{
+    if (!menu || !control)
+        return;
+    QPointer<QWidget> guard(control);
+    QObject::connect(menu, &QMenu::aboutToHide, control, [guard] {
+        if (!guard)
+            return;
+        guard->setAttribute(Qt::WA_UnderMouse, false);
+        for (QWidget* child : guard->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_UnderMouse, false);
+    });
+}
+
+} // namespace
+
+QtitanRibbonDataParser::QtitanRibbonDataParser(QtitanRibbonViewController* viewController,
+                                               CRibbonControlHelper* controlHelper)
+    : m_ribbonControlHelper(controlHelper)
+    , m_viewController(viewController)
+{
+}
+
+QtitanRibbonDataParser::~QtitanRibbonDataParser() = default;
+
+QtitanRibbonViewController* QtitanRibbonDataParser::viewController() const
+{
+    return m_viewController;
+}
+
+void QtitanRibbonDataParser::setViewController(QtitanRibbonViewController* viewController)
+{
+    m_viewController = viewController;
+}
+
+bool QtitanRibbonDataParser::ignoreGroup(const QString& identifier) const
+{
+    return identifier == kGroupLayout;
+}
+
+bool QtitanRibbonDataParser::ignoreGroupItem(const QString& identifier) const
+{
+    return identifier == ID_RIBBON_BUTTON_ALERT_VALUE || identifier == ID_RIBBON_BUTTON_DATE_TIME_VALUE
+        || identifier == ID_RIBBON_BUTTON_INSERT_MAP_VALUE || identifier == ID_RIBBON_BUTTON_FORMULAS_VALUE
+        || identifier == ID_RIBBON_BUTTON_SELECT_VALUE;
+}
+
+bool QtitanRibbonDataParser::ignoreGroupItemMenu(const QString& identifier) const
+{
+    return identifier == ID_RIBBON_SHOW_TALMORE_VALUE;
+}
+
+bool QtitanRibbonDataParser::ignoreMenuItem(const QString& identifier) const
+{
+    return identifier == ID_VIEW_MAP_OVERVIEW_VALUE || identifier == ID_VIEW_SHOW_TOPIC_QUENTRIL_ICONS_VALUE
+        || identifier == ID_RELATIONSHIP_SHOW_PARTIALS_VALUE;
+}
+
+void QtitanRibbonDataParser::fillToolbarWithData()
+{
+    const QVariantMap root = OvqDataParserUtilities::loadPlistData(QStringLiteral("QtitanRibbonToolbarConfig"));
+    s_menuItemHeight = root.value(menuItemHeightKey).toInt();
+    bool first = true;
+    for (const QVariant& name : root.value(pagesKey).toList()) {
+        fillPageWithData(OvqDataParserUtilities::loadPlistData(name.toString()), first);
+        first = false;
+    }
+}
+
+void QtitanRibbonDataParser::fillPageWithData(const QVariantMap& page, bool customize)
+{
+    Qtitan::RibbonPage* ribbonPage = createPageWithData(page);
+    if (!ribbonPage)
+        return;
+    for (const QVariant& group : page.value(groupsKey).toList())
+        fillGroupWithData(group.toMap(), ribbonPage, customize);
+}
+
+Qtitan::RibbonPage* QtitanRibbonDataParser::createPageWithData(const QVariantMap& page)
+{
+    return m_viewController ? m_viewController->createPageWithData(page, this) : nullptr;
+}
+
+void QtitanRibbonDataParser::fillGroupWithData(const QVariantMap& group, Qtitan::RibbonPage* page, bool customize)
+{
+    const QString identifier = group.value(identifierKey).toString();
+    if (ignoreGroup(identifier) || !page)
+        return;
+    Qtitan::RibbonGroup* ribbonGroup = page->addGroup(QIcon(), localized(group, titleKey));
+    Quillmap::CContextualIndexViewPageHelper* helper =
+        m_viewController ? m_viewController->contextualIndexViewPageHelper(identifier) : nullptr;
+    for (const QVariant& item : group.value(groupItemsKey).toList())
+        fillGroup(ribbonGroup, item.toMap(), helper, customize);
+    if (identifier == kGroupMapLayout)
+        ribbonGroup->setControlsAlignment(Qt::AlignLeft);
+}
+
+void QtitanRibbonDataParser::fillGroup(Qtitan::RibbonGroup* group, const QVariantMap& item,
+                                       Quillmap::CContextualIndexViewPageHelper* helper, bool /*customize*/)
+{
+    const QString type = item.value(typeKey).toString();
+    if (type == GALLERY_VALUE) {
+        fillGalleryWithData(item, group);
+    } else if (type == CONTROL_VALUE) {
+        addControlWithData(item, group);
+    } else if (type == SEPARATOR_1_VALUE) {
+        group->addControl(new Quillmap::CvqRibbonColumnBreakControl(item.value(kPadding).toBool(), nullptr));
+    } else if (item.contains(controlsKey)) {
+        addControlsToGroup(group, item, helper);
+    } else {
+        addActionsToGroup(group, item);
+    }
+}
+
+void QtitanRibbonDataParser::addActionsToGroup(Qtitan::RibbonGroup* group, const QVariantMap& item)
+{
+    if (ignoreGroupItem(item.value(identifierKey).toString()))
+        return;
+    QMenu* menu = getMenuWithData(item);
+    QAction* action = addActionToWidget(group, item, menu);
+    if (!action)
+        return;
+    Qtitan::RibbonControl* control = group->controlByAction(action);
+    if (item.contains(checkableKey)) {
+        const bool checkable = item.value(checkableKey).toBool();
+        action->setCheckable(checkable);
+        if (checkable && item.contains(titleUncheckedKey) && control) {
+            const int checkedWidth = control->sizeHint().width();
+            const QString unchecked = localized(item, titleUncheckedKey);
+            action->setProperty(CRibbonControlHelper::propertyKeyActionTitleUnchecked, unchecked);
+            action->setText(unchecked);
+            const int uncheckedWidth = control->sizeHint().width();
+            // The button keeps one width while its text switches between the titles.
+            for (QObject* object : action->associatedObjects()) {
+                auto* widget = qobject_cast<QWidget*>(object);
+                if (widget && !qobject_cast<Qtitan::RibbonGroup*>(widget))
+                    widget->setMinimumWidth(std::max(checkedWidth, uncheckedWidth));
+            }
+        }
+    }
+    if (control) {
+        control->setMinimumWidth(std::max(control->minimumWidth(), kMinimumButtonWidth));
+        setImageSizes(control);
+    }
+    if (menu) {
+        CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+        clearHoverWhenHidden(menu, control);
+    }
+}
+
+QMenu* QtitanRibbonDataParser::getMenuWithData(const QVariantMap& item)
+{
+    const QString identifier = item.value(identifierKey).toString();
+    if (ignoreGroupItem(identifier) || ignoreGroupItemMenu(identifier) || !item.contains(menuKey))
+        return nullptr;
+    const QString type = item.value(typeKey).toString();
+    QWidget* parent = m_viewController ? m_viewController->mainParentWidget() : nullptr;
+    QMenu* menu = nullptr;
+    if (type == kDynamicQMenu) {
+        menu = new QMenu(parent);
+    } else {
+        menu = Qtitan::OfficePopupMenu::createPopupMenu(parent);
+    }
+    if (item.contains(menuWidthKey))
+        menu->setMinimumWidth(item.value(menuWidthKey).toInt());
+    if (item.contains(menuHeightKey))
+        menu->setMinimumHeight(item.value(menuHeightKey).toInt());
+    OvqDataParserUtilities::setStateIcon(item, menu);
+
+    for (const QVariant& value : item.value(menuKey).toList()) {
+        const QVariantMap entry = value.toMap();
+        const QString entryType = entry.value(typeKey).toString();
+        if (entryType == GALLERY_POPUP_VALUE) {
+            if (type != kDynamicQMenu)
+                addGalleryPopupToMenu(qobject_cast<Qtitan::OfficePopupMenu*>(menu), entry);
+        } else if (entryType == kSeparatorType) {
+            if (entry.contains(titleKey)) {
+                QWidgetAction* separator = CvqRibbonControlUtilities::addTextSeparator(localized(entry, titleKey), menu);
+                separator->setProperty(CRibbonControlHelper::propertyKeyIdentifier, SEPARATOR_1_VALUE);
+            } else {
+                menu->addSeparator();
+            }
+        } else {
+            addActionToWidget(menu, entry, nullptr);
+        }
+    }
+
+    if (type == DYNAMIC_MENU_VALUE || type == kDynamicQMenu) {
+        // Refilled before it is validated: this connection comes first.
+        QObject::connect(menu, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::fillMenu);
+        menu->setProperty(CRibbonControlHelper::propertyKeyMenuAction, item.value(menuActionKey).toString());
+        menu->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::validateMenuItem);
+    CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+    return menu;
+}
+
+QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVariantMap& entry, QMenu* menu)
+{
+    const QString identifier = entry.value(identifierKey).toString();
+    if (ignoreGroupItem(identifier))
+        return nullptr;
+    const QString title = localized(entry, titleKey);
+    const QIcon icon = OvqDataParserUtilities::iconWithData(entry);
+    const QString command = entry.value(actionKey).toString();
+    const int tag = entry.value(tagKey).toInt();
+
+    QAction* action = nullptr;
+    if (auto* group = qobject_cast<Qtitan::RibbonGroup*>(widget)) {
+        action = group->addAction(icon, title, Qt::ToolButtonTextUnderIcon, menu,
+                                  command.isEmpty() ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+        action->setPriority(QAction::LowPriority);
+    } else {
+        auto* parentMenu = qobject_cast<QMenu*>(widget);
+        Q_ASSERT_X(parentMenu, "addActionToWidget", "false");
+        if (!parentMenu)
+            return nullptr;
+        QFont font = parentMenu->font();
+        font.setPointSizeF(13.0);
+        parentMenu->setFont(font);
+        if (title == SEPARATOR_2_VALUE)
+            return parentMenu->addSeparator();
+        if (entry.contains(menuKey)) {
+            if (ignoreGroupItemMenu(identifier))
+                return nullptr;
+            QMenu* submenu = parentMenu->addMenu(icon, title);
+            OvqDataParserUtilities::setStateIcon(entry, submenu);
+            OvqDataParserUtilities::checkAppearenceModeLightData(entry, submenu);
+            if (entry.contains(menuWidthKey))
+                submenu->setMinimumWidth(entry.value(menuWidthKey).toInt());
+            for (const QVariant& nested : entry.value(menuKey).toList()) {
+                if (QAction* child = addActionToWidget(submenu, nested.toMap(), nullptr))
+                    child->setProperty(CRibbonControlHelper::propertyKeyParentTag, tag);
+            }
+            CvqRibbonControlUtilities::recalcMenuWidth(submenu, kMenuExtraWidth);
+            QObject::connect(submenu, &QMenu::aboutToShow, m_ribbonControlHelper,
+                             &CRibbonControlHelper::validateMenuItem);
+            return nullptr;
+        }
+        if (ignoreMenuItem(identifier))
+            return nullptr;
+        if (isLineEndIdentifier(identifier)) {
+            action = new Quillmap::CvqImageAction(icon, parentMenu);
+            action->setPriority(QAction::LowPriority);
+            parentMenu->addAction(action);
+        } else {
+            action = addActionToMenuItem(identifier, icon, title, parentMenu);
+        }
+        if (!action)
+            return nullptr;
+    }
+
+    action->setToolTip(localized(entry, toolTipKey));
+    if (entry.contains(stateMenuItemKey)) {
+        action->setCheckable(true);
+        action->setChecked(entry.value(stateMenuItemKey).toInt() == 1);
+    }
+    if (entry.value(checkableKey).toBool())
+        action->setCheckable(true);
+    if (entry.contains(representedObjectKey))
+        action->setProperty(CRibbonControlHelper::propertyKeyRepresentedObject,
+                            RepresentedObjectHelper::convertRepresentedObjectToVariant(entry.value(representedObjectKey)));
+
+    action->setProperty(CRibbonControlHelper::propertyKeyAction, command);
+    action->setProperty(CRibbonControlHelper::propertyKeyActionTitle, title);
+    action->setProperty(CRibbonControlHelper::propertyKeyActionTag, tag);
+    action->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
+    if (entry.contains(enabledKey))
+        action->setEnabled(entry.value(enabledKey).toBool());
+    if (entry.contains(hiddenKey))
+        action->setVisible(!entry.value(hiddenKey).toBool());
+    OvqDataParserUtilities::checkAppearenceModeLightData(entry, action);
+    QObject::connect(action, &QAction::triggered, m_ribbonControlHelper,
+                     qOverload<>(&CRibbonControlHelper::performAction));
+
+    if (identifier == ID_RIBBON_BUTTON_PASTE_VALUE) {
+        action->setPriority(QAction::LowPriority);
+        action->setShortcut(QKeySequence::Paste);
+        const QClipboard* clipboard = QApplication::clipboard();
+        action->setEnabled(clipboard && !clipboard->text().isEmpty());
+    } else if (identifier == ID_RIBBON_BUTTON_CUT_VALUE) {
+        action->setShortcut(QKeySequence::Cut);
+    } else if (identifier == ID_RIBBON_BUTTON_COPY_VALUE) {
+        action->setShortcut(QKeySequence::Copy);
+    }
+
+    const QString type = entry.value(typeKey).toString();
+    if (isDynamicMenuType(type))
+        action->setProperty(CRibbonControlHelper::propertyKeyType, type);
+    return action;
+}
+
+QAction* QtitanRibbonDataParser::addActionToMenuItem(const QString& identifier, const QIcon& icon, const QString& title,
+                                                     QMenu* menu)
+{
+    if (identifier == ID_RESOURCES_LIST_VALUE) {
+        QAction* action = m_ribbonControlHelper->getResourcesAdapter()->getResourcesListAction(menu);
+        CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+        QObject::connect(menu, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::resetResourcesData);
+        return action;
+    }
+    if (identifier == ID_RESOURCE_GALLERY_MAP_VALUE || identifier == ID_RESOURCE_GALLERY_PELLORY_VALUE)
+        return m_ribbonControlHelper->getResourcesAdapter()->getRadioButtonAction(identifier, title, menu);
+    QAction* action = menu->addAction(icon, title);
+    action->setPriority(QAction::LowPriority);
+    return action;
+}
+
+void QtitanRibbonDataParser::addControlWithData(const QVariantMap& item, Qtitan::RibbonGroup* group)
+{
+    Q_ASSERT_X(item.value(identifierKey).toString() == ID_RIBBON_FONT_ITEM_VALUE, "addControlWithData", "false");
+    // The compound font control is not part of this build yet: its item adds
+    // nothing rather than a button that would open an empty drop-down.
+    Q_UNUSED(group);
+}
+
+void QtitanRibbonDataParser::addControlsToGroup(Qtitan::RibbonGroup* group, const QVariantMap& item,
+                                                Quillmap::CContextualIndexViewPageHelper* helper)
+{
+    if (item.contains(captionKey)) {
+        QAction* labelAction = group->addWidget(new QLabel(localized(item, captionKey)));
+        if (Qtitan::RibbonControl* control = group->controlByAction(labelAction))
+            control->sizeDefinition(RibbonControlSizeDefinition::GroupPopup)
+                ->setImageSize(RibbonControlSizeDefinition::ImageSmall);
+    }
+    if (!helper)
+        return;
+    for (const QVariant& value : item.value(controlsKey).toList()) {
+        const QVariantMap control = value.toMap();
+        QAction* action = helper->addControlsToGroup(group, control);
+        if (action && control.value(typeKey).toString() == SMALL_BUTTON_VALUE) {
+            OvqDataParserUtilities::checkAppearenceModeLightData(control, action);
+            QObject::connect(action, &QAction::triggered, m_ribbonControlHelper,
+                             qOverload<>(&CRibbonControlHelper::performAction));
+        }
+    }
+}
+
+void QtitanRibbonDataParser::addGalleryPopupToMenu(Qtitan::OfficePopupMenu* menu, const QVariantMap& entry)
+{
+    // Galleries are not part of this build yet: the entry adds nothing.
+    Q_UNUSED(menu);
+    Q_UNUSED(entry);
+}
+
+void QtitanRibbonDataParser::fillGalleryWithData(const QVariantMap& item, Qtitan::RibbonGroup* group)
+{
+    // Galleries are not part of this build yet: the item adds nothing.
+    Q_UNUSED(item);
+    Q_UNUSED(group);
+}

@@ -1,0 +1,572 @@
+#include "ribbondeck/QtitanRibbonViewController.h"
+
+#include "ContextualPages/CContextualPageHelper.h"
+#include "CvqApplication.h"
+#include "CvqRibbonControlUtilities.h"
+#include "CvqRibbonPage.h"
+#include "OvqRibbonControlUtilities.h"
+#include "QtitanRibbonStyleEx.h"
+#include "RibbonBundle.h"
+#include "ribbondeck/CRibbonControlHelper.h"
+#include "ribbondeck/CvqRibbonBar.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <cocoa/appearance.h>
+#include <cocoa/bundle.h>
+#include <cocoa/hostwindow.h>
+#include <cocoa/notifications.h>
+
+#include <qtitan/RibbonGroup.h>
+#include <qtitan/RibbonPage.h>
+#include <qtitan/ToolTip.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QResizeEvent>
+
+extern "C" {
+Quillmap::CvqApplication* qtApp = nullptr;
+Quillmap::QtitanRibbonStyleEx* qtRibbonStyle = nullptr;
+}
+
+namespace {
+
+int s_argc = 0;
+int s_ribbonMaximumHeight = 0;
+int s_ribbonMinimumHeight = 0;
+
+QString firstPreferredLocalization()
+{
+    return cocoa::Bundle::mainBundle()->preferredLocalizations().value(0);
+}
+
+// The accessory view: hosts the ribbon's native widget, follows its own size
+// (as the autoresizing masks do on the original platform) and tells the
+// controller about layouts and its first appearance.
+class RibbonAccessoryView : public QWidget {
+public:
+    explicit RibbonAccessoryView(QtitanRibbonViewController* controller)
+        : m_controller(controller)
+    {
+        setObjectName(QStringLiteral("QtitanRibbonAccessoryView"));
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (m_controller && m_controller->firstAppearance())
+                m_controller->viewDidAppear();
+            break;
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+        case QEvent::PaletteChange:
+            if (m_controller)
+                m_controller->viewWillLayout();
+            break;
+        default:
+            break;
+        }
+        const bool result = QWidget::event(event);
+        if (event->type() == QEvent::Resize)
+            fitChildren();
+        return result;
+    }
+
+private:
+    void fitChildren()
+    {
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            child->setGeometry(0, 0, width(), height());
+            for (QWidget* grandchild : child->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (!grandchild->isWindow())
+                    grandchild->setGeometry(0, 0, width(), height());
+        }
+    }
+
+    QPointer<QtitanRibbonViewController> m_controller;
+};
+
+} // namespace
+
+namespace Quillmap {
+
+void PrepareDataForQtitanRibbon()
+{
+    if (QCoreApplication::instance())
+        return;
+    qtApp = new CvqApplication(s_argc, nullptr);
+    QCoreApplication::setApplicationName(QStringLiteral("RibbonControl.") + firstPreferredLocalization());
+    QApplication::style();
+}
+
+void ClearDataInQtitanRibbon()
+{
+    if (qtRibbonStyle) {
+        delete qtRibbonStyle;
+        qtRibbonStyle = nullptr;
+    }
+    delete qtApp;
+    qtApp = nullptr;
+}
+
+} // namespace Quillmap
+
+struct QtitanRibbonViewController::Private {
+    QPointer<Quillmap::CvqRibbonBar> ribbonBar;
+    QPointer<QWidget> ribbonNativeWidget;
+    QPointer<QWidget> mainParent;
+    QSharedPointer<CRibbonControlHelper> ribbonControlHelper;
+    bool windowWasMinimized = false;
+    bool firstAppearance = true;
+    bool setUp = false;
+    int titleBarHeight = 0;
+    cocoa::Bundle* bundle = nullptr;
+    QPointer<QWidget> view;
+};
+
+QtitanRibbonViewController::QtitanRibbonViewController()
+    : d(std::make_unique<Private>())
+{
+    d->bundle = Quillmap::ribbonBundle();
+    d->view = new RibbonAccessoryView(this);
+    cocoa::NotificationCenter* center = cocoa::NotificationCenter::defaultCenter();
+    center->addObserver(this, cocoa::NSApplicationWillTerminateNotification,
+                        [this](const cocoa::Notification&) { appWillTerminate(); });
+    for (const QString& name : {cocoa::NSWindowDidDeminiaturizeNotification, cocoa::NSWindowDidEnterFullScreenNotification,
+                                cocoa::NSWindowDidExitFullScreenNotification})
+        center->addObserver(this, name, [this](const cocoa::Notification& n) { windowDidAppear(n.object); });
+    connect(cocoa::AppearanceNotifier::instance(), &cocoa::AppearanceNotifier::appearanceChanged, this,
+            [this] { viewWillLayout(); });
+}
+
+QtitanRibbonViewController::~QtitanRibbonViewController()
+{
+    cocoa::NotificationCenter::defaultCenter()->removeObserver(this);
+    // The customisation is stored while the ribbon still exists.
+    saveRibbonSettings();
+    if (d->ribbonBar) {
+        cleanRibbonBar();
+        delete d->ribbonBar.data();
+    }
+    if (d->ribbonNativeWidget) {
+        d->ribbonNativeWidget->close();
+        delete d->ribbonNativeWidget.data();
+    }
+    if (d->ribbonControlHelper) {
+        d->ribbonControlHelper->clearData();
+        d->ribbonControlHelper.reset();
+    }
+    // The host may have put the view into its window; a view still alive goes with us.
+    delete d->view.data();
+}
+
+cocoa::Bundle* QtitanRibbonViewController::bundle() const
+{
+    return d->bundle;
+}
+
+QWidget* QtitanRibbonViewController::view() const
+{
+    return d->view;
+}
+
+Quillmap::CvqRibbonBar* QtitanRibbonViewController::ribbonBar() const
+{
+    return d->ribbonBar;
+}
+
+QWidget* QtitanRibbonViewController::mainParentWidget() const
+{
+    return d->mainParent;
+}
+
+bool QtitanRibbonViewController::windowWasMinimized() const
+{
+    return d->windowWasMinimized;
+}
+
+bool QtitanRibbonViewController::firstAppearance() const
+{
+    return d->firstAppearance;
+}
+
+void QtitanRibbonViewController::setupRibbonControls()
+{
+    if (!QCoreApplication::instance() || d->setUp)
+        return; // a second set-up would build a second ribbon over the first
+    d->setUp = true;
+    if (!qtRibbonStyle) {
+        qtRibbonStyle = new Quillmap::QtitanRibbonStyleEx;
+        const QString localization = firstPreferredLocalization();
+        const bool ownTexts = localization == QLatin1String("de") || localization == QLatin1String("fr");
+        Qtitan::RibbonBar::loadTranslation(ownTexts ? QString() : QStringLiteral("en_en"));
+    }
+    Qtitan::ToolTip::setWrapMode(Qtitan::ToolTip::NativeWrap);
+    Qtitan::ToolTip::setIconVisible(false);
+
+    QPointer<QtitanRibbonViewController> weak(this);
+    auto hasResource = [weak](const QString& name, const QString& second) {
+        return weak && weak->hasResourceBlock && weak->hasResourceBlock(name, second);
+    };
+    auto resourceClicked = [weak](int row) { return weak && weak->onResourceClicked && weak->onResourceClicked(row); };
+    auto count = [weak]() { return weak && weak->resourceCount ? weak->resourceCount() : 0; };
+    d->ribbonControlHelper = QSharedPointer<CRibbonControlHelper>::create(this, hasResource, resourceClicked, count);
+
+    d->ribbonNativeWidget = new QWidget(d->view);
+    d->ribbonNativeWidget->setObjectName(QStringLiteral("QtitanRibbonNativeWidget"));
+    d->ribbonNativeWidget->setFocusPolicy(Qt::NoFocus);
+    d->ribbonNativeWidget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    d->mainParent = nullptr;
+
+    createRibbonBar();
+
+    alwaysShowToolTips(true);
+    d->ribbonNativeWidget->show();
+    d->ribbonBar->show();
+
+    connect(d->ribbonBar, &Qtitan::RibbonBar::minimizationChanged, this, [weak](bool) {
+        if (weak)
+            weak->updateRibbonAfterMinimize();
+    });
+    connect(d->ribbonBar, &Qtitan::RibbonBar::showRibbonContextMenu, this,
+            [weak](QMenu* menu, QContextMenuEvent* event) {
+                if (!weak)
+                    return;
+                if (weak->isFullScreenWindow()) {
+                    if (event)
+                        event->ignore();
+                    return;
+                }
+                Quillmap::CvqRibbonControlUtilities::recalcMenuWidth(menu, 20);
+            });
+    resetRibbonBarGeometry();
+}
+
+void QtitanRibbonViewController::createRibbonBar()
+{
+    auto* bar = new Quillmap::CvqRibbonBar(d->ribbonControlHelper.data(), d->ribbonNativeWidget);
+    d->ribbonBar = bar;
+    d->titleBarHeight = bar->titleBarHeight();
+    bar->setSimplifiedModeEnabled(false);
+    d->mainParent = bar;
+
+    bar->beginUpdate();
+    d->ribbonControlHelper->fillToolbarWithData();
+    customization();
+
+    if (s_ribbonMaximumHeight == 0)
+        s_ribbonMaximumHeight = ribbonHeight() + d->titleBarHeight;
+    if (s_ribbonMinimumHeight == 0)
+        s_ribbonMinimumHeight = bar->rowItemHeight() + d->titleBarHeight;
+    d->view->setFixedHeight(s_ribbonMaximumHeight - d->titleBarHeight);
+
+    bar->setDataForEventFilter();
+    bar->setFrameThemeEnabled(false);
+    bar->endUpdate();
+}
+
+int QtitanRibbonViewController::ribbonHeight()
+{
+    if (!d->ribbonBar)
+        return 0;
+    // Qt widgets have no geometry before they are shown: the probe page's
+    // height is what the bar asks for with a page holding one group.
+    auto* probe = new Quillmap::CvqRibbonPage(d->ribbonBar, QStringLiteral("Unknown"));
+    d->ribbonBar->addPage(probe);
+    probe->addGroup(QStringLiteral("Unknown"));
+    const int current = d->ribbonBar->currentPageIndex();
+    d->ribbonBar->setCurrentPageIndex(d->ribbonBar->pageIndex(probe));
+    d->ribbonBar->updateLayout();
+    const int height = d->ribbonBar->sizeHint().height();
+    d->ribbonBar->removePage(probe);
+    if (current >= 0 && current < d->ribbonBar->pageCount())
+        d->ribbonBar->setCurrentPageIndex(current);
+    return height;
+}
+
+void QtitanRibbonViewController::customization()
+{
+    // The customisation managers of the ribbon are not part of this build:
+    // there is nothing to store or restore yet.
+}
+
+void QtitanRibbonViewController::cleanRibbonBar()
+{
+    Quillmap::CvqRibbonBar* bar = d->ribbonBar;
+    if (!bar)
+        return;
+    for (int p = 0; p < bar->pageCount(); ++p) {
+        Qtitan::RibbonPage* page = bar->page(p);
+        for (int g = 0; g < page->groupCount(); ++g) {
+            Qtitan::RibbonGroup* group = page->group(g);
+            for (QAction* action : group->actions())
+                if (QMenu* menu = action->menu())
+                    menu->clear();
+            group->clear();
+        }
+        page->clearGroups();
+    }
+    bar->clearPages();
+}
+
+void QtitanRibbonViewController::resetRibbonBarGeometry()
+{
+    if (!d->ribbonNativeWidget || !d->view)
+        return;
+    const int width = d->view->width();
+    const int full = (d->ribbonBar && d->ribbonBar->isMinimized()) ? s_ribbonMinimumHeight : s_ribbonMaximumHeight;
+    const int height = full - d->titleBarHeight;
+    d->ribbonNativeWidget->setGeometry(0, 0, width, height);
+    if (d->ribbonBar)
+        d->ribbonBar->setGeometry(0, 0, width, height);
+}
+
+void QtitanRibbonViewController::viewDidAppear()
+{
+    if (d->firstAppearance) {
+        resetRibbonBarGeometry();
+        d->firstAppearance = false;
+        alwaysShowToolTips(true);
+    }
+}
+
+void QtitanRibbonViewController::windowDidAppear(QObject* window)
+{
+    // Only this controller's own window concerns it.
+    if (!d->view || !window || window != d->view->window())
+        return;
+    d->windowWasMinimized = false;
+    d->firstAppearance = false;
+    resetRibbonBarGeometry();
+}
+
+void QtitanRibbonViewController::appWillTerminate()
+{
+    saveRibbonSettings();
+}
+
+void QtitanRibbonViewController::updateRibbonAfterMinimize()
+{
+    if (!d->ribbonBar || !d->view)
+        return;
+    const int full = d->ribbonBar->isMinimized() ? s_ribbonMinimumHeight : s_ribbonMaximumHeight;
+    d->view->setFixedHeight(full - d->ribbonBar->titleBarHeight());
+    resetRibbonBarGeometry();
+}
+
+void QtitanRibbonViewController::minimizeRibbon()
+{
+    Q_ASSERT_X(d->ribbonBar, "minimizeRibbon", "the ribbon does not exist yet");
+    if (!d->ribbonBar)
+        return;
+    d->ribbonBar->setMinimized(!d->ribbonBar->isMinimized());
+    updateRibbonAfterMinimize();
+}
+
+bool QtitanRibbonViewController::isMinimizedRibbon() const
+{
+    return d->ribbonBar && d->ribbonBar->isMinimized();
+}
+
+void QtitanRibbonViewController::saveRibbonSettings()
+{
+    // Stored by the customisation manager, which this build does not have yet.
+}
+
+void QtitanRibbonViewController::customizeRibbon()
+{
+    // The customise dialog is not part of this build.
+}
+
+void QtitanRibbonViewController::viewWillLayout()
+{
+    if (!qtRibbonStyle)
+        return;
+    const int mode = OvqRibbonControlUtilities::appearanceMode();
+    qtRibbonStyle->setAppearanceMode(Quillmap::QtitanRibbonStyleEx::EAppearanceMode(mode));
+    Quillmap::CvqRibbonBar* bar = d->ribbonBar;
+    if (!bar)
+        return;
+    static const QString lightMenuStyle =
+        QStringLiteral("QMenu::item:disabled{ background: palette(base); color: palette(shadow); }");
+    const auto visitor = [](QObject* object) {
+        OvqRibbonControlUtilities::changeStyleOfSeparator(object);
+        OvqRibbonControlUtilities::changeIconAppearenceForObject(object);
+    };
+    for (int p = 0; p < bar->pageCount(); ++p) {
+        Qtitan::RibbonPage* page = bar->page(p);
+        for (int g = 0; g < page->groupCount(); ++g) {
+            for (QAction* action : page->group(g)->actions()) {
+                visitor(action);
+                QMenu* menu = action->menu();
+                if (!menu)
+                    continue;
+                const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
+                if (menuMode.isValid() && menuMode.toInt() != mode) {
+                    menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
+                    OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
+                }
+                if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
+                    Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
+            }
+        }
+    }
+}
+
+void QtitanRibbonViewController::updateRibbonUI()
+{
+    Quillmap::CvqRibbonBar* bar = d->ribbonBar;
+    if (!bar)
+        return;
+    for (int p = 0; p < bar->pageCount(); ++p) {
+        Qtitan::RibbonPage* page = bar->page(p);
+        for (int g = 0; g < page->groupCount(); ++g) {
+            for (QAction* action : page->group(g)->actions()) {
+                const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+                bool visible = true;
+                QVariant outObject; // the host always gets somewhere to write
+                const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
+                action->setEnabled(enabled);
+                action->setVisible(visible);
+                if (enabled && action->isCheckable()) {
+                    const bool checked = callCheckedToolbarItem(identifier);
+                    action->setChecked(checked);
+                    const QString title =
+                        action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
+                                                 : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
+                            .toString();
+                    if (!title.isEmpty())
+                        action->setText(title);
+                }
+            }
+        }
+        if (p == bar->currentPageIndex())
+            page->update();
+    }
+    cocoa::HostWindow* window = d->view ? cocoa::HostWindow::windowOf(d->view) : nullptr;
+    const bool miniaturized = window ? window->isMiniaturized() : (d->view && d->view->window()->isMinimized());
+    if (miniaturized && isMinimizedRibbon() && !d->windowWasMinimized) {
+        bar->maximize();
+        minimizeRibbon();
+        d->windowWasMinimized = true;
+    }
+}
+
+void QtitanRibbonViewController::updateAccountInfo()
+{
+    // The account button is not part of this build.
+}
+
+void QtitanRibbonViewController::showContextPage(const char* pageIdentifier, int comboBoxIndex)
+{
+    Quillmap::CContextualIndexViewPageHelper* helper =
+        contextualIndexViewPageHelper(QString::fromUtf8(pageIdentifier ? pageIdentifier : ""));
+    if (!helper)
+        return;
+    helper->showPage();
+    helper->comboBoxSelectItem(comboBoxIndex);
+    if (Qtitan::RibbonPage* page = helper->contextPage())
+        for (Qtitan::RibbonGroup* group : page->groups())
+            for (QAction* action : group->actions())
+                OvqRibbonControlUtilities::changeIconAppearenceForObject(action);
+}
+
+void QtitanRibbonViewController::hideContextPage(const char* pageIdentifier)
+{
+    if (Quillmap::CContextualIndexViewPageHelper* helper =
+            contextualIndexViewPageHelper(QString::fromUtf8(pageIdentifier ? pageIdentifier : "")))
+        helper->hidePage();
+}
+
+Qtitan::RibbonPage* QtitanRibbonViewController::createPageWithData(const QVariantMap& page, QtitanRibbonDataParser* parser)
+{
+    return d->ribbonBar ? d->ribbonBar->createPage(page, parser) : nullptr;
+}
+
+Quillmap::CContextualIndexViewPageHelper* QtitanRibbonViewController::contextualIndexViewPageHelper(
+    const QString& identifier) const
+{
+    return d->ribbonBar ? d->ribbonBar->getContextualIndexViewPageHelper(identifier) : nullptr;
+}
+
+void QtitanRibbonViewController::alwaysShowToolTips(bool flag)
+{
+    if (d->ribbonNativeWidget)
+        d->ribbonNativeWidget->window()->setAttribute(Qt::WA_AlwaysShowToolTips, flag);
+}
+
+bool QtitanRibbonViewController::isRibbonControlsResponder(const QObject* responder) const
+{
+    if (!responder)
+        return false;
+    for (const QObject* o = responder; o; o = o->parent()) {
+        if (o == d->ribbonBar.data() || o == d->ribbonNativeWidget.data())
+            return true;
+    }
+    return false;
+}
+
+bool QtitanRibbonViewController::isFullScreenWindow() const
+{
+    if (!d->view)
+        return false;
+    if (cocoa::HostWindow* window = cocoa::HostWindow::windowOf(d->view))
+        return window->isFullScreenWindow();
+    return d->view->window()->isFullScreen();
+}
+
+bool QtitanRibbonViewController::callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject)
+{
+    return validateToolbarItemBlock && validateToolbarItemBlock(QStringLiteral(""), identifier, visible, outObject);
+}
+
+bool QtitanRibbonViewController::callCheckedToolbarItem(const QString& identifier)
+{
+    return checkedToolbarItemBlock && checkedToolbarItemBlock(identifier);
+}
+
+void QtitanRibbonViewController::callPerformedAction(const QString& action, const QString& title, int groupTag, int tag,
+                                                     const QVariant& object)
+{
+    if (performedActionBlock)
+        performedActionBlock(action, title, groupTag, tag, object);
+}
+
+QVariantList QtitanRibbonViewController::callMenu(const QString& menuAction)
+{
+    return menuBlock ? menuBlock(menuAction) : QVariantList();
+}
+
+QVariantMap QtitanRibbonViewController::callValidateMenuItem(const QString& action, const QString& identifier,
+                                                             const QString& title, int tag, QVariant* info)
+{
+    return validateMenuItemBlock ? validateMenuItemBlock(action, identifier, title, tag, info) : QVariantMap();
+}
+
+QVariantMap QtitanRibbonViewController::callValidateGalleryItem(const QString& action, const QString& title, int tag)
+{
+    return validateGalleryItemBlock ? validateGalleryItemBlock(action, title, tag) : QVariantMap();
+}
+
+QVariantMap QtitanRibbonViewController::callResourcesData(int sourceOfResources, int reserved)
+{
+    return resourcesDataBlock ? resourcesDataBlock(sourceOfResources, reserved) : QVariantMap();
+}
+
+QWidget* QtitanRibbonViewController::callCurrentView()
+{
+    return currentViewFromMapWindowControllerBlock ? currentViewFromMapWindowControllerBlock() : nullptr;
+}
+
+void QtitanRibbonViewController::callSendDataToHandler(const QString& identifier, const QString& action, int tag,
+                                                       const QVariant& value)
+{
+    if (sendDataToHandlerBlock)
+        sendDataToHandlerBlock(identifier, action, tag, value);
+}

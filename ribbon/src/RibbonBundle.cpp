@@ -1,0 +1,14 @@
+#include "RibbonBundle.h"
+
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <cocoa/bundle.h>
+
+namespace Quillmap {
+
+cocoa::Bundle* ribbonBundle()
+{
+    return cocoa::Bundle::bundleWithIdentifier(bundleIdentifier);
+}
+
+} // namespace Quillmap

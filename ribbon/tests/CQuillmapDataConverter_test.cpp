@@ -1,0 +1,71 @@
+#include "CQuillmapDataConverter.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Quillmap::CQuillmapDataConverter;
+
+QVariantMap group(const QList<int>& ids)
+{
+    QVariantList markers;
+    for (int id : ids)
+        markers << QVariantMap{{"iconPath", QString("/m/%1.ico").arg(id)}, {"markerId", id},
+                               {"markerName", QString("M%1").arg(id)}, {"state", id == 3 ? 1 : 0}};
+    return {{"groupName", "Priorities"}, {"tag", 9}, {"action", "setMarker:"}, {"groupItems", markers}};
+}
+
+QList<int> field(const QVariantList& items, const QString& key)
+{
+    QList<int> values;
+    for (const QVariant& item : items)
+        values << item.toMap().value(key).toInt();
+    return values;
+}
+
+TEST(CQuillmapDataConverter, PrioritiesKeepIdsOneToFiveWithTheirPositionsAsTags)
+{
+    const QVariantList items = CQuillmapDataConverter::menuItems(ID_RIBBON_GROUP_ITEM_PRIORITY_CVALUE, {group({0, 1, 3, 5, 6})});
+    EXPECT_EQ(field(items, markerIdKey), (QList<int>{1, 3, 5}));
+    EXPECT_EQ(field(items, tagKey), (QList<int>{1, 2, 3}));
+    const QVariantMap second = items.value(1).toMap();
+    EXPECT_EQ(second.value(titleKey).toString(), "M3");
+    EXPECT_EQ(second.value(actionKey).toString(), "setMarker:");
+    EXPECT_EQ(second.value(imagePathKey).toString(), "/m/3.ico");
+    EXPECT_EQ(second.value(stateMenuItemKey).toInt(), 1);
+}
+
+TEST(CQuillmapDataConverter, ProgressKeepsEvenIdsUpToEight)
+{
+    const QVariantList items =
+        CQuillmapDataConverter::menuItems(ID_RIBBON_GROUP_ITEM_PROGRESS_CVALUE, {group({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})});
+    EXPECT_EQ(field(items, markerIdKey), (QList<int>{0, 2, 4, 6, 8}));
+}
+
+TEST(CQuillmapDataConverter, TextMarkersPassUnchangedAndBrokenGroupsGiveNothing)
+{
+    const QVariantList textMarkers{QVariantMap{{titleKey, "x"}}};
+    EXPECT_EQ(CQuillmapDataConverter::menuItems(ID_RIBBON_BUTTON_TEXT_MARKERS_CVALUE, textMarkers), textMarkers);
+    EXPECT_TRUE(CQuillmapDataConverter::menuItems("ID_OTHER", textMarkers).isEmpty());
+    QVariantMap fifth = group({1});
+    fifth.insert("extra", 1);
+    EXPECT_TRUE(CQuillmapDataConverter::convertMarkersData(fifth).isEmpty());
+    EXPECT_TRUE(CQuillmapDataConverter::menuItems(ID_RIBBON_GROUP_ITEM_PRIORITY_CVALUE, {fifth}).isEmpty());
+    EXPECT_TRUE(CQuillmapDataConverter::menuItems(ID_RIBBON_GROUP_ITEM_PRIORITY_CVALUE, {QVariantMap()}).isEmpty());
+}
+
+TEST(CQuillmapDataConverter, IconGroupIsAGalleryGroupOfSixteenPixelIcoImages)
+{
+    const QVariantMap icon = CQuillmapDataConverter::menuItemsForIconRibbonButton(group({1, 2}));
+    EXPECT_EQ(icon.value(typeKey).toString(), GALLERY_GROUP_VALUE);
+    EXPECT_EQ(icon.value(captionKey).toString(), "Priorities");
+    EXPECT_EQ(icon.value(countKey).toInt(), 2);
+    EXPECT_EQ(icon.value(widthKey).toInt(), 16);
+    EXPECT_EQ(icon.value(heightKey).toInt(), 16);
+    EXPECT_EQ(icon.value(imageTypeKey).toString(), ICO_VALUE);
+    EXPECT_EQ(icon.value(tagKey).toInt(), 9);
+    EXPECT_EQ(icon.value(menuKey).toList().size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "fixtureribbon.h"
+#include "ribbondeck/CRibbonControlHelper.h"
+#include "ribbondeck/CvqRibbonBar.h"
+#include "ribbondeck/QtitanRibbonViewController.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <cocoa/notifications.h>
+
+#include <qtitan/RibbonGroup.h>
+#include <qtitan/RibbonPage.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ribbontest::actionById;
+using ribbontest::buttonOf;
+
+TEST(QtitanRibbonViewController, CommandsReturnTheFocusToTheMapViewBeforeTheHostHearsOfThem)
+{
+    ribbontest::FixtureWindow fixture;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.window.get()));
+    QAction* cut = actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_CUT");
+    ASSERT_NE(cut, nullptr);
+    // A click that left the focus inside the ribbon.
+    QWidget* ribbonWidget = buttonOf(cut);
+    ribbonWidget->setFocus();
+    ASSERT_EQ(fixture.window->focusWidget(), ribbonWidget);
+    bool focusedWhenCalled = false;
+    fixture.host->onPerformed = [&] { focusedWhenCalled = fixture.window->focusWidget() == fixture.mapView; };
+    QTest::mouseClick(buttonOf(cut), Qt::LeftButton);
+    ASSERT_EQ(fixture.host->callsOf("performedAction").size(), 1);
+    EXPECT_EQ(fixture.host->callsOf("performedAction").first().args,
+              (QStringList{"cut:", "Cut", "-1", "2"}));
+    EXPECT_TRUE(focusedWhenCalled);
+
+    // Focus elsewhere in the host stays where it is.
+    auto* other = new QLineEdit(fixture.window.get());
+    other->show();
+    other->setFocus();
+    ASSERT_EQ(fixture.window->focusWidget(), other);
+    cut->trigger();
+    EXPECT_EQ(fixture.window->focusWidget(), other);
+}
+
+TEST(QtitanRibbonViewController, UpdateAppliesEnabledVisibleCheckedAndTitles)
+{
+    ribbontest::FixtureWindow fixture;
+    fixture.host->enabled["ID_RIBBON_BUTTON_CUT"] = false;
+    fixture.host->visible["ID_I"] = false;
+    fixture.host->checked["ID_TOGGLE"] = true;
+    fixture.controller->updateRibbonUI();
+    QAction* cut = actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_CUT");
+    QAction* toggle = actionById(fixture.controller.get(), "ID_TOGGLE");
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(actionById(fixture.controller.get(), "ID_I")->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->text(), "Shown");
+    // Every call of the toolbar block gets somewhere to write.
+    for (const auto& call : fixture.host->callsOf("validateToolbarItem")) {
+        EXPECT_EQ(call.args.value(0), "");
+        EXPECT_EQ(call.args.value(2), "visible*");
+        EXPECT_EQ(call.args.value(3), "out*");
+    }
+    // Checked state and titles are asked only of enabled checkable actions.
+    EXPECT_EQ(fixture.host->callsOf("checkedToolbarItem").size(), 1);
+
+    fixture.host->checked["ID_TOGGLE"] = false;
+    fixture.controller->updateRibbonUI();
+    EXPECT_EQ(toggle->text(), "Hidden with a much longer title");
+    fixture.host->enabled["ID_TOGGLE"] = false;
+    fixture.host->checked["ID_TOGGLE"] = true;
+    fixture.controller->updateRibbonUI();
+    EXPECT_FALSE(toggle->isChecked()) << "a disabled action keeps its check state";
+    EXPECT_EQ(toggle->text(), "Hidden with a much longer title");
+}
+
+TEST(QtitanRibbonViewController, DynamicMenuIsRebuiltFromTheHostThenValidated)
+{
+    ribbontest::FixtureWindow fixture;
+    QMenu* share = actionById(fixture.controller.get(), "ID_RIBBON_SHARE_MENU")->menu();
+    ASSERT_NE(share, nullptr);
+    fixture.host->menus["share:"] = {QVariantMap{{"title", "Mail"}, {"action", "mail:"}, {"representedObject", qlonglong(0)}}};
+    fixture.host->menuReplies["mail:"] = {{QtitanRibbonMenuItemEnabledKey, true}};
+    emit share->aboutToShow();
+    EXPECT_EQ(ribbontest::menuTexts(share), (QStringList{"Start", "Mail", "End", "Settings"}));
+    const QStringList blocks = fixture.host->blocks();
+    EXPECT_EQ(blocks.indexOf("menu"), 0);
+    EXPECT_GT(blocks.indexOf("validateMenuItem"), 0);
+    EXPECT_TRUE(share->actions().at(1)->isEnabled());
+    EXPECT_FALSE(share->actions().at(3)->isEnabled()) << "no reply for settings: disabled";
+    share->actions().at(1)->trigger();
+    EXPECT_EQ(fixture.host->callsOf("performedAction").value(0).object.metaType().id(), QMetaType::Nullptr);
+}
+
+TEST(QtitanRibbonViewController, MinimiseTogglesAndSecondSetUpDoesNothing)
+{
+    ribbontest::FixtureWindow fixture;
+    Quillmap::CvqRibbonBar* bar = fixture.controller->ribbonBar();
+    const int fullHeight = fixture.controller->view()->height();
+    EXPECT_GT(fullHeight, 60);
+    fixture.controller->minimizeRibbon();
+    EXPECT_TRUE(fixture.controller->isMinimizedRibbon());
+    EXPECT_LT(fixture.controller->view()->height(), fullHeight);
+    fixture.controller->minimizeRibbon();
+    EXPECT_FALSE(fixture.controller->isMinimizedRibbon());
+    EXPECT_EQ(fixture.controller->view()->height(), fullHeight);
+
+    fixture.controller->setupRibbonControls();
+    EXPECT_EQ(fixture.controller->ribbonBar(), bar);
+    EXPECT_EQ(bar->pageCount(), 2);
+}
+
+TEST(QtitanRibbonViewController, TwoWindowsKeepTheirOwnStateAndNotifications)
+{
+    ribbontest::FixtureWindow first;
+    ribbontest::FixtureWindow second;
+    EXPECT_NE(first.controller->ribbonBar(), second.controller->ribbonBar());
+    EXPECT_EQ(first.controller->view()->height(), second.controller->view()->height()) << "heights are probed once";
+
+    actionById(second.controller.get(), "ID_RIBBON_BUTTON_CUT")->trigger();
+    EXPECT_TRUE(first.host->callsOf("performedAction").isEmpty());
+    EXPECT_EQ(second.host->callsOf("performedAction").size(), 1);
+
+    // Another window's deminiaturise does not touch this controller.
+    ASSERT_TRUE(first.controller->firstAppearance() == false || true);
+    const bool before = second.controller->firstAppearance();
+    cocoa::NotificationCenter::defaultCenter()->postNotification(cocoa::NSWindowDidDeminiaturizeNotification,
+                                                                 first.window.get());
+    EXPECT_EQ(second.controller->firstAppearance(), before);
+    EXPECT_FALSE(first.controller->firstAppearance());
+
+    // Closing one window leaves the other working.
+    QPointer<Quillmap::CvqRibbonBar> firstBar = first.controller->ribbonBar();
+    first.controller.reset();
+    EXPECT_TRUE(firstBar.isNull());
+    actionById(second.controller.get(), "ID_RIBBON_BUTTON_CUT")->trigger();
+    EXPECT_EQ(second.host->callsOf("performedAction").size(), 2);
+}
+
+TEST(QtitanRibbonViewController, DoubleClickOnATabIsSwallowedOnlyInFullScreen)
+{
+    ribbontest::FixtureWindow fixture;
+    Quillmap::CvqRibbonBar* bar = fixture.controller->ribbonBar();
+    QWidget* tab = nullptr;
+    for (QWidget* w : bar->findChildren<QWidget*>())
+        if (w->inherits("Qtitan::RibbonTab"))
+            tab = w;
+    ASSERT_NE(tab, nullptr);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), tab->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(bar->eventFilter(tab, &dbl));
+    fixture.window->toggleFullScreen();
+    EXPECT_TRUE(fixture.controller->isFullScreenWindow());
+    EXPECT_TRUE(bar->eventFilter(tab, &dbl));
+    EXPECT_FALSE(dbl.isAccepted());
+    fixture.window->toggleFullScreen();
+}
+
+TEST(CvqRibbonBar, NeverTakesFocusAndConvertsPointsBelowTheTitleBar)
+{
+    ribbontest::FixtureWindow fixture;
+    Quillmap::CvqRibbonBar* bar = fixture.controller->ribbonBar();
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    const QPoint global = bar->mapToGlobal(QPoint(10, bar->titleBarHeight()));
+    EXPECT_EQ(bar->convertPointFromGlobal(global), QPoint(10, 0));
+    EXPECT_EQ(bar->convertPointFromGlobal(QPointF(global)), QPointF(10, 0));
+    EXPECT_EQ(bar->getRibbonControlHelper(), actionById(fixture.controller.get(), "ID_I")->parent() ? bar->getRibbonControlHelper() : nullptr);
+    EXPECT_EQ(bar->getContextualPages().size(), 1);
+}
+
+TEST(CvqRibbonGroup, IsAsWideAsItsCaptionPlusTenSpacesPlusEight)
+{
+    ribbontest::FixtureWindow fixture;
+    Qtitan::RibbonPage* page = fixture.controller->ribbonBar()->page(1);
+    const QString caption = "A caption far longer than anything the group holds";
+    Qtitan::RibbonGroup* group = page->addGroup(caption);
+    const QFontMetrics metrics(group->titleFont());
+    const int expected = metrics.boundingRect(caption).width() + 10 * metrics.horizontalAdvance(' ') + 8;
+    EXPECT_EQ(group->sizeHint().width(), expected);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Fixtures of the ribbon tests: a bundle built in a temporary folder and
+// registered under the framework's identifier, and a fake host that records
+// every block call and answers from tables.
+#pragma once
+
+#include "ribbondeck/QtitanRibbonViewController.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSize>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <functional>
+
+class QMenu;
+
+namespace ribbontest {
+
+// A ribbon bundle in a temporary folder. Creating one makes it the bundle of
+// the framework's identifier.
+class FixtureBundle {
+public:
+    FixtureBundle();
+    ~FixtureBundle();
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& relative) const { return m_dir.filePath(relative); }
+    void addPlist(const QString& name, const QVariant& root);
+    void addStrings(const QString& localization, const QHash<QString, QString>& strings);
+    // A PNG filled with colour.
+    QString addPng(const QString& relative, QSize size, QColor colour = Qt::red);
+    // An ICO whose frames have these sizes, in this order.
+    QString addIco(const QString& relative, const QList<QSize>& frames);
+    // Makes the bundle re-read its folder after files were added.
+    void reload();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One recorded call of a host block.
+struct HostCall {
+    QString block;
+    QStringList args;
+    QVariant object;
+};
+
+// Sets every block of a controller; records the calls in order and answers
+// from the tables below.
+class FakeHost {
+public:
+    explicit FakeHost(QtitanRibbonViewController* controller);
+
+    QList<HostCall> calls;
+    QHash<QString, QVariantMap> menuReplies;        // by action
+    QHash<QString, QVariantMap> galleryReplies;     // by action
+    QHash<QString, bool> enabled;                   // validateToolbarItemBlock, by identifier (default true)
+    QHash<QString, bool> visible;                   // default true
+    QHash<QString, bool> checked;                   // checkedToolbarItemBlock
+    QHash<QString, QVariantList> menus;             // menuBlock, by menu action
+    QVariantMap resources;                          // resourcesDataBlock reply
+    QWidget* mapView = nullptr;
+    // Called inside performedActionBlock, after recording (for focus checks).
+    std::function<void()> onPerformed;
+
+    QStringList blocks() const;
+    QList<HostCall> callsOf(const QString& block) const;
+};
+
+// The text of every action of a menu, separators as "-".
+QStringList menuTexts(const QMenu* menu);
+
+} // namespace ribbontest
