@@ -105,18 +105,33 @@ QRect ribbonButtonMenuRect(const QStyleOptionToolButton& o)
     return QRect(r.right() - M::menuArrowWidth - 1, r.top(), M::menuArrowWidth + 2, r.height());
 }
 
-void paintDownArrow(QPainter* p, const QRect& rect, const QColor& color)
+namespace {
+
+// A small filled triangle centred in rect, pointing down (dir 1) or up (-1).
+void paintArrow(QPainter* p, const QRect& rect, const QColor& color, qreal dir)
 {
     const QPointF c = QRectF(rect).center();
     QPainterPath path;
-    path.moveTo(c.x() - 3.5, c.y() - 1.5);
-    path.lineTo(c.x() + 3.5, c.y() - 1.5);
-    path.lineTo(c.x(), c.y() + 2.0);
+    path.moveTo(c.x() - 3.5, c.y() - 1.5 * dir);
+    path.lineTo(c.x() + 3.5, c.y() - 1.5 * dir);
+    path.lineTo(c.x(), c.y() + 2.0 * dir);
     path.closeSubpath();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->fillPath(path, color);
     p->restore();
+}
+
+} // namespace
+
+void paintDownArrow(QPainter* p, const QRect& rect, const QColor& color)
+{
+    paintArrow(p, rect, color, 1);
+}
+
+void paintUpArrow(QPainter* p, const QRect& rect, const QColor& color)
+{
+    paintArrow(p, rect, color, -1);
 }
 
 void paintRibbonButton(QPainter* p, const QStyleOptionToolButton& o, const QWidget* widget)

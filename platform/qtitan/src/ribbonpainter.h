@@ -27,6 +27,7 @@ QRect ribbonButtonMenuRect(const QStyleOptionToolButton& option);
 void paintRibbonButton(QPainter* painter, const QStyleOptionToolButton& option, const QWidget* widget);
 
 void paintDownArrow(QPainter* painter, const QRect& rect, const QColor& color);
+void paintUpArrow(QPainter* painter, const QRect& rect, const QColor& color);
 
 QString stripMnemonic(QString text);
 
