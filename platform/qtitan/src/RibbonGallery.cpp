@@ -1,9 +1,11 @@
 #include "qtitan/RibbonGallery.h"
 
+#include "qtitan/CommonStyle.h"
 #include "qtitan/OfficePopupMenu.h"
 #include "qtitan/RibbonGalleryControl.h"
 #include "qtitan/RibbonGalleryGroup.h"
 #include "qtitan/RibbonGalleryItem.h"
+#include "qtitan/StyleOptionGalleryItem.h"
 #include "qtitan/ToolTip.h"
 #include "gallerylayout.h"
 #include "ribboncolors.h"
@@ -488,30 +490,25 @@ void RibbonGallery::paintEvent(QPaintEvent*)
             p.setFont(font());
             continue;
         }
-        const bool isChecked = it == d->checked && !d->selectionHidden;
-        if (isChecked) {
-            p.fillRect(r, c.checkedFill);
-            p.setPen(QPen(c.selectionBorder, 2));
-            p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
-        } else if (i == d->hover && it->isEnabled() && isEnabled()) {
-            p.fillRect(r, c.hoverFill);
-            p.setPen(c.hoverBorder);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-        }
-        QRect content = r.marginsRemoved(d->itemMargins);
-        const QString caption = it->caption();
-        if (!caption.isEmpty()) {
-            const int textHeight = fontMetrics().height();
-            p.setPen(it->isEnabled() ? c.buttonText : c.disabledText);
-            p.drawText(QRect(content.left(), content.bottom() - textHeight + 1, content.width(), textHeight),
-                       Qt::AlignCenter, fontMetrics().elidedText(caption, Qt::ElideRight, content.width()));
-            content.setBottom(content.bottom() - textHeight);
-        }
-        const QIcon icon = it->icon();
-        if (!icon.isNull()) {
-            const QIcon::Mode mode = it->isEnabled() && isEnabled() ? QIcon::Normal : QIcon::Disabled;
-            icon.paint(&p, content, Qt::AlignCenter, mode);
-        }
+        StyleOptionGalleryItem option;
+        option.initFrom(this);
+        option.rect = r;
+        option.icon = it->icon();
+        option.caption = it->caption();
+        option.margins = d->itemMargins;
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_On);
+        if (!it->isEnabled())
+            option.state &= ~QStyle::State_Enabled;
+        if (it == d->checked && !d->selectionHidden)
+            option.state |= QStyle::State_On;
+        if (i == d->hover)
+            option.state |= QStyle::State_MouseOver;
+        // The kit's styles draw the item element themselves (and may change
+        // how); under any other style it is drawn directly.
+        if (style()->inherits("Qtitan::CommonStyle"))
+            style()->drawControl(QStyle::ControlElement(CommonStyle::CE_RibbonGalleryItem), &option, &p, this);
+        else
+            detail::paintGalleryItem(&p, option, this);
     }
     p.restore();
 
