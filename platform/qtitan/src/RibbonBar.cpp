@@ -1,6 +1,7 @@
 #include "qtitan/RibbonBar.h"
 
 #include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonCustomizeManager.h"
 #include "qtitan/RibbonPage.h"
 #include "qtitan/RibbonTab.h"
 #include "ribboncolors.h"
@@ -43,6 +44,7 @@ struct RibbonBar::Private {
     QList<CornerButton> corner;
     detail::RibbonPagePopup* popup = nullptr;
     bool reparenting = false;
+    QPointer<RibbonCustomizeManager> manager;
 
     int top() const { return frameTheme ? M::frameTitleHeight : 0; }
 
@@ -368,6 +370,21 @@ QAction* RibbonBar::addAction(const QIcon& icon, const QString& text, Qt::ToolBu
     d->corner.append(CornerButton{action, button});
     updateLayout();
     return action;
+}
+
+RibbonCustomizeManager* RibbonBar::customizeManager()
+{
+    if (!d->manager) {
+        d->manager = createCustomizeManagerInstance();
+        if (d->manager && !d->manager->parent())
+            d->manager->setParent(this);
+    }
+    return d->manager;
+}
+
+RibbonCustomizeManager* RibbonBar::createCustomizeManagerInstance()
+{
+    return new RibbonCustomizeManager(this);
 }
 
 bool RibbonBar::isMinimized() const

@@ -98,6 +98,9 @@ void RibbonPage::insertGroup(int index, RibbonGroup* group)
     if (!group)
         return;
     d->prune();
+    // A group moving over from another page leaves that page first.
+    if (RibbonPage* old = group->ribbonPage(); old && old != this)
+        old->detachGroup(group);
     d->groups.removeAll(group);
     if (index < 0 || index > d->groups.size())
         index = int(d->groups.size());
