@@ -1,6 +1,7 @@
 #include "qtitan/RibbonBar.h"
 
 #include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonCustomizeDialog.h"
 #include "qtitan/RibbonCustomizeManager.h"
 #include "qtitan/RibbonPage.h"
 #include "qtitan/RibbonTab.h"
@@ -45,6 +46,7 @@ struct RibbonBar::Private {
     detail::RibbonPagePopup* popup = nullptr;
     bool reparenting = false;
     QPointer<RibbonCustomizeManager> manager;
+    QPointer<RibbonCustomizeDialog> dialog;
 
     int top() const { return frameTheme ? M::frameTitleHeight : 0; }
 
@@ -382,6 +384,13 @@ RibbonCustomizeManager* RibbonBar::customizeManager()
     return d->manager;
 }
 
+RibbonCustomizeDialog* RibbonBar::customizeDialog()
+{
+    if (!d->dialog)
+        d->dialog = new RibbonCustomizeDialog(this);
+    return d->dialog;
+}
+
 RibbonCustomizeManager* RibbonBar::createCustomizeManagerInstance()
 {
     return new RibbonCustomizeManager(this);
@@ -632,6 +641,12 @@ void RibbonBar::contextMenuEvent(QContextMenuEvent* event)
     minimize->setCheckable(true);
     minimize->setChecked(d->minimized);
     connect(minimize, &QAction::triggered, this, [this](bool on) { setMinimized(on); });
+    QAction* customize = menu.addAction(tr("Customize the Ribbon..."));
+    connect(customize, &QAction::triggered, this, [this]() {
+        RibbonCustomizeDialog* dialog = customizeDialog();
+        dialog->setCurrentPageIndex(1);
+        dialog->show();
+    });
     event->accept();
     emit showRibbonContextMenu(&menu, event);
     if (!event->isAccepted())

@@ -87,6 +87,8 @@ public:
 
     // Made on first use by createCustomizeManagerInstance(); owned by the bar.
     RibbonCustomizeManager* customizeManager();
+    // Made on first use; owned by the bar.
+    RibbonCustomizeDialog* customizeDialog();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
