@@ -191,6 +191,11 @@ struct RibbonBarCustomizePage::Private {
             item->setIcon(0, action->icon());
             sourceActions.insert(item, action);
         }
+        // A flat list of commands needs no room for branches.
+        bool nested = false;
+        for (int i = 0; i < commands->topLevelItemCount() && !nested; ++i)
+            nested = commands->topLevelItem(i)->childCount() > 0;
+        commands->setRootIsDecorated(nested);
         updateButtons();
     }
 

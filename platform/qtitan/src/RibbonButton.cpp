@@ -30,7 +30,8 @@ bool RibbonButton::isLarge() const
 
 QSize RibbonButton::sizeHint() const
 {
-    return detail::ribbonButtonSize(detail::toolButtonOption(this, toolButtonStyle()), fontMetrics());
+    return detail::ribbonButtonSize(detail::toolButtonOption(this, toolButtonStyle()), fontMetrics())
+        .expandedTo(QSize(minimumWidth(), 0));
 }
 
 QSize RibbonButton::minimumSizeHint() const

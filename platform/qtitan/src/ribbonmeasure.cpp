@@ -51,7 +51,10 @@ QSize controlHintAt(const RibbonControl* control, Def::GroupSize size)
         if (button && image != Def::ImageNone
             && (current == Qt::ToolButtonTextUnderIcon || current == Qt::ToolButtonTextBesideIcon)) {
             const auto style = image == Def::ImageLarge ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
-            return ribbonButtonSize(toolButtonOption(button, style), button->fontMetrics());
+            // A minimum width given to the button (say, to fit either of two
+            // texts) holds at every size.
+            return ribbonButtonSize(toolButtonOption(button, style), button->fontMetrics())
+                .expandedTo(QSize(button->minimumWidth(), 0));
         }
     }
     return control->sizeHint();

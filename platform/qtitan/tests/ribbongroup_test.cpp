@@ -120,6 +120,11 @@ TEST(RibbonGroup, SizeDefinitionsDecideLargeOrSmall)
     EXPECT_EQ(control->sizeDefinition(Def::GroupSmall)->imageSize(), Def::ImageSmall);
     EXPECT_EQ(control->height(), 66);
 
+    // A minimum width holds, so a text switched later does not move things.
+    f.buttonOf(group, picture)->setMinimumWidth(120);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(control->width(), 120);
+
     control->sizeDefinition(Def::GroupLarge)->setImageSize(Def::ImageSmall);
     EXPECT_EQ(f.buttonOf(group, picture)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(control->height(), 22);
