@@ -36,6 +36,20 @@ struct RibbonGroup::Private {
         controls.removeAll(nullptr);
     }
 
+    // Appends a control made for action and adds the action to the group.
+    void adopt(RibbonGroup* q, RibbonControl* control, QAction* action)
+    {
+        control->setDefaultAction(action);
+        controls.append(control);
+        control->setParent(q);
+        control->sizeChanged(size);
+        control->show();
+        creatingAction = true;
+        q->QWidget::addAction(action);
+        creatingAction = false;
+        q->updateLayout();
+    }
+
     // Puts the controls where the layout of the current size says, aligned
     // inside the group's width.
     void place(RibbonGroup* q)
@@ -124,16 +138,7 @@ QAction* RibbonGroup::addAction(const QIcon& icon, const QString& text, Qt::Tool
     // A popup mode only means something with a menu; without one the
     // button is a plain button (no arrow, no split).
     button->setPopupMode(menu ? mode : QToolButton::DelayedPopup);
-    auto* control = new detail::RibbonWidgetControl(this, button);
-    control->setDefaultAction(action);
-    d->controls.append(control);
-    control->setParent(this);
-    control->sizeChanged(d->size);
-    control->show();
-    d->creatingAction = true;
-    QWidget::addAction(action);
-    d->creatingAction = false;
-    updateLayout();
+    d->adopt(this, new detail::RibbonWidgetControl(this, button), action);
     return action;
 }
 
@@ -141,16 +146,7 @@ QAction* RibbonGroup::addWidget(QWidget* widget)
 {
     auto* action = new QWidgetAction(this);
     action->setText(widget->windowTitle());
-    auto* control = new detail::RibbonWidgetControl(this, widget);
-    control->setDefaultAction(action);
-    d->controls.append(control);
-    control->setParent(this);
-    control->sizeChanged(d->size);
-    control->show();
-    d->creatingAction = true;
-    QWidget::addAction(action);
-    d->creatingAction = false;
-    updateLayout();
+    d->adopt(this, new detail::RibbonWidgetControl(this, widget), action);
     return action;
 }
 
