@@ -22,7 +22,8 @@ RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
         sizeDefinition(Def::GroupLarge)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
         sizeDefinition(Def::GroupMedium)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
         sizeDefinition(Def::GroupSmall)->setImageSize(Def::ImageSmall);
-        sizeDefinition(Def::GroupPopup)->setImageSize(Def::ImageSmall);
+        // The popup of a group reduced to one button shows it as it was.
+        sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
     }
     sizeChanged(Def::GroupLarge);
 }
