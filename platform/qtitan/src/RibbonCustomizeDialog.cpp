@@ -34,7 +34,6 @@ RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(s
     auto* layout = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     d->list = new QListWidget(this);
-    d->list->setMaximumWidth(160);
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::NoFrame);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -52,6 +51,7 @@ RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(s
         frameLayout->addWidget(page);
     d->list->addItem(tr("General"));
     d->list->addItem(tr("Customize Ribbon"));
+    d->list->setFixedWidth(d->list->sizeHintForColumn(0) + 2 * d->list->frameWidth() + 16);
     connect(d->list, &QListWidget::currentRowChanged, this, [this](int row) {
         for (int i = 0; i < d->pages.size(); ++i)
             d->pages[i]->setVisible(i == row);
@@ -64,7 +64,9 @@ RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(s
     // the time other receivers of accepted() run.
     connect(buttons, &QDialogButtonBox::accepted, this, &RibbonCustomizeDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &RibbonCustomizeDialog::reject);
-    resize(780, 520);
+    // Compact to start with: the layout's minimum size keeps the pages
+    // usable, and an application may widen the dialog from here.
+    resize(400, 520);
 }
 
 RibbonCustomizeDialog::~RibbonCustomizeDialog() = default;
