@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 CFormatArg::CFormatArg(const CString& v) : m_kind(Kind::Text), m_text(&v.ToQString()) {}
 CFormatArg::CFormatArg(const char* v) : m_kind(Kind::Text), m_ownText(QString::fromUtf8(v ? v : "")) {}
@@ -403,4 +404,9 @@ bool CString::LoadString(const CString& key)
 size_t qHash(const CString& text, size_t seed) noexcept
 {
     return qHash(text.ToQString(), seed);
+}
+
+std::ostream& operator<<(std::ostream& out, const CString& text)
+{
+    return out << text.ToUtf8();
 }
