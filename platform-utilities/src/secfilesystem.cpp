@@ -1,6 +1,7 @@
 #include "kvplatformutilities/secfilesystem.h"
 
 #include "kvplatformutilities/cvqpathutilities.h"
+#include "renamenoreplace.h"
 
 #include <QCollator>
 #include <QDir>
@@ -166,13 +167,19 @@ void removeTree(const std::string& path)
 
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    int error = 0;
+    return kvplatformutilities::renameNoReplace(from, to, error);
+}
+
+// One field of the status; out is written only on success.
+template <typename T>
+bool statusField(SECFileSystem& fileSystem, const CString& path, T CFileStatus::*field, T& out)
+{
+    CFileStatus status;
+    if (!fileSystem.GetFileStatus(path, status))
         return false;
-    // File systems without RENAME_NOREPLACE: test, then rename.
-    struct stat st{};
-    return ::lstat(to.c_str(), &st) != 0 && ::rename(from.c_str(), to.c_str()) == 0;
+    out = status.*field;
+    return true;
 }
 
 } // namespace
@@ -197,47 +204,31 @@ bool SECFileSystem::GetFileStatus(const CString& path, CFileStatus& status)
 
 bool SECFileSystem::GetFileCreateTime(const CString& path, CTime& time)
 {
-    CFileStatus status;
-    if (!GetFileStatus(path, status))
-        return false;
-    time = status.m_ctime;
-    return true;
+    return statusField(*this, path, &CFileStatus::m_ctime, time);
 }
 
 bool SECFileSystem::GetFileModifyTime(const CString& path, CTime& time)
 {
-    CFileStatus status;
-    if (!GetFileStatus(path, status))
-        return false;
-    time = status.m_mtime;
-    return true;
+    return statusField(*this, path, &CFileStatus::m_mtime, time);
 }
 
 bool SECFileSystem::GetFileAccessTime(const CString& path, CTime& time)
 {
-    CFileStatus status;
-    if (!GetFileStatus(path, status))
-        return false;
-    time = status.m_atime;
-    return true;
+    return statusField(*this, path, &CFileStatus::m_atime, time);
 }
 
 bool SECFileSystem::GetFileSize(const CString& path, unsigned long long& size)
 {
-    CFileStatus status;
-    if (!GetFileStatus(path, status))
+    std::uint64_t value = 0;
+    if (!statusField(*this, path, &CFileStatus::m_size, value))
         return false;
-    size = status.m_size;
+    size = value;
     return true;
 }
 
 bool SECFileSystem::GetFileAttribute(const CString& path, unsigned char& attribute)
 {
-    CFileStatus status;
-    if (!GetFileStatus(path, status))
-        return false;
-    attribute = status.m_attribute;
-    return true;
+    return statusField(*this, path, &CFileStatus::m_attribute, attribute);
 }
 
 bool SECFileSystem::FileExists(const CString& path)
