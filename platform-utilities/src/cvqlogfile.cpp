@@ -1,33 +1,12 @@
 #include "cvqlogfile.h"
 
+#include "renamenoreplace.h"
+
 #include <tarnwick/cfile.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
-namespace {
-
-// rename() that fails with EEXIST instead of replacing the target.
-bool renameNoReplace(const std::string& from, const std::string& to, int& error)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    error = errno;
-    if (error != EINVAL && error != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: link() never replaces either.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        error = errno;
-        return false;
-    }
-    ::unlink(from.c_str());
-    return true;
-}
-
-} // namespace
 
 CvqLogFile::Result CvqLogFile::Append(const CString& path, const CString& entry, std::uint64_t& length)
 {
@@ -55,7 +34,7 @@ CString CvqLogFile::MoveAside(const CString& path, const CString& folder, const 
             target.AppendFormat(CString(u" (%d)"), n);
         target += CString(u".xml");
         int error = 0;
-        if (renameNoReplace(from, target.ToUtf8(), error))
+        if (kvplatformutilities::renameNoReplace(from, target.ToUtf8(), error))
             return target;
         if (error != EEXIST)
             return {};

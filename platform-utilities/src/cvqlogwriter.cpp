@@ -166,12 +166,13 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
     std::uint64_t length = 0;
     switch (CvqLogFile::Append(path, entry, length)) {
     case CvqLogFile::Result::BadPath: {
+        if (!firstAttempt)
+            return;   // the retry failed too: the entry is dropped
         const bool made = CvqPathUtilities::AssurePathExists(folder);
         lock.unlock();
         if (!made)
             throw CvqLogException();
-        if (firstAttempt)
-            writeEntry(level, text, category, description, id, false);
+        writeEntry(level, text, category, description, id, false);
         return;
     }
     case CvqLogFile::Result::Failed:

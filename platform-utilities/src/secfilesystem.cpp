@@ -1,6 +1,188 @@
 #include "kvplatformutilities/secfilesystem.h"
 
+#include "kvplatformutilities/cvqpathutilities.h"
+#include "renamenoreplace.h"
+
+#include <QCollator>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string native(const CString& path)
+{
+    return path.ToUtf8();
+}
+
+bool lstatOf(const CString& path, struct stat& st)
+{
+    const std::string p = native(path);
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0;
+}
+
+// Entry names of a folder (without "." and ".."), sorted by name ignoring
+// case in the user's locale; false when it cannot be listed.
+bool listFolder(const CString& folder, QStringList& names)
+{
+    QDir dir(folder.ToQString());
+    if (folder.IsEmpty() || !dir.exists())
+        return false;
+    names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    if (!dir.isReadable())
+        return false;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return true;
+}
+
+CString joinPath(const CString& folder, const QString& name)
+{
+    CString joined = folder;
+    if (!joined.IsEmpty() && joined.Right(1) != CString(u"/"))
+        joined += u'/';
+    return joined + CString(name);
+}
+
+// A free name beside target (same folder, so the same file system) for the
+// copy in progress; hidden, and marked with the process and a counter.
+CString temporaryBeside(const CString& target)
+{
+    static std::atomic<unsigned> counter{0};
+    SECFileSystem fileSystem;
+    const CString folder = fileSystem.GetPath(target, true);
+    const CString name = fileSystem.GetFileName(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        CString candidate;
+        candidate.Format(CString(u"%s.%s.copy-%d-%u"), folder, name, int(::getpid()), counter.fetch_add(1));
+        struct stat st{};
+        if (!lstatOf(candidate, st))
+            return candidate;
+    }
+    return {};
+}
+
+bool copyFileBytes(const std::string& from, const std::string& to, mode_t mode)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && ok;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        if (!ok)
+            break;
+    }
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    // The copy keeps the source's permissions (also when they are not writable).
+    ok = ok && ::chmod(to.c_str(), mode & 07777) == 0;
+    return ok;
+}
+
+// Copies source (file, link or folder tree) to the new path to, which must
+// not exist. Links are copied as links and never entered.
+bool copyTree(const std::string& from, const std::string& to)
+{
+    struct stat st{};
+    if (::lstat(from.c_str(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1);
+        const ssize_t n = ::readlink(from.c_str(), target.data(), target.size() - 1);
+        if (n < 0)
+            return false;
+        target[std::size_t(n)] = 0;
+        return ::symlink(target.data(), to.c_str()) == 0;
+    }
+    if (S_ISREG(st.st_mode))
+        return copyFileBytes(from, to, st.st_mode);
+    if (!S_ISDIR(st.st_mode) || ::mkdir(to.c_str(), 0700) != 0)
+        return false;
+    bool ok = true;
+    QDir dir(QString::fromStdString(from));
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const std::string n = name.toStdString();
+        if (!copyTree(from + "/" + n, to + "/" + n)) {
+            ok = false;
+            break;
+        }
+    }
+    ::chmod(to.c_str(), st.st_mode & 07777);
+    return ok;
+}
+
+void removeTree(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+        QDir dir(QString::fromStdString(path));
+        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            removeTree(path + "/" + name.toStdString());
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    int error = 0;
+    return kvplatformutilities::renameNoReplace(from, to, error);
+}
+
+// One field of the status; out is written only on success.
+template <typename T>
+bool statusField(SECFileSystem& fileSystem, const CString& path, T CFileStatus::*field, T& out)
+{
+    CFileStatus status;
+    if (!fileSystem.GetFileStatus(path, status))
+        return false;
+    out = status.*field;
+    return true;
+}
+
+} // namespace
 
 SECFileSystem::~SECFileSystem() = default;
 
@@ -20,6 +202,35 @@ bool SECFileSystem::GetFileStatus(const CString& path, CFileStatus& status)
     }
 }
 
+bool SECFileSystem::GetFileCreateTime(const CString& path, CTime& time)
+{
+    return statusField(*this, path, &CFileStatus::m_ctime, time);
+}
+
+bool SECFileSystem::GetFileModifyTime(const CString& path, CTime& time)
+{
+    return statusField(*this, path, &CFileStatus::m_mtime, time);
+}
+
+bool SECFileSystem::GetFileAccessTime(const CString& path, CTime& time)
+{
+    return statusField(*this, path, &CFileStatus::m_atime, time);
+}
+
+bool SECFileSystem::GetFileSize(const CString& path, unsigned long long& size)
+{
+    std::uint64_t value = 0;
+    if (!statusField(*this, path, &CFileStatus::m_size, value))
+        return false;
+    size = value;
+    return true;
+}
+
+bool SECFileSystem::GetFileAttribute(const CString& path, unsigned char& attribute)
+{
+    return statusField(*this, path, &CFileStatus::m_attribute, attribute);
+}
+
 bool SECFileSystem::FileExists(const CString& path)
 {
     CFileStatus status;
@@ -32,12 +243,272 @@ bool SECFileSystem::DirectoryExists(const CString& path)
     return GetFileStatus(path, status) && (status.m_attribute & CFileStatus::directory);
 }
 
+bool SECFileSystem::IsFileHidden(const CString& path)
+{
+    unsigned char attribute = 0;
+    return GetFileAttribute(path, attribute) && (attribute & CFileStatus::hidden);
+}
+
+bool SECFileSystem::MakeDirectory(const CString& path)
+{
+    CString trimmed = path;
+    while (trimmed.GetLength() > 1 && trimmed.Right(1) == CString(u"/"))
+        trimmed = trimmed.Left(trimmed.GetLength() - 1);
+    if (trimmed.IsEmpty() || FileExists(trimmed) || GetFileName(trimmed).GetLength() > 255)
+        return false;
+    const CString parent = GetPath(trimmed, true);
+    if (!parent.IsEmpty() && !DirectoryExists(parent))
+        return false;
+    return ::mkdir(native(trimmed).c_str(), 0777) == 0;
+}
+
 bool SECFileSystem::MakePath(const CString& path)
 {
     if (path.IsEmpty())
         return false;
-    if (DirectoryExists(path))
-        return true;
-    QDir().mkpath(path.ToQString());
+    if (!DirectoryExists(path))
+        QDir().mkpath(path.ToQString());
     return DirectoryExists(path);
+}
+
+bool SECFileSystem::RenameDirectory(const CString& oldPath, const CString& newPath)
+{
+    if (!FileExists(oldPath) || newPath.IsEmpty())
+        return false;
+    return renameNoReplace(native(oldPath), native(newPath));
+}
+
+bool SECFileSystem::IsDirectoryEmpty(const CString& path)
+{
+    QStringList names;
+    return listFolder(path, names) && names.isEmpty();
+}
+
+bool SECFileSystem::DeleteDirectory(const CString& path, bool evenIfNotEmpty)
+{
+    if (!evenIfNotEmpty && !IsDirectoryEmpty(path))
+        return false;
+    struct stat st{};
+    if (!lstatOf(path, st))
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return ::unlink(native(path).c_str()) == 0;   // the link, not what it points to
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    removeTree(native(path));
+    return !lstatOf(path, st);
+}
+
+bool SECFileSystem::RenameFile(const CString& oldPath, const CString& newPath)
+{
+    if (oldPath == newPath)
+        return true;
+    struct stat oldStat{};
+    if (!lstatOf(oldPath, oldStat) || newPath.IsEmpty())
+        return false;
+    struct stat newStat{};
+    if (lstatOf(newPath, newStat)) {
+        // Only a change of case of one and the same file may find the new name taken.
+        const bool sameFile = oldStat.st_dev == newStat.st_dev && oldStat.st_ino == newStat.st_ino;
+        if (oldPath.CompareNoCase(newPath) != 0 || !sameFile)
+            return false;
+        return ::rename(native(oldPath).c_str(), native(newPath).c_str()) == 0;
+    }
+    return renameNoReplace(native(oldPath), native(newPath));
+}
+
+bool SECFileSystem::DeleteFile(const CString& path)
+{
+    try {
+        CFile::Remove(path);
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+bool SECFileSystem::CloseFile(CFile* file) const
+{
+    if (!file)
+        return false;
+    try {
+        file->Close();
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+bool SECFileSystem::CompareFiles(const CString& a, const CString& b, unsigned long chunkSize)
+{
+    if (chunkSize == 0)
+        chunkSize = 1 << 16;
+    CFile fileA;
+    CFile fileB;
+    if (!fileA.Open(a, CFile::modeRead))
+        return false;
+    if (!fileB.Open(b, CFile::modeRead))
+        return false;
+    try {
+        std::uint64_t remaining = fileA.GetLength();
+        if (remaining != fileB.GetLength())
+            return false;
+        std::vector<char> bufferA(chunkSize);
+        std::vector<char> bufferB(chunkSize);
+        while (remaining > 0) {
+            const unsigned want = unsigned(std::min<std::uint64_t>(remaining, chunkSize));
+            const unsigned gotA = fileA.Read(bufferA.data(), want);
+            const unsigned gotB = fileB.Read(bufferB.data(), want);
+            if (gotA == 0 || gotA != gotB || std::memcmp(bufferA.data(), bufferB.data(), gotA) != 0)
+                return false;
+            remaining -= gotA;
+        }
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+bool SECFileSystem::copyItem(const CString& source, const CString& target)
+{
+    struct stat st{};
+    if (!lstatOf(source, st) || target.IsEmpty())
+        return false;
+    const CString temporary = temporaryBeside(target);
+    if (temporary.IsEmpty())
+        return false;
+    if (!copyTree(native(source), native(temporary))) {
+        removeTree(native(temporary));
+        return false;
+    }
+    struct stat targetStat{};
+    const bool targetIsFolder = lstatOf(target, targetStat) && S_ISDIR(targetStat.st_mode);
+    // A file (or link) replaces a file at once; nothing replaces a folder.
+    const bool moved = S_ISDIR(st.st_mode) || targetIsFolder
+        ? renameNoReplace(native(temporary), native(target))
+        : ::rename(native(temporary).c_str(), native(target).c_str()) == 0;
+    if (!moved)
+        removeTree(native(temporary));
+    return moved;
+}
+
+bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsigned int flags,
+                             const unsigned short* prompt)
+{
+    (void)prompt;
+    if (CvqPathUtilities::IsFileReadOnly(target)) {
+        if (!(flags & (ReplaceReadOnlyTarget | ReplaceReadOnlyQuietly)))
+            return true;
+        if (!CvqPathUtilities::MakeFileReadWrite(target))
+            return false;
+    } else if ((flags & KeepExistingTarget) && CvqPathUtilities::FileNotDirectoryExists(target)) {
+        return true;
+    }
+    if (!copyItem(source, target))
+        return false;
+    if (!(flags & MakeCopyWritable))
+        return true;
+    if (!CvqPathUtilities::FileNotDirectoryExists(target))
+        return false;
+    return !CvqPathUtilities::IsFileReadOnly(target) || CvqPathUtilities::MakeFileReadWrite(target);
+}
+
+bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused)
+{
+    (void)unused;
+    const QString root = source.ToQString();
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(root.size()).section(u'/', 0, -1, QString::SectionSkipEmpty);
+        CopyFile(joinPath(source, relative), joinPath(target, relative), flags, nullptr);
+    }
+    return true;
+}
+
+CString SECFileSystem::GetFullPathName(const CString& path)
+{
+    QString text = path.ToQString();
+    if (text == u"~" || text.startsWith(u"~/"))
+        text = QDir::homePath() + text.mid(1);
+    if (!text.startsWith(u'/'))
+        text = QDir::currentPath() + u'/' + text;
+    return CString(QDir::cleanPath(text));
+}
+
+CString SECFileSystem::GetFileName(const CString& path)
+{
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString SECFileSystem::GetPath(const CString& path, bool keepDrive)
+{
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    if (slash < 0)
+        return {};
+    CString folder = path.Left(slash + 1);
+    if (!keepDrive) {
+        const int colon = folder.Find(u':');
+        if (colon >= 0)
+            folder = folder.Mid(colon + 1);
+    }
+    return folder;
+}
+
+CString SECFileSystem::GetExtension(const CString& path)
+{
+    const CString name = GetFileName(path);
+    const int dot = name.ReverseFind(u'.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString SECFileSystem::GetBaseFileName(const CString& path)
+{
+    const CString name = GetFileName(path);
+    const int dot = name.ReverseFind(u'.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+CStringList* SECFileSystem::GetFileList(const CString& pattern, unsigned long attributeMask)
+{
+    auto* list = new CStringList;
+    const CString folder = GetPath(pattern, true);
+    const CString base = GetBaseFileName(pattern);
+    const CString extension = GetExtension(pattern);
+    QStringList names;
+    if (!listFolder(folder.IsEmpty() ? CString(u"./") : folder, names))
+        return list;
+    for (const QString& name : names) {
+        const CString entry(name);
+        if (!(base == CString(u"*") || base == GetBaseFileName(entry)))
+            continue;
+        if (!(extension == CString(u"*") || extension == GetExtension(entry)))
+            continue;
+        unsigned char attribute = 0;
+        if (!GetFileAttribute(folder + entry, attribute))
+            attribute = 0;
+        if (attribute & attributeMask)
+            list->AddTail(folder + entry);
+    }
+    return list;
+}
+
+CStringList* SECFileSystem::GetSubdirList(const CString& path, bool unused)
+{
+    (void)unused;
+    auto* list = new CStringList;
+    QStringList names;
+    if (!listFolder(path, names))
+        return list;
+    for (const QString& name : names) {
+        const CString joined = joinPath(path, name);
+        if (DirectoryExists(joined))
+            list->AddTail(joined);
+    }
+    return list;
 }

@@ -84,18 +84,24 @@ TEST(CvqDateUtilities, UtcAndLocalUseTheOffsetOfTheArgumentsInstant)
         {"America/New_York", {2024, 12, 1, 10, 0, 0}, {2024, 12, 1, 5, 0, 0}},
         {"America/New_York", {2024, 11, 3, 5, 30, 0}, {2024, 11, 3, 1, 30, 0}},   // first 1:30 (EDT)
     };
-    int checked = 0;
     for (const Row& row : rows) {
         if (zone() != row.zone)
             continue;
-        ++checked;
         const CTime utc(row.utc.y, row.utc.m, row.utc.d, row.utc.h, row.utc.mi, row.utc.s);
         const CTime local = CvqDateUtilities::ConvertUtcTimeToLocalTime(utc);
         EXPECT_EQ(fields(local), row.local) << row.zone << ' ' << row.utc;
         EXPECT_EQ(fields(CvqDateUtilities::ConvertLocalTimeToUtcTime(local)), row.utc) << row.zone << ' ' << row.utc;
     }
-    if (checked == 0)
-        GTEST_SKIP() << "no rows for this time zone";
+    // In every zone: away from the changes the two are inverses, and the
+    // shift is the offset of the instant itself.
+    for (int month = 1; month <= 12; ++month) {
+        const CTime utc(2024, month, 15, 12, 0, 0);
+        const CTime local = CvqDateUtilities::ConvertUtcTimeToLocalTime(utc);
+        std::tm tm{};
+        local.GetLocalTm(&tm);
+        EXPECT_EQ((local - utc).GetTotalSeconds(), tm.tm_gmtoff) << month;
+        EXPECT_EQ(CvqDateUtilities::ConvertLocalTimeToUtcTime(local), utc) << month;
+    }
 }
 
 TEST(CvqDateUtilities, WeekStartsAreMidnightOfTheRightDayAllYear)

@@ -1,24 +1,93 @@
-// SECFileSystem: file status, folders, copies and lists of folder entries.
-// Keeps no state: create one where it is needed; any thread. Failures come
-// back as false, an empty text or an empty list; no exception escapes.
-// The attribute bits are CFileStatus's (tarnwick/cfile.h): 0x20 an ordinary
-// file, 0x10 a folder, 0x02 a name beginning with ".", 0x40 a link, 0x01
-// read-only.
+// SECFileSystem: file status, folders, copies, path text and lists of folder
+// entries. Keeps no state: create one where it is needed; any thread. Every
+// operation reports failure through its result (false, an empty text or an
+// empty list); no exception of the file layer escapes, except running out of
+// memory while a list grows.
+//
+// Attribute bits are those of CFileStatus (tarnwick/cfile.h): 0x01 read-only
+// (owner write permission clear), 0x02 hidden (name begins with "."), 0x10
+// folder, 0x20 ordinary file, 0x40 symbolic link (beside the bits of its
+// target). So 0x20 lists files, 0x10 folders, 0x30 both.
+//
+// Lists are CStringList (a CAtlList<CString>), made with new; the caller
+// deletes them. Entries are full paths.
 #pragma once
 
 #include "kvplatformutilities_export.h"
 
+#include <tarnwick/atlcoll.h>
 #include <tarnwick/cfile.h>
+
+#include <cstdint>
 
 class KVPLATFORMUTILITIES_EXPORT SECFileSystem : public CObject {
 public:
+    // CopyFile flags.
+    enum CopyFlags : unsigned int {
+        KeepExistingTarget = 0x01,      // a writable target file stays; true without copying
+        ReplaceReadOnlyTarget = 0x02,   // a read-only target is made writable and replaced
+        ReplaceReadOnlyQuietly = 0x04,  // the same, without asking
+        MakeCopyWritable = 0x08,        // the copy is made writable; the result says whether it is
+    };
+
     SECFileSystem() = default;
     ~SECFileSystem() override;
     const CRuntimeClass* GetRuntimeClass() const override;
 
+    // Status; out-arguments are written only on success.
     bool GetFileStatus(const CString& path, CFileStatus& status);
-    bool FileExists(const CString& path);
-    bool DirectoryExists(const CString& path);
-    // True only when a folder is at path afterwards (made now or before).
+    bool GetFileCreateTime(const CString& path, CTime& time);   // the last status change on Linux
+    bool GetFileModifyTime(const CString& path, CTime& time);
+    bool GetFileAccessTime(const CString& path, CTime& time);
+    bool GetFileSize(const CString& path, unsigned long long& size);
+    bool GetFileAttribute(const CString& path, unsigned char& attribute);
+    bool FileExists(const CString& path);        // a file, folder or link is there
+    bool DirectoryExists(const CString& path);   // a folder, or a link to one
+    bool IsFileHidden(const CString& path);      // its name begins with "."
+
+    // Folders.
+    // One folder in an existing parent; false when anything is at path already.
+    bool MakeDirectory(const CString& path);
+    // The folder with its missing parents; true only when a folder is there afterwards.
     bool MakePath(const CString& path);
+    // Moves a file or folder; never replaces what is at newPath.
+    bool RenameDirectory(const CString& oldPath, const CString& newPath);
+    bool IsDirectoryEmpty(const CString& path);   // false when it cannot be listed
+    // Removes the folder and its contents; links inside are removed, never followed.
+    bool DeleteDirectory(const CString& path, bool evenIfNotEmpty);
+
+    // Files.
+    // Never replaces another file; a change of case alone is allowed when both
+    // names are the same file (a case-insensitive file system).
+    bool RenameFile(const CString& oldPath, const CString& newPath);
+    bool DeleteFile(const CString& path);
+    bool CloseFile(CFile* file) const;
+    bool CompareFiles(const CString& a, const CString& b, unsigned long chunkSize);
+    // Copies a file (or a folder with its contents, or a link as a link). The
+    // copy is written under a temporary name in the target's folder and then
+    // renamed over the target, so a failed copy leaves the old target intact.
+    // prompt is not shown: nothing asks the user.
+    bool CopyFile(const CString& source, const CString& target, unsigned int flags, const unsigned short* prompt);
+    // CopyFile for every item below source (folder links not entered); true.
+    bool CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused);
+
+    // Path text. GetFullPathName: absolute (relative to the working folder, a
+    // leading "~" is the home folder), "." and ".." and repeated separators
+    // removed, no final "/" (except the root).
+    CString GetFullPathName(const CString& path);
+    CString GetFileName(const CString& path);
+    CString GetPath(const CString& path, bool keepDrive);
+    CString GetExtension(const CString& path);
+    CString GetBaseFileName(const CString& path);
+
+    // Lists. pattern is folder + "base.extension", "*" matching a whole base
+    // name or extension ("*.*" lists everything); entries are kept when their
+    // attribute shares a bit with attributeMask. Sorted by name ignoring case;
+    // hidden entries included.
+    CStringList* GetFileList(const CString& pattern, unsigned long attributeMask);
+    // Folders directly inside path (links to folders included).
+    CStringList* GetSubdirList(const CString& path, bool unused);
+
+private:
+    bool copyItem(const CString& source, const CString& target);
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 CFormatArg::CFormatArg(const CString& v) : m_kind(Kind::Text), m_text(&v.ToQString()) {}
 CFormatArg::CFormatArg(const char* v) : m_kind(Kind::Text), m_ownText(QString::fromUtf8(v ? v : "")) {}
@@ -261,38 +262,38 @@ CString CString::Tokenize(const CString& delimiters, int& pos) const
 
 namespace {
 
-// Formats one numeric conversion through snprintf; the spec string is built
+// Formats one numeric conversion through snprintf; the directive is built
 // here from parsed parts, so only known conversions with a matching C type
 // ever reach snprintf.
 QString formatNumber(const std::string& flags, int width, int precision, char conversion, const CFormatArg& arg)
 {
-    std::string spec(1, '%');
-    spec += flags;
+    std::string directive(1, '%');
+    directive += flags;
     if (width >= 0)
-        spec += std::to_string(width);
+        directive += std::to_string(width);
     if (precision >= 0) {
-        spec += '.';
-        spec += std::to_string(precision);
+        directive += '.';
+        directive += std::to_string(precision);
     }
     // Width and precision are at most 4096 each: the longest text fits.
     char buffer[8800];
     switch (conversion) {
     case 'd':
     case 'i':
-        spec += "lld";
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.asSigned());
+        directive += "lld";
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), arg.asSigned());
         break;
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-        spec += "ll";
-        spec += conversion;
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.asUnsigned());
+        directive += "ll";
+        directive += conversion;
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), arg.asUnsigned());
         break;
     default:   // f F e E g G a A
-        spec += conversion;
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.asReal());
+        directive += conversion;
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), arg.asReal());
         break;
     }
     return QString::fromLatin1(buffer);
@@ -403,4 +404,9 @@ bool CString::LoadString(const CString& key)
 size_t qHash(const CString& text, size_t seed) noexcept
 {
     return qHash(text.ToQString(), seed);
+}
+
+std::ostream& operator<<(std::ostream& out, const CString& text)
+{
+    return out << text.ToUtf8();
 }

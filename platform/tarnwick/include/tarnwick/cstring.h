@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 class CString;
@@ -144,6 +145,9 @@ public:
 private:
     QString m_str;
 };
+
+// Writes the text as UTF-8 (test output, diagnostics).
+QUILLMAPTARNWICK_EXPORT std::ostream& operator<<(std::ostream& out, const CString& text);
 
 QUILLMAPTARNWICK_EXPORT size_t qHash(const CString& text, size_t seed = 0) noexcept;
 

@@ -1,0 +1,13 @@
+// Renaming that never replaces what is already at the new path.
+#pragma once
+
+#include <string>
+
+namespace kvplatformutilities {
+
+// rename(from, to) unless something is at to; false with error set (errno,
+// EEXIST when to was taken) otherwise. Atomic where the file system supports
+// RENAME_NOREPLACE; elsewhere tested first.
+bool renameNoReplace(const std::string& from, const std::string& to, int& error);
+
+} // namespace kvplatformutilities

@@ -1,0 +1,296 @@
+#include <kvplatformutilities/cvqpathutilities.h>
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+CString in(const QTemporaryDir& dir, const QString& relative = {})
+{
+    return CString(relative.isEmpty() ? dir.path() : dir.filePath(relative));
+}
+} // namespace
+
+TEST(CvqPathUtilities, PartsOfPaths)
+{
+    struct Row { CString got; const char* want; };
+    CString slashed("/a/b");
+    CvqPathUtilities::AssureTrailingSlash(&slashed);
+    CString empty;
+    CvqPathUtilities::AssureTrailingSlash(&empty);
+    CString stripped("/a/b//");
+    CvqPathUtilities::StripTrailingSlash(&stripped);
+    CString normalized(" \\a\\b ");
+    CvqPathUtilities::NormalizePath(&normalized);
+    CString target;
+    CvqPathUtilities::AssignDirString(CString("x"), target);
+    CString spaces("  a b  ");
+    CvqPathUtilities::TrimSpaces(spaces, false, true);
+    const Row rows[] = {
+        {CvqPathUtilities::DirectoryFromFolderPath(CString("/a/b\\c\\//")), "c"},
+        {CvqPathUtilities::DirectoryFromFolderPath(CString("plain/")), "plain"},
+        {CvqPathUtilities::AppendToPath(CString(""), CString("n")), "n"},
+        {CvqPathUtilities::AppendToPath(CString("/f/"), CString("n")), "/f/n"},
+        {CvqPathUtilities::AppendToPath(CString("/f"), CString("n")), "/f/n"},
+        {slashed, "/a/b/"},
+        {empty, ""},
+        {stripped, "/a/b/"},
+        {normalized, "/a/b/"},
+        {target, "x/"},
+        {spaces, "  a b"},
+        {CvqPathUtilities::NormalizedPath(CString("a\\b\\"), CvqPathUtilities::RemoveTrailingChar), "a/b"},
+        {CvqPathUtilities::NormalizedPath(CString("a\\b"), CvqPathUtilities::AddTrailingChar), "a/b/"},
+        {CvqPathUtilities::NormalizedPath(CString("a\\b\\"), CvqPathUtilities::KeepTrailingChar), "a/b/"},
+        {CvqPathUtilities::AddExtension(CString("a"), CString("txt")), "a.txt"},
+        {CvqPathUtilities::AddExtension(CString("a"), CString(".txt")), "a.txt"},
+        {CvqPathUtilities::AddExtension(CString("a"), CString("")), "a"},
+        {CvqPathUtilities::ReplaceExtension(CString("/d.v1/file"), CString("xml")), "/d.v1/file.xml"},
+        {CvqPathUtilities::ReplaceExtension(CString("/d.v1/file.map"), CString(".xml")), "/d.v1/file.xml"},
+        {CvqPathUtilities::ReplaceExtension(CString("C:\\d.v1\\file"), CString("")), "C:\\d.v1\\file"},
+        {CvqPathUtilities::GetExtensionFromFileName(CString("/x/.rc")), "rc"},
+        {CvqPathUtilities::FileWithoutExtensionFromFilename(CString("/x/.rc")), ""},
+        {CvqPathUtilities::GetExtensionFromFileName(CString("a.")), ""},
+        {CvqPathUtilities::PathFromFilename(CString("/x/y.z")), "/x/"},
+        {CvqPathUtilities::GetLowercaseLongPath(CString("/Zoë/ÄB")), "/zoë/äb"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.got, CString(row.want)) << row.want;
+    EXPECT_TRUE(CvqPathUtilities::HasExtension(CString("a.TXT"), CString(".txt")));
+    EXPECT_FALSE(CvqPathUtilities::HasExtension(CString("t"), CString(".txt")));
+
+    struct Quote { const char* text; const char* quoted; };
+    for (const Quote& q : {Quote{"", "\"\""}, Quote{"\"", "\"\"\""}, Quote{"a b", "\"a b\""}, Quote{"\"a", "\"a"}}) {
+        CString text(q.text);
+        CvqPathUtilities::QuotePath(text);
+        EXPECT_EQ(text, CString(q.quoted)) << q.text;
+    }
+    CString quoted("\"a b\"");
+    EXPECT_TRUE(CvqPathUtilities::UnquotePath(quoted));
+    EXPECT_EQ(quoted, CString("a b"));
+    EXPECT_FALSE(CvqPathUtilities::UnquotePath(quoted));
+}
+
+TEST(CvqPathUtilities, RelativePathsMatchWholeComponents)
+{
+    struct Row { const char* target; const char* base; const char* relative; };
+    const Row rows[] = {
+        {"/a/b", "/a/b", "."},
+        {"/a/b/", "/a/b", "."},
+        {"/a/sib/f.txt", "/a/b", "../sib/f.txt"},
+        {"/a", "/a/b/c", "../.."},
+        {"/a/bc/f", "/a/b", "../bc/f"},
+        {"/A/B/f", "/a/b", "f"},
+        {"/a/Zoe\u0301/f", "/a/Zo\u00e9", "f"},   // canonically equal forms
+        {"http://srv/a/x.html", "http://SRV/a/b/", "../x.html"},
+        {"https://srv/a/x", "http://srv/a/", "https://srv/a/x"},
+        {"http://other/a/x", "http://srv/a/", "http://other/a/x"},
+        {"/local/x", "http://srv/a/", "/local/x"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CvqPathUtilities::CalcRelativePathname(CString(row.target), CString(row.base)), CString(row.relative))
+            << row.target << " from " << row.base;
+
+    struct Abs { const char* path; const char* base; const char* result; };
+    for (const Abs& r : {Abs{"/a/b/c", "/a/b", "c"}, Abs{"/a/b/c", "/a/b/", "c"}, Abs{"/a/bc/x", "/a/b", "/a/bc/x"},
+                         Abs{"/a/b", "/a/b", ""}, Abs{"rel", "", "rel"}})
+        EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(CString(r.path), CString(r.base)), CString(r.result)) << r.path;
+
+    EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(CString("x/../y"), CString("/base")), CString("/base/y"));
+    EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(CString("/abs//z"), CString("/base")), CString("/abs/z"));
+    EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(CString("HTTP://h/x"), CString("/base")), CString("HTTP://h/x"));
+    EXPECT_TRUE(CvqPathUtilities::IsAbsoluteFilename(CString("https://h")));
+    EXPECT_FALSE(CvqPathUtilities::IsAbsoluteFilename(CString("a/http:")));
+    EXPECT_TRUE(CvqPathUtilities::AreFilenamesEqual(CString("/A/./b"), CString("/a/B/")));
+}
+
+TEST(CvqPathUtilities, AddressesAndEscaping)
+{
+    struct Parts { const char* address; bool https; const char* server; const char* path; };
+    for (const Parts& p : {Parts{"HTTPS://srv.example/a/b/", true, "srv.example", "a/b"},
+                           Parts{"http://srv", false, "", "srv"}, Parts{"srv/a", false, "srv", "a"},
+                           Parts{"plain", false, "", "plain"}}) {
+        bool https = !p.https;
+        CString server("old");
+        CString path;
+        CvqPathUtilities::ExtractServerParts(CString(p.address), https, server, path);
+        EXPECT_EQ(https, p.https) << p.address;
+        EXPECT_EQ(server, CString(p.server)) << p.address;
+        EXPECT_EQ(path, CString(p.path)) << p.address;
+    }
+    EXPECT_EQ(CvqPathUtilities::FindHttpsPath(CString("x HTTPS:")), 2);
+    EXPECT_EQ(CvqPathUtilities::FindHttpPath(CString("none")), -1);
+
+    struct Url { const char* path; const char* url; const char* back; };
+    const Url rows[] = {
+        {"/home/zoë/a b#1%.txt", "/home/zo%C3%AB/a%20b%231%25.txt", "/home/zoë/a b#1%.txt"},
+        {"C:\\Users\\zoë\\x.txt", "file:///C:/Users/zo%C3%AB/x.txt", "C:\\Users\\zoë\\x.txt"},
+        {"\\\\server\\share\\f", "file://server/share/f", "\\\\server\\share\\f"},
+        {"/a/b:c;d=e?f@g~h", "/a/b:c;d=e?f@g~h", "/a/b:c;d=e?f@g~h"},
+    };
+    for (const Url& row : rows) {
+        for (bool utf8 : {false, true}) {
+            CString text(row.path);
+            CvqPathUtilities::PathToUrl(text, utf8);
+            EXPECT_EQ(text, CString(row.url)) << row.path;
+            CvqPathUtilities::UrlToPath(text, utf8);
+            EXPECT_EQ(text, CString(row.back)) << row.path;
+        }
+    }
+    for (const char* unchanged : {"abc%zz", "abc%4", "%C3", "%+1"}) {
+        CString text(unchanged);
+        CvqPathUtilities::UnescapeReservedUrlCharacters(&text);
+        EXPECT_EQ(text, CString(unchanged)) << unchanged;
+    }
+    CString fileUrl("file:///home/x%20y");
+    CvqPathUtilities::UrlToPath(fileUrl, false);
+    EXPECT_EQ(fileUrl, CString("/home/x y"));
+}
+
+TEST(CvqPathUtilities, CharactersOfNames)
+{
+    EXPECT_TRUE(CvqPathUtilities::DoesFilenameUseOnlyValidCharacters(CString("Zoë's map (1).qm")));
+    for (const char* bad : {"a*b", "a/b", "a\\b", "a:b", "a?b", "a\"b", "a|b", "a<b", "a>b"})
+        EXPECT_FALSE(CvqPathUtilities::DoesFilenameUseOnlyValidCharacters(CString(bad))) << bad;
+    EXPECT_TRUE(CvqPathUtilities::DoesPathUseOnlyValidCharacters(CString("C:\\a/b")));
+    EXPECT_FALSE(CvqPathUtilities::DoesPathUseOnlyValidCharacters(CString("/a/b?")));
+    CString name("a:b*c\r\nd");
+    CvqPathUtilities::RemoveInvalidCharsFromFilename(name, 0);
+    EXPECT_EQ(name, CString("a.b.cd"));
+    CString folder("x/y");
+    CvqPathUtilities::RemoveInvalidCharsFromFolderName(folder);
+    EXPECT_EQ(folder, CString("x.y"));
+    CString custom("a-b_c");
+    CvqPathUtilities::RemoveCharsFromFilename(custom, CString("-_"), u' ');
+    EXPECT_EQ(custom, CString("a b c"));
+}
+
+TEST(CvqPathUtilities, EnvironmentVariablePaths)
+{
+    setenv("QM_PATH_TEST_DIR", "/srv/maps", 1);
+    setenv("QM_PATH_TEST_REL", "maps", 1);
+    unsetenv("QM_PATH_TEST_UNSET");
+    struct Row { const char* path; bool result; };
+    for (const Row& row : {Row{"$QM_PATH_TEST_DIR/x", true}, Row{"${QM_PATH_TEST_DIR}", true},
+                           Row{"$QM_PATH_TEST_REL/x", false}, Row{"/a/$QM_PATH_TEST_DIR", false},
+                           Row{"$QM_PATH_TEST_UNSET/x", false}, Row{"/plain", false}})
+        EXPECT_EQ(CvqPathUtilities::IsEnvironmentVariablePath(CString(row.path)), row.result) << row.path;
+}
+
+TEST(CvqPathUtilities, UniqueNamesTakeCallerTextLiterally)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"foo.txt", "foo (2).txt", "50%d%s.txt", "folder%n", "foo"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(name), ""));
+    const CString folder = in(dir);
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("foo.txt"), CString("txt")), CString("foo (3).txt"));
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("foo"), CString("txt")), CString("foo (3).txt"));
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("new.txt"), CString("txt")), CString("new.txt"));
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("50%d%s.txt"), CString("txt")), CString("50%d%s (2).txt"));
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("a:b"), CString("")), CString("a.b"));
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(CString(), CString("x"), CString("txt")), CString());
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("foo"), CString("foo-%d"), CString("txt"), 7),
+              CString("foo-7.txt"));
+    EXPECT_EQ(CvqPathUtilities::MakeNameUnique(folder, CString("foo"), CString("foo-%s"), CString("txt"), 2),
+              CString("foo-.txt"));   // a bad pattern yields no text for its conversion, never a crash
+    EXPECT_EQ(CvqPathUtilities::MakeFolderNameUnique(folder, CString("folder%n")), CString("folder%n (2)"));
+    EXPECT_EQ(CvqPathUtilities::MakeFolderNameUnique(folder, CString("fresh")), CString("fresh"));
+
+    EXPECT_EQ(CvqPathUtilities::GetUniqueFilename(in(dir, "foo.txt")), in(dir, "foo (3).txt"));
+    EXPECT_EQ(CvqPathUtilities::GetUniqueFilename(in(dir, "free.txt")), in(dir, "free.txt"));
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(CvqPathUtilities::GetUniqueFilename(CString("foo.txt")), CString());   // no folder part
+    QDir::setCurrent(cwd);
+}
+
+TEST(CvqPathUtilities, FoldersAttributesAndTemporaryNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a/b/c"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a/bc"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("f"), "x"));
+    EXPECT_TRUE(CvqPathUtilities::IsSubFolder(in(dir, "a/b"), in(dir, "a/b/c")));
+    EXPECT_TRUE(CvqPathUtilities::IsSubFolder(in(dir, "a/b/"), in(dir, "a/b")));
+    EXPECT_FALSE(CvqPathUtilities::IsSubFolder(in(dir, "a/b"), in(dir, "a/bc")));
+    EXPECT_FALSE(CvqPathUtilities::IsSubFolder(in(dir, "a/b"), in(dir, "a/b/none")));
+    EXPECT_TRUE(CvqPathUtilities::FileNotDirectoryExists(in(dir, "f")));
+    EXPECT_FALSE(CvqPathUtilities::FileNotDirectoryExists(in(dir, "a")));
+    EXPECT_TRUE(CvqPathUtilities::DirectoryNotFileExists(in(dir, "a")));
+
+    EXPECT_FALSE(CvqPathUtilities::IsFileReadOnly(in(dir, "f")));
+    EXPECT_FALSE(CvqPathUtilities::MakeFileReadWrite(in(dir, "f")));   // already writable
+    EXPECT_TRUE(CvqPathUtilities::MakeFileReadOnly(in(dir, "f")));
+    EXPECT_FALSE(CvqPathUtilities::MakeFileReadOnly(in(dir, "f")));
+    EXPECT_TRUE(CvqPathUtilities::IsFileReadOnly(in(dir, "f")));
+    EXPECT_TRUE(CvqPathUtilities::MakeFileReadWrite(in(dir, "f")));
+    EXPECT_FALSE(CvqPathUtilities::MakeFileReadOnly(in(dir, "none")));
+
+    ASSERT_TRUE(QFile::link(dir.filePath("f"), dir.filePath("same")));
+    EXPECT_TRUE(CvqPathUtilities::ComparePaths(in(dir, "f"), in(dir, "same")));
+    EXPECT_FALSE(CvqPathUtilities::ComparePaths(in(dir, "f"), in(dir, "a")));
+    EXPECT_FALSE(CvqPathUtilities::ComparePaths(in(dir, "f"), in(dir, "none")));
+
+    const CString temp = CvqPathUtilities::GetTempFilename(CString("qm-"), CString("tmp"), true);
+    EXPECT_EQ(temp.Left(CvqPathUtilities::GetTempFolder().GetLength()), CvqPathUtilities::GetTempFolder());
+    EXPECT_EQ(temp.GetLength(), CvqPathUtilities::GetTempFolder().GetLength() + 3 + 36 + 4);
+    EXPECT_EQ(CvqPathUtilities::GetTempFolder().Right(1), CString("/"));
+    EXPECT_FALSE(CvqPathUtilities::GetSpecialFolderPath(CvqPathUtilities::kDocumentsFolder).IsEmpty());
+    EXPECT_NE(CvqPathUtilities::GetSpecialFolderPath(CvqPathUtilities::kPicturesFolder),
+              CvqPathUtilities::GetSpecialFolderPath(0));
+    EXPECT_FALSE(CvqPathUtilities::GetCacheFolder().IsEmpty());
+}
+
+TEST(CvqPathUtilities, CopyDirectoryCopiesTreesWithoutFollowingLinks)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("src/sub/deeper"));
+    ASSERT_TRUE(root.mkpath("outside"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/a.txt"), "A"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/.hidden"), "H"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/sub/deeper/d.txt"), "D"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("outside/big"), "not to be copied"));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("src/sub/outlink")));
+    ASSERT_TRUE(QFile::link(dir.filePath("src"), dir.filePath("src/sub/loop")));
+
+    EXPECT_TRUE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "dst/new"), 0, nullptr, 0x20));
+    EXPECT_EQ(testsupport::readFile(dir.filePath("dst/new/a.txt")), "A");
+    EXPECT_EQ(testsupport::readFile(dir.filePath("dst/new/.hidden")), "H");
+    EXPECT_EQ(testsupport::readFile(dir.filePath("dst/new/sub/deeper/d.txt")), "D");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("dst/new/sub/outlink")));   // folder links: neither listed nor entered
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("dst/new/sub/loop")));
+
+    // With links in the mask they are copied as links.
+    EXPECT_TRUE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "dst2"), 0, nullptr, 0x60));
+    EXPECT_TRUE(QFileInfo(dir.filePath("dst2/sub/outlink")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("dst2/sub/loop")).isSymLink());
+
+    // Into itself: refused, nothing made.
+    EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "src/sub/copy"), 0, nullptr, 0x20));
+    EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "src/"), in(dir, "src"), 0, nullptr, 0x20));
+    EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "src/sub/outlink/../../x"), 0, nullptr, 0x20));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("src/sub/copy")));
+    EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "none"), in(dir, "x"), 0, nullptr, 0x20));
+
+    // 0x100: files only; mask 0: folders made, no file copied; 0x200 keeps existing entries.
+    EXPECT_TRUE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "flat"), 0x100, nullptr, 0x20));
+    EXPECT_TRUE(QFile::exists(dir.filePath("flat/a.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("flat/sub")));
+    EXPECT_TRUE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "bare"), 0, nullptr, 0));
+    EXPECT_TRUE(QFileInfo(dir.filePath("bare/sub/deeper")).isDir());
+    EXPECT_FALSE(QFile::exists(dir.filePath("bare/a.txt")));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("flat/a.txt"), "mine"));
+    EXPECT_TRUE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "flat"), 0x300, nullptr, 0x20));
+    EXPECT_EQ(testsupport::readFile(dir.filePath("flat/a.txt")), "mine");
+
+    // A file where the target folder should be.
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("blocked"), "x"));
+    EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "blocked/t"), 0, nullptr, 0x20));
+}

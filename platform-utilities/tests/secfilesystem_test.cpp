@@ -1,0 +1,301 @@
+#include <kvplatformutilities/cvqpathutilities.h>
+#include <kvplatformutilities/secfilesystem.h>
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    CString at(const QString& relative) const { return CString(m_dir.filePath(relative)); }
+    void file(const QString& relative, const QByteArray& data = "data")
+    {
+        ASSERT_TRUE(testsupport::writeFile(m_dir.filePath(relative), data));
+    }
+    void folder(const QString& relative) { ASSERT_TRUE(QDir(m_dir.path()).mkpath(relative)); }
+    QByteArray read(const QString& relative) const { return testsupport::readFile(m_dir.filePath(relative)); }
+    static QStringList names(CStringList* list)
+    {
+        std::unique_ptr<CStringList> owned(list);
+        QStringList result;
+        for (const CString& entry : *owned)
+            result << QFileInfo(entry.ToQString()).fileName();
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+    SECFileSystem m_fs;
+};
+
+} // namespace
+
+TEST(SECFileSystemText, SplitsNamesAtTheLastSeparator)
+{
+    struct Row { const char* path; const char* name; const char* folder; const char* folderNoDrive; const char* ext; const char* base; };
+    const Row rows[] = {
+        {"/a/b/c.txt", "c.txt", "/a/b/", "/a/b/", "txt", "c"},
+        {"C:\\dir\\x.tar.gz", "x.tar.gz", "C:\\dir\\", "\\dir\\", "gz", "x.tar"},
+        {"/a\\b/c", "c", "/a\\b/", "/a\\b/", "", "c"},
+        {"name.", "name.", "", "", "", "name"},
+        {".profile", ".profile", "", "", "profile", ""},
+        {"/dir.d/file", "file", "/dir.d/", "/dir.d/", "", "file"},
+        {"/trailing/", "", "/trailing/", "/trailing/", "", ""},
+        {"bare", "bare", "", "", "", "bare"},
+        {"", "", "", "", "", ""},
+    };
+    SECFileSystem fs;
+    for (const Row& row : rows) {
+        const CString path(row.path);
+        EXPECT_EQ(fs.GetFileName(path), CString(row.name)) << row.path;
+        EXPECT_EQ(fs.GetPath(path, true), CString(row.folder)) << row.path;
+        EXPECT_EQ(fs.GetPath(path, false), CString(row.folderNoDrive)) << row.path;
+        EXPECT_EQ(fs.GetExtension(path), CString(row.ext)) << row.path;
+        EXPECT_EQ(fs.GetBaseFileName(path), CString(row.base)) << row.path;
+    }
+}
+
+TEST(SECFileSystemText, FullPathNameIsAbsoluteAndStandardised)
+{
+    SECFileSystem fs;
+    const QString cwd = QDir::currentPath();
+    struct Row { QString path; QString full; };
+    const Row rows[] = {
+        {"/a/./b/../c//d/", "/a/c/d"},
+        {"/", "/"},
+        {"x/y", cwd + "/x/y"},
+        {"", cwd},
+        {"~", QDir::homePath()},
+        {"~/Zoë Maps/", QDir::homePath() + "/Zoë Maps"},
+        {"~other", cwd + "/~other"},
+        {"/a b/ü/..", "/a b"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(fs.GetFullPathName(CString(row.path)), CString(row.full)) << row.path.toStdString();
+}
+
+TEST_F(FileSystemTest, StatusSizeAndExistenceNeverThrow)
+{
+    file("f.txt", "12345");
+    file(".hidden");
+    folder("sub");
+    unsigned long long size = 0;
+    EXPECT_TRUE(m_fs.GetFileSize(at("f.txt"), size));
+    EXPECT_EQ(size, 5u);
+    unsigned char attribute = 0xFF;
+    EXPECT_FALSE(m_fs.GetFileAttribute(at("none"), attribute));
+    EXPECT_EQ(attribute, 0xFF);   // untouched on failure
+    EXPECT_TRUE(m_fs.IsFileHidden(at(".hidden")));
+    EXPECT_FALSE(m_fs.IsFileHidden(at("f.txt")));
+    for (const CString& nothing : {CString(), at("none"), at("f.txt/below"), CString("\n\t")}) {
+        EXPECT_FALSE(m_fs.FileExists(nothing));
+        EXPECT_FALSE(m_fs.DirectoryExists(nothing));
+    }
+    EXPECT_TRUE(m_fs.DirectoryExists(at("sub")));
+    EXPECT_FALSE(m_fs.DirectoryExists(at("f.txt")));
+    CTime modified;
+    EXPECT_TRUE(m_fs.GetFileModifyTime(at("f.txt"), modified));
+    EXPECT_LE(std::abs((CTime::GetCurrentTime() - modified).GetTotalSeconds()), 60);
+
+    // Sizes beyond 32 bits (a sparse file takes no room).
+    const QString big = m_dir.filePath("big.bin");
+    file("big.bin", "");
+    ASSERT_EQ(::truncate(big.toUtf8().constData(), 5'000'000'000LL), 0);
+    EXPECT_TRUE(m_fs.GetFileSize(CString(big), size));
+    EXPECT_EQ(size, 5'000'000'000ULL);
+}
+
+TEST_F(FileSystemTest, MakeDirectoryAndMakePathAreTrueOnlyForAFolder)
+{
+    file("plain");
+    folder("exists");
+    EXPECT_TRUE(m_fs.MakeDirectory(at("new")));
+    EXPECT_FALSE(m_fs.MakeDirectory(at("exists")));
+    EXPECT_FALSE(m_fs.MakeDirectory(at("missing/child")));
+    EXPECT_FALSE(m_fs.MakeDirectory(at(QString(256, u'n'))));
+    EXPECT_TRUE(m_fs.MakeDirectory(at(QString(255, u'n'))));
+
+    EXPECT_TRUE(m_fs.MakePath(at("a/b/c")));
+    EXPECT_TRUE(m_fs.DirectoryExists(at("a/b/c")));
+    EXPECT_TRUE(m_fs.MakePath(at("exists")));
+    EXPECT_FALSE(m_fs.MakePath(at("plain")));          // a file is not a folder
+    EXPECT_FALSE(m_fs.MakePath(at("plain/below")));    // nor can a folder be made below one
+    EXPECT_FALSE(CvqPathUtilities::AssurePathExists(at("plain/below/")));
+    EXPECT_TRUE(CvqPathUtilities::AssurePathExists(at("x\\y/")));   // "\" read as a separator
+    EXPECT_TRUE(QFileInfo(m_dir.filePath("x/y")).isDir());
+}
+
+TEST_F(FileSystemTest, RenameFileNeverReplacesAnotherFile)
+{
+    file("a.txt", "A");
+    file("b.txt", "B");
+    EXPECT_TRUE(m_fs.RenameFile(at("a.txt"), at("a.txt")));
+    EXPECT_FALSE(m_fs.RenameFile(at("none"), at("c.txt")));
+    EXPECT_FALSE(m_fs.RenameFile(at("a.txt"), at("b.txt")));
+    EXPECT_EQ(read("a.txt"), "A");
+    EXPECT_EQ(read("b.txt"), "B");
+
+    // A change of case: allowed; refused when the other name is another file.
+    EXPECT_TRUE(m_fs.RenameFile(at("a.txt"), at("A.txt")));
+    EXPECT_EQ(read("A.txt"), "A");
+    file("B.TXT", "other");
+    EXPECT_FALSE(m_fs.RenameFile(at("b.txt"), at("B.TXT")));
+    EXPECT_EQ(read("b.txt"), "B");
+    EXPECT_EQ(read("B.TXT"), "other");
+    EXPECT_TRUE(m_fs.RenameFile(at("b.txt"), at("c.txt")));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("b.txt")));
+
+    folder("d1");
+    folder("d2");
+    EXPECT_FALSE(m_fs.RenameDirectory(at("d1"), at("d2")));
+    EXPECT_TRUE(m_fs.RenameDirectory(at("d1"), at("d3")));
+}
+
+TEST_F(FileSystemTest, EmptyTestAndDeletionOfFolders)
+{
+    folder("empty");
+    folder("full");
+    file("full/.hidden");
+    folder("keep");
+    file("keep/precious", "P");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("keep"), m_dir.filePath("full/link")));
+    EXPECT_TRUE(m_fs.IsDirectoryEmpty(at("empty")));
+    EXPECT_FALSE(m_fs.IsDirectoryEmpty(at("full")));
+    EXPECT_FALSE(m_fs.IsDirectoryEmpty(at("none")));
+    EXPECT_FALSE(m_fs.DeleteDirectory(at("full"), false));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath("full/.hidden")));
+    EXPECT_TRUE(m_fs.DeleteDirectory(at("full"), true));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("full")));
+    EXPECT_EQ(read("keep/precious"), "P");   // the link inside was not followed
+    EXPECT_TRUE(m_fs.DeleteDirectory(at("empty"), false));
+    EXPECT_TRUE(m_fs.DeleteFile(at("keep/precious")));
+    EXPECT_FALSE(m_fs.DeleteFile(at("keep/precious")));
+    EXPECT_FALSE(m_fs.DeleteFile(at("keep")));   // a folder is not a file
+}
+
+TEST_F(FileSystemTest, CompareFilesByBytes)
+{
+    file("e1", "");
+    file("e2", "");
+    file("x1", "abcdefgh");
+    file("x2", "abcdefgh");
+    file("x3", "abcdefgX");
+    file("short", "abc");
+    struct Row { const char* a; const char* b; unsigned long chunk; bool same; };
+    const Row rows[] = {
+        {"e1", "e2", 4, true}, {"x1", "x2", 3, true}, {"x1", "x2", 0, true}, {"x1", "x3", 3, false},
+        {"x1", "short", 3, false}, {"x1", "none", 3, false}, {"none", "x1", 3, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(m_fs.CompareFiles(at(row.a), at(row.b), row.chunk), row.same) << row.a << ' ' << row.b;
+}
+
+TEST_F(FileSystemTest, CopyFileFlagsAndNothingLostOnFailure)
+{
+    struct Row {
+        const char* name;
+        bool targetReadOnly;
+        bool sourceReadOnly;
+        unsigned flags;
+        bool result;
+        const char* content;   // of the target afterwards
+        bool writable;         // the target afterwards
+    };
+    const Row rows[] = {
+        {"replaces a writable target", false, false, 0, true, "new", true},
+        {"0x01 keeps a writable target", false, false, 0x01, true, "old", true},
+        {"read-only target kept without 0x02/0x04", true, false, 0, true, "old", false},
+        {"0x02 replaces a read-only target", true, false, 0x02, true, "new", true},
+        {"0x04 replaces a read-only target", true, false, 0x04 | 0x01, true, "new", true},
+        {"0x08 makes a read-only copy writable", false, true, 0x08, true, "new", true},
+        {"0x08 with a writable copy is true", false, false, 0x08, true, "new", true},
+        {"copy keeps a read-only source's mode", false, true, 0, true, "new", false},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        const QString source = QStringLiteral("src%1").arg(i);
+        const QString target = QStringLiteral("dst%1").arg(i++);
+        file(source, "new");
+        file(target, "old");
+        if (row.sourceReadOnly) {
+            ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at(source)));
+        }
+        if (row.targetReadOnly) {
+            ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at(target)));
+        }
+        EXPECT_EQ(m_fs.CopyFile(at(source), at(target), row.flags, nullptr), row.result) << row.name;
+        EXPECT_EQ(read(target), QByteArray(row.content)) << row.name;
+        EXPECT_EQ(!CvqPathUtilities::IsFileReadOnly(at(target)), row.writable) << row.name;
+    }
+    // Failures leave the old target as it was, and no temporary file behind.
+    file("target", "old");
+    folder("afolder");
+    file("afolder/inside", "kept");
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(m_fs.CopyFile(at("missing"), at("target"), 0, nullptr));
+    EXPECT_FALSE(m_fs.CopyFile(at("src0"), at("afolder"), 0, nullptr));
+    EXPECT_FALSE(m_fs.CopyFile(at("src0"), at("nofolder/target"), 0, nullptr));
+    EXPECT_TRUE(m_fs.CopyFile(at("src0"), at("target"), 0x08, nullptr));   // leaves no temporary either
+    EXPECT_EQ(read("afolder/inside"), "kept");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    ASSERT_EQ(::mkfifo(m_dir.filePath("fifo").toUtf8().constData(), 0600), 0);
+    file("target", "old");
+    EXPECT_FALSE(m_fs.CopyFile(at("fifo"), at("target"), 0, nullptr));   // not copyable
+    EXPECT_EQ(read("target"), "old");
+
+    // A folder is copied whole, with its links as links.
+    folder("tree/sub");
+    file("tree/sub/f", "F");
+    ASSERT_TRUE(QFile::link("sub/f", m_dir.filePath("tree/flink")));
+    EXPECT_TRUE(m_fs.CopyFile(at("tree"), at("copy"), 0, nullptr));
+    EXPECT_EQ(read("copy/sub/f"), "F");
+    EXPECT_TRUE(QFileInfo(m_dir.filePath("copy/flink")).isSymLink());
+    EXPECT_FALSE(m_fs.CopyFile(at("tree"), at("copy"), 0, nullptr));   // never merged into a folder
+}
+
+TEST_F(FileSystemTest, ListsOfEntriesAndSubfolders)
+{
+    for (const char* name : {"b.txt", "A.txt", "c.TXT", "noext", ".hidden.txt", "z.md"})
+        file(name);
+    folder("Sub.d");
+    folder(".hiddendir");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("Sub.d"), m_dir.filePath("link.d")));
+    const QString root = m_dir.path() + "/";
+    struct Row { const char* pattern; unsigned long mask; QStringList expected; };
+    const Row rows[] = {
+        {"*.*", 0x20, {".hidden.txt", "A.txt", "b.txt", "c.TXT", "noext", "z.md"}},
+        {"*.txt", 0x20, {".hidden.txt", "A.txt", "b.txt"}},
+        {"b.*", 0x30, {"b.txt"}},
+        {"*", 0x20, {"noext"}},
+        {"*.*", 0x10, {".hiddendir", "link.d", "Sub.d"}},
+        {"*.*", 0x40, {"link.d"}},
+        {"*.*", 0, {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(names(m_fs.GetFileList(CString(root + row.pattern), row.mask)), row.expected) << row.pattern;
+    EXPECT_TRUE(names(m_fs.GetFileList(at("none/*.*"), 0xFF)).isEmpty());
+    EXPECT_EQ(names(m_fs.GetSubdirList(CString(m_dir.path()), false)), (QStringList{".hiddendir", "link.d", "Sub.d"}));
+    EXPECT_TRUE(names(m_fs.GetSubdirList(at("none"), false)).isEmpty());
+}
+
+TEST_F(FileSystemTest, CopyFilesCopiesEveryItem)
+{
+    folder("src/a/b");
+    file("src/top", "T");
+    file("src/a/b/deep", "D");
+    folder("dst");
+    EXPECT_TRUE(m_fs.CopyFiles(at("src"), at("dst"), 0, false));
+    EXPECT_EQ(read("dst/top"), "T");
+    EXPECT_EQ(read("dst/a/b/deep"), "D");
+}
