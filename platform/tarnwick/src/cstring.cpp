@@ -266,12 +266,16 @@ namespace {
 // ever reach snprintf.
 QString formatNumber(const std::string& flags, int width, int precision, char conversion, const CFormatArg& arg)
 {
-    std::string spec = "%" + flags;
+    std::string spec(1, '%');
+    spec += flags;
     if (width >= 0)
         spec += std::to_string(width);
-    if (precision >= 0)
-        spec += "." + std::to_string(precision);
-    char buffer[512];
+    if (precision >= 0) {
+        spec += '.';
+        spec += std::to_string(precision);
+    }
+    // Width and precision are at most 4096 each: the longest text fits.
+    char buffer[8800];
     switch (conversion) {
     case 'd':
     case 'i':

@@ -1,4 +1,5 @@
-// The user's locale as the process sees it (LANG / LC_ALL through QLocale).
+// The user's locale: Qt's default locale, which is the process locale
+// (LC_ALL / LC_TIME / LANG) unless the application sets another.
 #pragma once
 
 #include "quillmapkvutilities_export.h"
