@@ -11,8 +11,6 @@
 
 using namespace cvqmath;
 
-float CvqMathUtilities::Epsilon = 0.01f;
-
 // ---- Numbers ----
 
 double CvqMathUtilities::Pi()
