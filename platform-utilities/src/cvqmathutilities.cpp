@@ -11,8 +11,6 @@
 
 using namespace cvqmath;
 
-float CvqMathUtilities::Epsilon = 0.01f;
-
 // ---- Numbers ----
 
 double CvqMathUtilities::Pi()
@@ -291,11 +289,7 @@ void CvqMathUtilities::UnionRects(CvqFloatRect& r, const CvqFloatRect& other)
 
 CvqFloatPoint CvqMathUtilities::ClampPoint(CvqFloatPoint& p, CvqFloatRect& r)
 {
-    const CGRect g = toCG(r);
-    const float minX = static_cast<float>(CGRectGetMinX(g));
-    const float minY = static_cast<float>(CGRectGetMinY(g));
-    const float maxX = static_cast<float>(CGRectGetMaxX(g));
-    const float maxY = static_cast<float>(CGRectGetMaxY(g));
+    const auto [minX, minY, maxX, maxY] = edgesOf(r);
     return {p.x < minX ? minX : std::min(maxX, p.x), p.y < minY ? minY : std::min(maxY, p.y)};
 }
 
@@ -322,11 +316,7 @@ CvqFloatRect CvqMathUtilities::CalculateTransformedRectBoundingRectangle(const C
 {
     if (CGAffineTransformIsIdentity(t))
         return r;
-    const CGRect g = toCG(r);
-    const float minX = static_cast<float>(CGRectGetMinX(g));
-    const float minY = static_cast<float>(CGRectGetMinY(g));
-    const float maxX = static_cast<float>(CGRectGetMaxX(g));
-    const float maxY = static_cast<float>(CGRectGetMaxY(g));
+    const auto [minX, minY, maxX, maxY] = edgesOf(r);
     const CvqFloatPoint corners[4] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
     CvqFloatPoint mapped[4];
     for (int i = 0; i < 4; ++i) {
@@ -455,11 +445,7 @@ bool CvqMathUtilities::IsLineCrossingRect(CvqFloatPoint& a, CvqFloatPoint& b, Cv
 {
     if (IsPointInRect(a, r) || IsPointInRect(b, r))
         return true;
-    const CGRect g = toCG(r);
-    const float minX = static_cast<float>(CGRectGetMinX(g));
-    const float minY = static_cast<float>(CGRectGetMinY(g));
-    const float maxX = static_cast<float>(CGRectGetMaxX(g));
-    const float maxY = static_cast<float>(CGRectGetMaxY(g));
+    const auto [minX, minY, maxX, maxY] = edgesOf(r);
     const CvqFloatPoint corners[4] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
     for (int i = 0; i < 4; ++i) {
         if (IsLineCrossingLine(corners[i], corners[(i + 1) % 4], a, b, true, nullptr))
@@ -483,9 +469,9 @@ bool CvqMathUtilities::IsRightAngleLineCrossingRect(CvqFloatPoint a, CvqFloatPoi
 {
     const float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
-    const CGRect g = toCG(r);
-    const float rMaxX = static_cast<float>(CGRectGetMaxX(g));
-    const float rMaxY = static_cast<float>(CGRectGetMaxY(g));
+    const Edges e = edgesOf(r);
+    const float rMaxX = e.maxX;
+    const float rMaxY = e.maxY;
     if (std::fabs(minY - maxY) < kFloatEpsilon && r.y <= minY && minY <= rMaxY)
         return minX < rMaxX && maxX > r.x;
     if (std::fabs(minX - maxX) < kFloatEpsilon && r.x <= minX && minX <= rMaxX)

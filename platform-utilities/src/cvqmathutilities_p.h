@@ -91,4 +91,16 @@ inline CvqFloatRect fromCG(const CGRect& r)
             static_cast<float>(r.size.height)};
 }
 
+// A rectangle's edges as Core Graphics reads them (negative sizes standardised), in float.
+struct Edges {
+    float minX, minY, maxX, maxY;
+};
+
+inline Edges edgesOf(const CvqFloatRect& r)
+{
+    const CGRect g = toCG(r);
+    return {static_cast<float>(CGRectGetMinX(g)), static_cast<float>(CGRectGetMinY(g)),
+            static_cast<float>(CGRectGetMaxX(g)), static_cast<float>(CGRectGetMaxY(g))};
+}
+
 } // namespace cvqmath

@@ -445,6 +445,19 @@ private:
         const bool on = !hasParam || param != 0;
         m_styleDirty = true;
 
+        // Unicode characters, in text and in font names alike
+        if (w == QLatin1String("uc")) {
+            if (param >= 0)
+                s.uc = static_cast<int>(std::min<long>(param, kMaxUc));
+            return;
+        }
+        if (w == QLatin1String("u") && hasParam) {
+            if (param >= -32768 && param <= 65535)
+                put(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
+            m_skip = s.uc;
+            return;
+        }
+
         // Tables
         if (s.dest == Dest::FontTable) {
             if (w == QLatin1String("f")) {
@@ -531,13 +544,6 @@ private:
         else if (w == QLatin1String("cf")) {
             if (param >= 0 && param < static_cast<long>(m_colors.size()))
                 s.color = static_cast<int>(param);
-        } else if (w == QLatin1String("uc")) {
-            if (param >= 0)
-                s.uc = static_cast<int>(std::min<long>(param, kMaxUc));
-        } else if (w == QLatin1String("u") && hasParam) {
-            if (param >= -32768 && param <= 65535)
-                put(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
-            m_skip = s.uc;
         }
         // Special characters
         else if (w == QLatin1String("par") || w == QLatin1String("sect") || w == QLatin1String("row"))
@@ -608,7 +614,7 @@ private:
     void commitFont()
     {
         if (m_fontOpen)
-            m_fonts[m_fontNumber] = {familyOfFontName(m_fontName.trimmed()), m_fontCodePage};
+            m_fonts[m_fontNumber] = {familyOfFontName(m_fontName.trimmed()).trimmed(), m_fontCodePage};
         m_fontOpen = false;
         m_fontName.clear();
         m_fontCodePage = 0;

@@ -134,6 +134,26 @@ TEST(CvqRtfConverterUtilities, OutsideInputIsHandledSafely)
         EXPECT_EQ(formats.at(i), makeFormat(0xFFFF0000, 12, false, false, false, false, "Arial")) << i;
 }
 
+TEST(CvqRtfConverterUtilities, FamilyFromTheFontTableName)
+{
+    struct Case { const char* name; const char* family; };
+    const Case cases[] = {
+        {"Helvetica-Bold", "Helvetica"},
+        {"Helvetica-BoldOblique", "Helvetica"},
+        {"Arial-BoldItalicMT", "Arial-BoldItalicMT"}, // not a style suffix we know
+        {"Name\\tab -Bold", "Name"},                 // no white space left behind
+        {"  Spaced  ", "Spaced"},
+        {"Caf\\'e9 \\u960?", "Café π"},
+    };
+    for (const Case& c : cases) {
+        Formats formats;
+        const std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f0 ") + c.name + ";}}\\f0 x}";
+        R::ConvertFromRtfToCharFormats(CString(rtf.c_str()), &formats.array);
+        ASSERT_EQ(formats.count(), 1u) << rtf;
+        EXPECT_EQ(formats.at(0).GetFamily(), CString(c.family)) << rtf;
+    }
+}
+
 TEST(CvqRtfConverterUtilities, GroupNestingIsBounded)
 {
     // Far deeper than any document: nothing deeper than the limit is read, and
@@ -175,6 +195,8 @@ StyledText sampleText()
     add(QStringLiteral("strike") + QChar(0x2028) + u'\x01',
         makeFormat(0xFF00FF00, 9, true, true, true, true, "Helvetica"));
     add(QStringLiteral(" again"), makeFormat(0xFFFF0000, 14, true, false, false, false, "Times New Roman"));
+    // A family outside ASCII is written with \u escapes inside the font table.
+    add(QStringLiteral(" sans"), makeFormat(0xFF000000, 12, false, false, false, false, "Grüße Sans"));
     return s;
 }
 

@@ -21,7 +21,7 @@
 class KVPLATFORMUTILITIES_EXPORT CvqMathUtilities {
 public:
     // For callers' own comparisons; the members use their own tolerances.
-    static float Epsilon;
+    static constexpr float Epsilon = 0.01f;
 
     // Numbers
     static double Pi();
