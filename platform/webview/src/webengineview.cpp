@@ -98,6 +98,14 @@ NavigationType navigationType(QWebEnginePage::NavigationType type)
     }
 }
 
+// The engine calls every navigation a page starts a followed link; the
+// user's own activations come through ScriptBridge::activateLink instead.
+NavigationType engineNavigationType(QWebEnginePage::NavigationType type)
+{
+    const NavigationType mapped = navigationType(type);
+    return mapped == NavigationType::LinkActivated ? NavigationType::Other : mapped;
+}
+
 // Stands in for a new window just long enough to learn where it was going.
 class PopupCatcher : public QWebEnginePage {
 public:
@@ -114,7 +122,7 @@ protected:
     {
         if (!m_asked && isMainFrame) {
             m_asked = true;
-            NavigationAction action{url, navigationType(type), true, true};
+            NavigationAction action{url, engineNavigationType(type), true, true};
             if (WebViewDelegate* d = m_owner->delegate())
                 d->decidePolicy(action);
             deleteLater();
@@ -173,6 +181,11 @@ void ScriptBridge::postMessage(const QString& detail, const QString& origin, boo
     m_owner->deliverMessage(message);
 }
 
+void ScriptBridge::activateLink(const QString& href, bool mainFrame, bool newWindow)
+{
+    m_owner->linkActivated(QUrl(href), mainFrame, newWindow);
+}
+
 EnginePage::EnginePage(WebEngineView* owner, QObject* parent)
     : QWebEnginePage(parent)
     , m_owner(owner)
@@ -184,7 +197,9 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
     WebViewDelegate* d = m_owner->delegate();
     if (!d)
         return true;
-    const bool allowed = d->decidePolicy({url, navigationType(type), isMainFrame, false}) == NavigationPolicy::Allow;
+    if (isMainFrame && type == NavigationTypeTyped && m_owner->takeApproval(url))
+        return true;
+    const bool allowed = d->decidePolicy({url, engineNavigationType(type), isMainFrame, false}) == NavigationPolicy::Allow;
     if (!allowed && isMainFrame)
         m_owner->noteRefused(url);
     return allowed;
@@ -363,6 +378,29 @@ void WebEngineView::deliverMessage(const ScriptMessage& message)
 {
     if (m_delegate && m_handlerNames.contains(message.name))
         m_delegate->didReceiveScriptMessage(message);
+}
+
+void WebEngineView::linkActivated(const QUrl& url, bool mainFrame, bool newWindow)
+{
+    if (!url.isValid())
+        return;
+    const NavigationAction action{url, NavigationType::LinkActivated, mainFrame, newWindow};
+    if (m_delegate && m_delegate->decidePolicy(action) != NavigationPolicy::Allow)
+        return;
+    // Followed where the page asked, unless that is a new window, which
+    // this view never opens.
+    if (newWindow || !mainFrame)
+        return;
+    m_approvedLink = url;
+    m_page->load(url);
+}
+
+bool WebEngineView::takeApproval(const QUrl& url)
+{
+    if (m_approvedLink.isEmpty() || m_approvedLink != url)
+        return false;
+    m_approvedLink.clear();
+    return true;
 }
 
 void WebEngineView::noteRefused(const QUrl& url)

@@ -7,6 +7,7 @@
 #include <cocoa/dispatch.h>
 #include <cocoa/workspace.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -67,6 +68,13 @@ QString escapeForScriptString(const QString& text)
     return out;
 }
 
+// Windows need a QApplication; a host with only a QCoreApplication cannot
+// show the dialog.
+bool canShowWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -103,12 +111,6 @@ std::shared_ptr<MXSWebController> MXSWebController::sharedInstance()
     std::call_once(once, [] {
         instance = std::make_shared<MXSWebController>(
             [](QWidget* window) { return webview::createWebView(window); });
-        // The engine must not outlive the application object: let the
-        // window and the view go while it still stands.
-        qAddPostRoutine([] {
-            if (instance)
-                instance->releaseWindow();
-        });
     });
     return instance;
 }
@@ -127,6 +129,8 @@ MXSWebController::~MXSWebController()
 
 void MXSWebController::releaseWindow()
 {
+    if (m_session->isRunning())
+        stopModal(kCodeClosed);  // no run may outlast its window
     if (m_webView) {
         m_webView->setDelegate(nullptr);
         m_webView->removeScriptMessageHandler(kHandlerName);
@@ -144,7 +148,7 @@ void MXSWebController::initWebView()
 {
     if (m_webView && m_window)
         return;
-    releaseWindow();
+    releaseWindow();  // what is left when the window went without the view
     m_window = new Window([this] { windowClosedByUser(); });
     m_window->setWindowTitle(QGuiApplication::applicationDisplayName());
     m_window->setWindowModality(Qt::ApplicationModal);
@@ -155,6 +159,9 @@ void MXSWebController::initWebView()
         layout->addWidget(view);
     m_webView->setDelegate(this);
     m_webView->addScriptMessageHandler(kHandlerName);
+    // The browser engine must go before the application object does.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_window,
+                     [this] { releaseWindow(); });
 }
 
 QUrl MXSWebController::pageAddress(const QString& root, const QString& pagePath) const
@@ -193,9 +200,16 @@ void MXSWebController::NavigateToPageForRating(const QString& pagePath)
 
 void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
 {
-    initWebView();
     if (!m_session->isRunning())
         m_runExpected = true;
+    if (!canShowWindows()) {
+        MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
+                     QStringLiteral("ERROR: FailProvisionalNavigation: no window system to show ")
+                         + address.toString(QUrl::FullyEncoded));
+        failLoad(kCodeNavigationFailed);
+        return;
+    }
+    initWebView();
     m_webView->stopLoading();
     setWebViewSize(width, height);
     if (!isWebAddress(address) || !isTrustedOrigin(address)) {
@@ -213,6 +227,8 @@ void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
 
 void MXSWebController::setWebViewSize(int width, int height)
 {
+    if (!canShowWindows())
+        return;
     initWebView();
     QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
@@ -226,6 +242,8 @@ void MXSWebController::setWebViewSize(int width, int height)
 
 void MXSWebController::showWebWindow()
 {
+    if (!canShowWindows())
+        return;
     initWebView();
     m_window->show();
     m_window->raise();
@@ -240,11 +258,13 @@ void MXSWebController::hideWebWindow()
 
 long MXSWebController::runModal()
 {
-    // A failure before the run leaves the window hidden: the run only
-    // reports it.
+    m_runExpected = true;  // stops from here on belong to this run
+    // Without a window nothing could ever end the run.
+    if (!canShowWindows())
+        stopModal(kCodeNavigationFailed);
+    // A failure before the run leaves the window hidden: the run only reports it.
     if (!m_stopRequested)
         showWebWindow();
-    m_runExpected = false;
     const long code = m_session->run();
     m_stopRequested = false;
     m_runExpected = false;

@@ -91,6 +91,11 @@ public:
 
     // The window and the web view, once made (null before the first navigation).
     QWidget* window() const;
+    // Lets the window and its web view go (the next navigation makes new
+    // ones). Happens by itself when the application is about to quit; a host
+    // that ends without quitting its event loop calls it before the
+    // application object goes.
+    void releaseWindow();
     webview::WebView* webView() const { return m_webView.get(); }
 
     // "<root>/<pagePath>", plus "?debug=<encoded>" when a debug parameter is set.
@@ -106,7 +111,6 @@ private:
     void didReceiveScriptMessage(const webview::ScriptMessage& message) override;
 
     void initWebView();
-    void releaseWindow();
     bool isTrustedOrigin(const QUrl& url) const;
     void stopModal(long code);
     void failLoad(long code);

@@ -5,6 +5,8 @@
 
 #include "MerxaStore.h"
 #include "StoreTesting.h"
+#include "sandboxhome.h"
+#include "urlrecorder.h"
 
 #include <cocoa/preferences.h>
 #include <cocoa/workspace.h>
@@ -35,6 +37,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 QT_END_NAMESPACE
 
 using merxa::store::MXSWebController;
+using merxa::store::testing::SandboxHome;
 using webview::FakeWebView;
 using webview::NavigationAction;
 using webview::NavigationPolicy;
@@ -44,31 +47,6 @@ namespace {
 
 const QUrl kWebOrigin("http://web.test:8080");
 const QUrl kFlowsOrigin("https://flows.test");
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-// Keeps the SDK log and the preferences out of the real home for the whole run.
-class SandboxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-        QDir(home.path()).mkpath("Documents");
-        cocoa::Preferences::setFolder(home.path() + "/prefs");
-        cocoa::Preferences::setCurrentApplicationId(QStringLiteral("merxa.webdialog.test"));
-        MerxaStore_InitLogInfo();
-    }
-    static QString logPath() { return QDir::homePath() + "/Documents/MERXA-LOG.log"; }
-    QTemporaryDir home;
-};
 
 QSize clampedToScreen(int width, int height)
 {
@@ -124,15 +102,8 @@ protected:
         });
         controller->setStrRootUrl(kWebOrigin.toString() + "/root");
         controller->setStrWorkflowsUrl(kFlowsOrigin.toString() + "/reviews/");
-        QDesktopServices::setUrlHandler("http", &browser, "open");
-        QDesktopServices::setUrlHandler("https", &browser, "open");
     }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler("http");
-        QDesktopServices::unsetUrlHandler("https");
-        controller.reset();
-    }
+    void TearDown() override { controller.reset(); }
 
     // Navigates to a rating page so the dialog has its window and view.
     void openRatingPage(const QString& path = "intro/en.html")
@@ -169,7 +140,7 @@ protected:
 
     std::shared_ptr<MXSWebController> controller;
     FakeWebView* fake = nullptr;
-    UrlRecorder browser;
+    testsupport::UrlRecorder browser{{"http", "https", "itms-apps", "mailto", "file"}};
 };
 
 TEST_F(MXSWebControllerTest, PageAddressesAndSizes)
@@ -558,10 +529,10 @@ TEST_F(MXSWebControllerTest, LogLinesKeepPageTextAsData)
     fake->finishNavigation();
     QByteArray log;
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        QFile file(SandboxEnvironment::logPath());
+        QFile file(SandboxHome::logPath());
         log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return log.contains("INFO: FinishNavigation");
-    }, 5000)) << SandboxEnvironment::logPath().toStdString() << " " << log.toStdString();
+    }, 5000)) << SandboxHome::logPath().toStdString() << " " << log.toStdString();
     EXPECT_TRUE(log.contains("-[MXSWebController userContentController:didReceiveScriptMessage:]] "
                              "INFO: message.body:{\"callback\":\"%s%n\",\"function\":\"Nothing\"} message.name:JSBridge"));
     EXPECT_TRUE(log.contains("INFO: js command:CallBackBridge('{\"callback\":\"%s%n\"}');"));
@@ -571,15 +542,3 @@ TEST_F(MXSWebControllerTest, LogLinesKeepPageTextAsData)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
-    return RUN_ALL_TESTS();
-}
-
-#include "mxs_web_controller_test.moc"
