@@ -385,26 +385,28 @@ webview::NavigationPolicy MXSWebController::decidePolicy(const webview::Navigati
 void MXSWebController::didFinishNavigation(const QUrl&)
 {
     m_loadPending = false;
-    OCJSBridge(QStringLiteral("document.body.setAttribute('oncontextmenu', 'event.preventDefault();');"));
+    // No context menu in the dialog's pages; nobody waits for the outcome.
+    if (m_webView)
+        m_webView->evaluateJavaScript(QStringLiteral("document.body.setAttribute('oncontextmenu', 'event.preventDefault();');"));
     MXS_LOG_TEXT("-[MXSWebController webView:didFinishNavigation:]", QStringLiteral("INFO: FinishNavigation"));
 }
 
 void MXSWebController::didFailNavigation(const webview::LoadError& error)
 {
-    const char* function = "-[MXSWebController webView:didFailNavigation:withError:]";
-    MXS_LOG_TEXT(function, QStringLiteral("ERROR: FailNavigation: ") + error.description);
-    if (error.code == webview::ErrorCancelled) {
-        MXS_LOG_TEXT(function, QStringLiteral("INFO: Cancelled the first request."));
-        return;
-    }
-    failLoad(kCodeNavigationFailed);
+    loadFailed("-[MXSWebController webView:didFailNavigation:withError:]", "ERROR: FailNavigation: ", error);
 }
 
 void MXSWebController::didFailProvisionalNavigation(const webview::LoadError& error)
 {
-    const char* function = "-[MXSWebController webView:didFailProvisionalNavigation:withError:]";
-    MXS_LOG_TEXT(function, QStringLiteral("ERROR: FailProvisionalNavigation: ") + error.description);
-    // A load replaced by a newer one is no failure of the page now shown.
+    loadFailed("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
+               "ERROR: FailProvisionalNavigation: ", error);
+}
+
+void MXSWebController::loadFailed(const char* function, const char* prefix, const webview::LoadError& error)
+{
+    MXS_LOG_TEXT(function, QString::fromLatin1(prefix) + error.description);
+    // A load replaced by a newer one is no failure of the page now shown,
+    // whether or not it had been committed.
     if (error.code == webview::ErrorCancelled) {
         MXS_LOG_TEXT(function, QStringLiteral("INFO: Cancelled the first request."));
         return;

@@ -114,6 +114,7 @@ private:
     bool isTrustedOrigin(const QUrl& url) const;
     void stopModal(long code);
     void failLoad(long code);
+    void loadFailed(const char* function, const char* prefix, const webview::LoadError& error);
     void windowClosedByUser();
 
     int m_RatingDlgWidth = 0;

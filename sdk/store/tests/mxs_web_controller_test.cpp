@@ -452,6 +452,14 @@ TEST_F(MXSWebControllerTest, LoadOutcomesEndTheRun)
     openRatingPage();
     EXPECT_EQ(runWhile([this] { controller->window()->close(); }), MXSWebController::kCodeClosed);
 
+    // Letting the window go (the application quits) ends the run; the next
+    // page gets a new window.
+    openRatingPage();
+    EXPECT_EQ(runWhile([this] { controller->releaseWindow(); }), MXSWebController::kCodeClosed);
+    EXPECT_EQ(controller->window(), nullptr);
+    openRatingPage();
+    EXPECT_NE(controller->window(), nullptr);
+
     // A root that is not a web address fails before anything is shown.
     controller->setStrWorkflowsUrl("");
     controller->NavigateToPageForRating("intro/en.html");
@@ -525,20 +533,24 @@ TEST_F(MXSWebControllerTest, LogLinesKeepPageTextAsData)
     openRatingPage();
     post(QVariantMap{{"function", "Nothing"}, {"callback", "%s%n"}});
     post(QVariantMap{{"function", "CloseWindow"}}, QUrl("https://evil.test"));
-    controller->navigateToPage("p/en.html");
+    controller->navigateToPage("logged/en.html");
     fake->finishNavigation();
+    // The log is the whole binary's: wait for this test's lines.
+    const QByteArray expected[] = {
+        "-[MXSWebController userContentController:didReceiveScriptMessage:]] "
+        "INFO: message.body:{\"callback\":\"%s%n\",\"function\":\"Nothing\"} message.name:JSBridge",
+        "-[MXSWebController CallBackBridge:]] INFO: js command:CallBackBridge('{\"callback\":\"%s%n\"}');",
+        "ERROR: message refused from origin:https://evil.test:443 mainFrame:1",
+        "-[MXSWebController navigateToPage:]] INFO:navigate to url:http://web.test:8080/root/logged/en.html",
+    };
     QByteArray log;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        QFile file(SandboxHome::logPath());
-        log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        return log.contains("INFO: FinishNavigation");
-    }, 5000)) << SandboxHome::logPath().toStdString() << " " << log.toStdString();
-    EXPECT_TRUE(log.contains("-[MXSWebController userContentController:didReceiveScriptMessage:]] "
-                             "INFO: message.body:{\"callback\":\"%s%n\",\"function\":\"Nothing\"} message.name:JSBridge"));
-    EXPECT_TRUE(log.contains("INFO: js command:CallBackBridge('{\"callback\":\"%s%n\"}');"));
-    EXPECT_TRUE(log.contains("ERROR: message refused from origin:https://evil.test:443 mainFrame:1"));
+    (void)QTest::qWaitFor([&] {
+        log = SandboxHome::log();
+        return std::all_of(std::begin(expected), std::end(expected), [&](const QByteArray& line) { return log.contains(line); });
+    }, 5000);
+    for (const QByteArray& line : expected)
+        EXPECT_TRUE(log.contains(line)) << line.toStdString();
     EXPECT_TRUE(log.contains("[MXSWebController.cpp:"));
-    EXPECT_TRUE(log.contains("-[MXSWebController navigateToPage:]] INFO:navigate to url:http://web.test:8080/root/p/en.html"));
 }
 
 } // namespace
