@@ -200,12 +200,12 @@ void MXSWebController::NavigateToPageForRating(const QString& pagePath)
 
 void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
 {
-    if (!m_session->isRunning())
-        m_runExpected = true;
+    m_failedBeforeRun = false;
     if (!canShowWindows()) {
         MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
                      QStringLiteral("ERROR: FailProvisionalNavigation: no window system to show ")
                          + address.toString(QUrl::FullyEncoded));
+        m_failedBeforeRun = !m_session->isRunning();
         failLoad(kCodeNavigationFailed);
         return;
     }
@@ -218,6 +218,7 @@ void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
         MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
                      QStringLiteral("ERROR: FailProvisionalNavigation: unsupported address ")
                          + address.toString(QUrl::FullyEncoded));
+        m_failedBeforeRun = !m_session->isRunning();
         failLoad(kCodeNavigationFailed);
         return;
     }
@@ -258,24 +259,24 @@ void MXSWebController::hideWebWindow()
 
 long MXSWebController::runModal()
 {
-    m_runExpected = true;  // stops from here on belong to this run
-    // Without a window nothing could ever end the run.
-    if (!canShowWindows())
-        stopModal(kCodeNavigationFailed);
-    // A failure before the run leaves the window hidden: the run only reports it.
-    if (!m_stopRequested)
-        showWebWindow();
+    // A page that failed at once is reported without showing the window;
+    // without a window system nothing could ever end the run.
+    if (m_failedBeforeRun || !canShowWindows()) {
+        m_failedBeforeRun = false;
+        return kCodeNavigationFailed;
+    }
+    showWebWindow();
+    m_stopRequested = false;
     const long code = m_session->run();
     m_stopRequested = false;
-    m_runExpected = false;
     return code;
 }
 
 void MXSWebController::stopModal(long code)
 {
-    // The first reason to stop is the one reported; a stop after the run
-    // (a late failure of a page already closed) is nobody's answer.
-    if (m_stopRequested || !(m_session->isRunning() || m_runExpected))
+    // The first reason to stop is the one reported; a stop outside a run (a
+    // late failure of a page already closed) is nobody's answer.
+    if (m_stopRequested || !m_session->isRunning())
         return;
     m_stopRequested = true;
     m_session->stop(code);

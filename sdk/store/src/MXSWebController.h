@@ -130,8 +130,8 @@ private:
     class Window;
     QPointer<Window> m_window;
     std::unique_ptr<cocoa::ModalSession> m_session;
-    bool m_stopRequested = false;   // the current or next run already has its code
-    bool m_runExpected = false;     // a navigation was made for a run still to come
+    bool m_stopRequested = false;   // the current run already has its code
+    bool m_failedBeforeRun = false; // the last navigation failed at once, outside a run
     bool m_loadPending = false;     // the dialog's own load has not ended yet
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -443,8 +443,11 @@ TEST_F(MXSWebControllerTest, LoadOutcomesEndTheRun)
                   MXSWebController::kCodeNavigationFailed);
     }
 
-    // A failure after the run ended does not end the next one early.
+    // A failure after the run ended, or of a page shown without a run, does
+    // not end the next run early.
     fake->failNavigation(webview::ErrorTimedOut);
+    controller->navigateToPage("elsewhere/en.html");
+    fake->failProvisionalNavigation(webview::ErrorCannotConnectToHost);
     openRatingPage();
     EXPECT_EQ(runWhile([this] { post(message("CloseWindow")); }), 0);
 
