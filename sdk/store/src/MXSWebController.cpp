@@ -131,6 +131,12 @@ void MXSWebController::releaseWindow()
 {
     if (m_session->isRunning())
         stopModal(kCodeClosed);  // no run may outlast its window
+    if (!QCoreApplication::instance()) {
+        // Too late (the process is ending): the application took the window
+        // with it, and the engine cannot be shut down any more.
+        (void)m_webView.release();
+        return;
+    }
     if (m_webView) {
         m_webView->setDelegate(nullptr);
         m_webView->removeScriptMessageHandler(kHandlerName);

@@ -6,6 +6,7 @@
 #include "MerxaStore.h"
 #include "StoreTesting.h"
 #include "sandboxhome.h"
+#include "testsupport.h"
 #include "urlrecorder.h"
 
 #include <cocoa/preferences.h>
@@ -554,6 +555,17 @@ TEST_F(MXSWebControllerTest, LogLinesKeepPageTextAsData)
     for (const QByteArray& line : expected)
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
     EXPECT_TRUE(log.contains("[MXSWebController.cpp:"));
+}
+
+TEST(MXSWebControllerWithoutWidgets, PageFunctionsReportAFailureInsteadOfShowing)
+{
+    // The child inherits this binary's sandbox home.
+    const testsupport::ProcessResult run =
+        testsupport::runProcess(CONSOLE_PROBE_PATH, {}, QProcessEnvironment::systemEnvironment(), 20000);
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), "2");
 }
 
 } // namespace
