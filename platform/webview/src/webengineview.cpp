@@ -86,24 +86,18 @@ bool parseJson(const QString& text, QJsonValue* out)
     return true;
 }
 
+// The engine calls every navigation a page starts a followed link: those are
+// Other here. The user's own activations come through
+// ScriptBridge::activateLink instead.
 NavigationType navigationType(QWebEnginePage::NavigationType type)
 {
     switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked: return NavigationType::LinkActivated;
     case QWebEnginePage::NavigationTypeFormSubmitted: return NavigationType::FormSubmitted;
     case QWebEnginePage::NavigationTypeBackForward: return NavigationType::BackForward;
     case QWebEnginePage::NavigationTypeReload: return NavigationType::Reload;
     case QWebEnginePage::NavigationTypeRedirect: return NavigationType::Redirect;
     default: return NavigationType::Other;
     }
-}
-
-// The engine calls every navigation a page starts a followed link; the
-// user's own activations come through ScriptBridge::activateLink instead.
-NavigationType engineNavigationType(QWebEnginePage::NavigationType type)
-{
-    const NavigationType mapped = navigationType(type);
-    return mapped == NavigationType::LinkActivated ? NavigationType::Other : mapped;
 }
 
 // Stands in for a new window just long enough to learn where it was going.
@@ -122,7 +116,7 @@ protected:
     {
         if (!m_asked && isMainFrame) {
             m_asked = true;
-            NavigationAction action{url, engineNavigationType(type), true, true};
+            NavigationAction action{url, navigationType(type), true, true};
             if (WebViewDelegate* d = m_owner->delegate())
                 d->decidePolicy(action);
             deleteLater();
@@ -199,7 +193,7 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         return true;
     if (isMainFrame && type == NavigationTypeTyped && m_owner->takeApproval(url))
         return true;
-    const bool allowed = d->decidePolicy({url, engineNavigationType(type), isMainFrame, false}) == NavigationPolicy::Allow;
+    const bool allowed = d->decidePolicy({url, navigationType(type), isMainFrame, false}) == NavigationPolicy::Allow;
     if (!allowed && isMainFrame)
         m_owner->noteRefused(url);
     return allowed;
@@ -251,7 +245,6 @@ WebEngineView::WebEngineView(QWidget* parent)
     m_channel->registerObject(kBridgeObject, m_bridge);
     m_page->setWebChannel(m_channel, kBridgeWorld);
     m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
     QString bridgeSource = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     bridgeSource += QLatin1Char('\n');
