@@ -208,28 +208,28 @@ void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
 {
     m_failedBeforeRun = false;
     if (!canShowWindows()) {
-        MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
-                     QStringLiteral("ERROR: FailProvisionalNavigation: no window system to show ")
-                         + address.toString(QUrl::FullyEncoded));
-        m_failedBeforeRun = !m_session->isRunning();
-        failLoad(kCodeNavigationFailed);
+        failAtOnce(QStringLiteral("no window system to show"), address);
         return;
     }
     initWebView();
     m_webView->stopLoading();
     setWebViewSize(width, height);
+    // Nothing to load (no root configured, or not a web page of the roots):
+    // fail as an unreachable address would.
     if (!isWebAddress(address) || !isTrustedOrigin(address)) {
-        // Nothing to load (no root configured, or not a web page): fail as an
-        // unreachable address would.
-        MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
-                     QStringLiteral("ERROR: FailProvisionalNavigation: unsupported address ")
-                         + address.toString(QUrl::FullyEncoded));
-        m_failedBeforeRun = !m_session->isRunning();
-        failLoad(kCodeNavigationFailed);
+        failAtOnce(QStringLiteral("unsupported address"), address);
         return;
     }
     m_loadPending = true;
     m_webView->load(address, webview::CachePolicy::ReloadIgnoringCache);
+}
+
+void MXSWebController::failAtOnce(const QString& reason, const QUrl& address)
+{
+    MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
+                 QStringLiteral("ERROR: FailProvisionalNavigation: %1 %2").arg(reason, address.toString(QUrl::FullyEncoded)));
+    m_failedBeforeRun = !m_session->isRunning();
+    failLoad(kCodeNavigationFailed);
 }
 
 void MXSWebController::setWebViewSize(int width, int height)

@@ -115,6 +115,8 @@ private:
     bool isTrustedOrigin(const QUrl& url) const;
     void stopModal(long code);
     void failLoad(long code);
+    // A navigation that cannot even start: reported by the run that follows.
+    void failAtOnce(const QString& reason, const QUrl& address);
     void loadFailed(const char* function, const char* prefix, const webview::LoadError& error);
     void windowClosedByUser();
 
