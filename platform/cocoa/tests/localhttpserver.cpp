@@ -34,7 +34,7 @@ void serve(LocalHttpServer* owner, QTcpSocket* socket)
         const LocalHttpServer::Answer answer = owner->answerFor(path);
         QTimer::singleShot(answer.delayMs, socket, [socket, answer] {
             QByteArray response = "HTTP/1.0 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status)
-                + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                + "\r\nContent-Type: " + answer.contentType + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
                 + "\r\nConnection: close\r\n\r\n" + answer.body;
             socket->write(response);
             socket->disconnectFromHost();

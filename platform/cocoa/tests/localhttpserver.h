@@ -20,6 +20,7 @@ public:
         int status = 200;
         QByteArray body;
         int delayMs = 0;
+        QByteArray contentType = "application/json";
     };
 
     LocalHttpServer();   // listening when constructed

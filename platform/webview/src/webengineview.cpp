@@ -86,10 +86,12 @@ bool parseJson(const QString& text, QJsonValue* out)
     return true;
 }
 
+// The engine calls every navigation a page starts a followed link: those are
+// Other here. The user's own activations come through
+// ScriptBridge::activateLink instead.
 NavigationType navigationType(QWebEnginePage::NavigationType type)
 {
     switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked: return NavigationType::LinkActivated;
     case QWebEnginePage::NavigationTypeFormSubmitted: return NavigationType::FormSubmitted;
     case QWebEnginePage::NavigationTypeBackForward: return NavigationType::BackForward;
     case QWebEnginePage::NavigationTypeReload: return NavigationType::Reload;
@@ -173,6 +175,11 @@ void ScriptBridge::postMessage(const QString& detail, const QString& origin, boo
     m_owner->deliverMessage(message);
 }
 
+void ScriptBridge::activateLink(const QString& href, bool mainFrame, bool newWindow)
+{
+    m_owner->linkActivated(QUrl(href), mainFrame, newWindow);
+}
+
 EnginePage::EnginePage(WebEngineView* owner, QObject* parent)
     : QWebEnginePage(parent)
     , m_owner(owner)
@@ -183,6 +190,8 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
 {
     WebViewDelegate* d = m_owner->delegate();
     if (!d)
+        return true;
+    if (isMainFrame && type == NavigationTypeTyped && m_owner->takeApproval(url))
         return true;
     const bool allowed = d->decidePolicy({url, navigationType(type), isMainFrame, false}) == NavigationPolicy::Allow;
     if (!allowed && isMainFrame)
@@ -236,7 +245,6 @@ WebEngineView::WebEngineView(QWidget* parent)
     m_channel->registerObject(kBridgeObject, m_bridge);
     m_page->setWebChannel(m_channel, kBridgeWorld);
     m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
     QString bridgeSource = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     bridgeSource += QLatin1Char('\n');
@@ -363,6 +371,29 @@ void WebEngineView::deliverMessage(const ScriptMessage& message)
 {
     if (m_delegate && m_handlerNames.contains(message.name))
         m_delegate->didReceiveScriptMessage(message);
+}
+
+void WebEngineView::linkActivated(const QUrl& url, bool mainFrame, bool newWindow)
+{
+    if (!url.isValid())
+        return;
+    const NavigationAction action{url, NavigationType::LinkActivated, mainFrame, newWindow};
+    if (m_delegate && m_delegate->decidePolicy(action) != NavigationPolicy::Allow)
+        return;
+    // Followed where the page asked, unless that is a new window, which
+    // this view never opens.
+    if (newWindow || !mainFrame)
+        return;
+    m_approvedLink = url;
+    m_page->load(url);
+}
+
+bool WebEngineView::takeApproval(const QUrl& url)
+{
+    if (m_approvedLink.isEmpty() || m_approvedLink != url)
+        return false;
+    m_approvedLink.clear();
+    return true;
 }
 
 void WebEngineView::noteRefused(const QUrl& url)

@@ -26,6 +26,8 @@ public slots:
     // detail: {"name": handler, "body": JSON text}; origin: the frame's
     // location.origin; mainFrame: whether the frame is the top one.
     void postMessage(const QString& detail, const QString& origin, bool mainFrame);
+    // The user activated a link to href (newWindow: asked for a new window).
+    void activateLink(const QString& href, bool mainFrame, bool newWindow);
 
 private:
     WebEngineView* m_owner;
@@ -69,6 +71,9 @@ public:
     void deliverMessage(const ScriptMessage& message);
     // A main-frame navigation the delegate cancelled.
     void noteRefused(const QUrl& url);
+    void linkActivated(const QUrl& url, bool mainFrame, bool newWindow);
+    // Takes the approval of a followed link the delegate allowed already.
+    bool takeApproval(const QUrl& url);
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -81,6 +86,7 @@ private:
     WebViewDelegate* m_delegate = nullptr;
     QStringList m_handlerNames;
     QList<QUrl> m_refused;
+    QUrl m_approvedLink;
     // Lets completions of scripts still running in the page find out that
     // the view is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

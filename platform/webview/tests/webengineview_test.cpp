@@ -183,22 +183,36 @@ TEST_F(WebEngineViewTest, OnlyTheTopDocumentReachesTheApplication)
 
 TEST_F(WebEngineViewTest, NavigationsAskThePolicyAndReportTheirOutcome)
 {
-    server->setPage("/links.html", R"(<html><body>
-        <a id="same" href="/target.html">same</a>
-        <a id="blank" href="/popup.html" target="_blank">blank</a>
+    server->setPage("/links.html", R"(<html><body style="margin:0">
+        <a id="same" href="/target.html" style="display:block;height:40px">same</a>
+        <a id="blank" href="/popup.html" target="_blank" style="display:block;height:40px">blank</a>
+        <a id="go" href="/target2.html" style="display:block;height:40px">go</a>
         <script>function ask() { alert('hello'); return 'after'; }</script>
         </body></html>)");
     server->setPage("/target.html", "<html><body>target</body></html>");
+    server->setPage("/target2.html", "<html><body>target2</body></html>");
     server->setAnswer("/missing.html", {404, "text/html", "<html><body>gone</body></html>"});
     ASSERT_TRUE(loadAndWait(server->url("/links.html")));
     ASSERT_FALSE(delegate.actions.isEmpty());
     EXPECT_EQ(delegate.actions.last().type, NavigationType::Other);
     EXPECT_EQ(server->requests().last().headers.value("cache-control"), QByteArray());
 
+    auto lastActionTo = [&](const QString& path) {
+        return QTest::qWaitFor([&] { return !delegate.actions.isEmpty() && delegate.actions.last().url.path() == path; }, 10000);
+    };
+    // The user's click on a link, as the window system delivers it.
+    auto clickLink = [&](const char* id) {
+        const QVariantMap box = evaluate(QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                                        ".getBoundingClientRect();return {x:r.left+5,y:r.top+5};})()").arg(id))
+                                    .value.toMap();
+        QWidget* target = view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box.value("x").toInt(), box.value("y").toInt()));
+    };
+
     // A followed link asks first; refused, the page stays.
-    delegate.refusedPaths << "/target.html";
-    evaluate("document.getElementById('same').click()");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.actions.last().url.path() == "/target.html"; }, 10000));
+    delegate.refusedPaths << "/target.html" << "/popup.html";
+    clickLink("same");
+    ASSERT_TRUE(lastActionTo("/target.html"));
     EXPECT_EQ(delegate.actions.last().type, NavigationType::LinkActivated);
     EXPECT_TRUE(delegate.actions.last().mainFrame);
     EXPECT_FALSE(delegate.actions.last().newWindow);
@@ -206,10 +220,30 @@ TEST_F(WebEngineViewTest, NavigationsAskThePolicyAndReportTheirOutcome)
     EXPECT_EQ(view->url().path(), "/links.html");
     EXPECT_TRUE(delegate.provisionalFailures.isEmpty());
 
+    // A script following the same link is no user's choice.
+    delegate.actions.clear();
+    evaluate("document.getElementById('same').click()");
+    ASSERT_TRUE(lastActionTo("/target.html"));
+    EXPECT_EQ(delegate.actions.last().type, NavigationType::Other);
+
     // A link to a new window becomes a question about that address; no window opens.
-    evaluate("document.getElementById('blank').click()");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.actions.last().url.path() == "/popup.html"; }, 10000));
+    clickLink("blank");
+    ASSERT_TRUE(lastActionTo("/popup.html"));
+    EXPECT_EQ(delegate.actions.last().type, NavigationType::LinkActivated);
     EXPECT_TRUE(delegate.actions.last().newWindow);
+    delegate.actions.clear();
+    evaluate("window.open('/popup.html')");
+    ASSERT_TRUE(lastActionTo("/popup.html"));
+    EXPECT_EQ(delegate.actions.last().type, NavigationType::Other);
+    EXPECT_TRUE(delegate.actions.last().newWindow);
+
+    // An allowed link is followed, and the delegate asked once.
+    delegate.actions.clear();
+    clickLink("go");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.finished.isEmpty() && delegate.finished.last().path() == "/target2.html"; }, 10000));
+    ASSERT_EQ(delegate.actions.size(), 1);
+    EXPECT_EQ(delegate.actions.first().type, NavigationType::LinkActivated);
+    ASSERT_TRUE(loadAndWait(server->url("/links.html")));
 
     // Alerts reach the delegate and the page continues once dismissed.
     EXPECT_EQ(evaluate("ask()").value.toString(), "after");

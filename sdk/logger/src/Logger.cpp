@@ -172,21 +172,32 @@ bool Logger::Log(const char* tag, const char* text)
 
 bool Logger::WriteLogToFile(std::string line)
 {
-    logQueue->async([this, line = std::move(line)] {
-        if (UpdateFileStatus())
-            AppendLine(line);
-    });
+    logQueue->async([this, line = std::move(line)] { AppendLine(line); });
     if (exiting.load(std::memory_order_acquire))
         logQueue->drain();
     return true;
 }
 
+// One open per line serves as the status check too: a file that can be
+// opened for reading and appending is there and readable. When that open
+// fails, the plain read check decides whether logging ends (file gone or
+// unreadable) or only this line is lost (file not writable).
 void Logger::AppendLine(const std::string& line)
 {
-    // No O_CREAT: a log file removed since the check stays removed.
-    const int fd = ::open(m_logPath, O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
+    if (!m_enabled.load(std::memory_order_acquire))
         return;
+    // No O_CREAT: a log file removed since the last line stays removed.
+    const int fd = ::open(m_logPath, O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        UpdateFileStatus();
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_enabled.store(false, std::memory_order_release);
+        return;
+    }
     std::string out = line;
     out += '\n';
     const char* p = out.data();

@@ -7,6 +7,7 @@
 #include <cocoa/dispatch.h>
 #include <cocoa/workspace.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -67,6 +68,13 @@ QString escapeForScriptString(const QString& text)
     return out;
 }
 
+// Windows need a QApplication; a host with only a QCoreApplication cannot
+// show the dialog.
+bool canShowWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -103,12 +111,6 @@ std::shared_ptr<MXSWebController> MXSWebController::sharedInstance()
     std::call_once(once, [] {
         instance = std::make_shared<MXSWebController>(
             [](QWidget* window) { return webview::createWebView(window); });
-        // The engine must not outlive the application object: let the
-        // window and the view go while it still stands.
-        qAddPostRoutine([] {
-            if (instance)
-                instance->releaseWindow();
-        });
     });
     return instance;
 }
@@ -127,6 +129,14 @@ MXSWebController::~MXSWebController()
 
 void MXSWebController::releaseWindow()
 {
+    if (m_session->isRunning())
+        stopModal(kCodeClosed);  // no run may outlast its window
+    if (!QCoreApplication::instance()) {
+        // Too late (the process is ending): the application took the window
+        // with it, and the engine cannot be shut down any more.
+        (void)m_webView.release();
+        return;
+    }
     if (m_webView) {
         m_webView->setDelegate(nullptr);
         m_webView->removeScriptMessageHandler(kHandlerName);
@@ -144,7 +154,7 @@ void MXSWebController::initWebView()
 {
     if (m_webView && m_window)
         return;
-    releaseWindow();
+    releaseWindow();  // what is left when the window went without the view
     m_window = new Window([this] { windowClosedByUser(); });
     m_window->setWindowTitle(QGuiApplication::applicationDisplayName());
     m_window->setWindowModality(Qt::ApplicationModal);
@@ -155,6 +165,9 @@ void MXSWebController::initWebView()
         layout->addWidget(view);
     m_webView->setDelegate(this);
     m_webView->addScriptMessageHandler(kHandlerName);
+    // The browser engine must go before the application object does.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_window,
+                     [this] { releaseWindow(); });
 }
 
 QUrl MXSWebController::pageAddress(const QString& root, const QString& pagePath) const
@@ -193,26 +206,36 @@ void MXSWebController::NavigateToPageForRating(const QString& pagePath)
 
 void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
 {
+    m_failedBeforeRun = false;
+    if (!canShowWindows()) {
+        failAtOnce(QStringLiteral("no window system to show"), address);
+        return;
+    }
     initWebView();
-    if (!m_session->isRunning())
-        m_runExpected = true;
     m_webView->stopLoading();
     setWebViewSize(width, height);
+    // Nothing to load (no root configured, or not a web page of the roots):
+    // fail as an unreachable address would.
     if (!isWebAddress(address) || !isTrustedOrigin(address)) {
-        // Nothing to load (no root configured, or not a web page): fail as an
-        // unreachable address would.
-        MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
-                     QStringLiteral("ERROR: FailProvisionalNavigation: unsupported address ")
-                         + address.toString(QUrl::FullyEncoded));
-        failLoad(kCodeNavigationFailed);
+        failAtOnce(QStringLiteral("unsupported address"), address);
         return;
     }
     m_loadPending = true;
     m_webView->load(address, webview::CachePolicy::ReloadIgnoringCache);
 }
 
+void MXSWebController::failAtOnce(const QString& reason, const QUrl& address)
+{
+    MXS_LOG_TEXT("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
+                 QStringLiteral("ERROR: FailProvisionalNavigation: %1 %2").arg(reason, address.toString(QUrl::FullyEncoded)));
+    m_failedBeforeRun = !m_session->isRunning();
+    failLoad(kCodeNavigationFailed);
+}
+
 void MXSWebController::setWebViewSize(int width, int height)
 {
+    if (!canShowWindows())
+        return;
     initWebView();
     QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
@@ -226,6 +249,8 @@ void MXSWebController::setWebViewSize(int width, int height)
 
 void MXSWebController::showWebWindow()
 {
+    if (!canShowWindows())
+        return;
     initWebView();
     m_window->show();
     m_window->raise();
@@ -240,22 +265,24 @@ void MXSWebController::hideWebWindow()
 
 long MXSWebController::runModal()
 {
-    // A failure before the run leaves the window hidden: the run only
-    // reports it.
-    if (!m_stopRequested)
-        showWebWindow();
-    m_runExpected = false;
+    // A page that failed at once is reported without showing the window;
+    // without a window system nothing could ever end the run.
+    if (m_failedBeforeRun || !canShowWindows()) {
+        m_failedBeforeRun = false;
+        return kCodeNavigationFailed;
+    }
+    showWebWindow();
+    m_stopRequested = false;
     const long code = m_session->run();
     m_stopRequested = false;
-    m_runExpected = false;
     return code;
 }
 
 void MXSWebController::stopModal(long code)
 {
-    // The first reason to stop is the one reported; a stop after the run
-    // (a late failure of a page already closed) is nobody's answer.
-    if (m_stopRequested || !(m_session->isRunning() || m_runExpected))
+    // The first reason to stop is the one reported; a stop outside a run (a
+    // late failure of a page already closed) is nobody's answer.
+    if (m_stopRequested || !m_session->isRunning())
         return;
     m_stopRequested = true;
     m_session->stop(code);
@@ -365,26 +392,28 @@ webview::NavigationPolicy MXSWebController::decidePolicy(const webview::Navigati
 void MXSWebController::didFinishNavigation(const QUrl&)
 {
     m_loadPending = false;
-    OCJSBridge(QStringLiteral("document.body.setAttribute('oncontextmenu', 'event.preventDefault();');"));
+    // No context menu in the dialog's pages; nobody waits for the outcome.
+    if (m_webView)
+        m_webView->evaluateJavaScript(QStringLiteral("document.body.setAttribute('oncontextmenu', 'event.preventDefault();');"));
     MXS_LOG_TEXT("-[MXSWebController webView:didFinishNavigation:]", QStringLiteral("INFO: FinishNavigation"));
 }
 
 void MXSWebController::didFailNavigation(const webview::LoadError& error)
 {
-    const char* function = "-[MXSWebController webView:didFailNavigation:withError:]";
-    MXS_LOG_TEXT(function, QStringLiteral("ERROR: FailNavigation: ") + error.description);
-    if (error.code == webview::ErrorCancelled) {
-        MXS_LOG_TEXT(function, QStringLiteral("INFO: Cancelled the first request."));
-        return;
-    }
-    failLoad(kCodeNavigationFailed);
+    loadFailed("-[MXSWebController webView:didFailNavigation:withError:]", "ERROR: FailNavigation: ", error);
 }
 
 void MXSWebController::didFailProvisionalNavigation(const webview::LoadError& error)
 {
-    const char* function = "-[MXSWebController webView:didFailProvisionalNavigation:withError:]";
-    MXS_LOG_TEXT(function, QStringLiteral("ERROR: FailProvisionalNavigation: ") + error.description);
-    // A load replaced by a newer one is no failure of the page now shown.
+    loadFailed("-[MXSWebController webView:didFailProvisionalNavigation:withError:]",
+               "ERROR: FailProvisionalNavigation: ", error);
+}
+
+void MXSWebController::loadFailed(const char* function, const char* prefix, const webview::LoadError& error)
+{
+    MXS_LOG_TEXT(function, QString::fromLatin1(prefix) + error.description);
+    // A load replaced by a newer one is no failure of the page now shown,
+    // whether or not it had been committed.
     if (error.code == webview::ErrorCancelled) {
         MXS_LOG_TEXT(function, QStringLiteral("INFO: Cancelled the first request."));
         return;

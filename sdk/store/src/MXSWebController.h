@@ -13,8 +13,9 @@
 // Thread: main thread, except that page-requested navigations hop through
 // the rating settings' serial queue "QUEUE_SERIAL" back to the main thread.
 // Ownership: the store holds the process's dialog (sharedInstance); the
-// window and its web view are made on the first navigation and live with the
-// controller.
+// window and its web view are made on the first navigation and live until
+// the application is about to quit (releaseWindow). A host without a
+// QApplication cannot show the dialog: its pages fail at once (-1001).
 #pragma once
 
 #include "WebDialog.h"
@@ -91,6 +92,11 @@ public:
 
     // The window and the web view, once made (null before the first navigation).
     QWidget* window() const;
+    // Lets the window and its web view go (the next navigation makes new
+    // ones). Happens by itself when the application is about to quit; a host
+    // that ends without quitting its event loop calls it before the
+    // application object goes.
+    void releaseWindow();
     webview::WebView* webView() const { return m_webView.get(); }
 
     // "<root>/<pagePath>", plus "?debug=<encoded>" when a debug parameter is set.
@@ -106,10 +112,12 @@ private:
     void didReceiveScriptMessage(const webview::ScriptMessage& message) override;
 
     void initWebView();
-    void releaseWindow();
     bool isTrustedOrigin(const QUrl& url) const;
     void stopModal(long code);
     void failLoad(long code);
+    // A navigation that cannot even start: reported by the run that follows.
+    void failAtOnce(const QString& reason, const QUrl& address);
+    void loadFailed(const char* function, const char* prefix, const webview::LoadError& error);
     void windowClosedByUser();
 
     int m_RatingDlgWidth = 0;
@@ -125,8 +133,8 @@ private:
     class Window;
     QPointer<Window> m_window;
     std::unique_ptr<cocoa::ModalSession> m_session;
-    bool m_stopRequested = false;   // the current or next run already has its code
-    bool m_runExpected = false;     // a navigation was made for a run still to come
+    bool m_stopRequested = false;   // the current run already has its code
+    bool m_failedBeforeRun = false; // the last navigation failed at once, outside a run
     bool m_loadPending = false;     // the dialog's own load has not ended yet
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -147,6 +147,18 @@ TEST_F(MerxaStoreTest, RatingPageShowsAtTheThresholdThenEveryRecurringUse)
     EXPECT_EQ(counter(), 9);
     EXPECT_EQ(cocoa::Preferences().value(QStringLiteral("version")), QVariant(QStringLiteral("23.1")));
 
+    // Settings that do not arrive leave the last good counts: uses 10 to 18
+    // keep the schedule (11, 14, 17) through a 404, a malformed document and a
+    // refused connection.
+    server.setAnswer(QStringLiteral("/settings.json"), {404, settingsDocument(1, 1)});
+    EXPECT_EQ(countUses(3), (QList<int>{2}));
+    server.setAnswer(QStringLiteral("/settings.json"), {200, "{\"Ratings\":{\"InitialFeatureUsage\":1,"});
+    EXPECT_EQ(countUses(3), (QList<int>{2}));
+    copySlot(config.ConfigUrl, QStringLiteral("http://127.0.0.1:%1/settings.json").arg(LocalHttpServer::refusedPort()));
+    EXPECT_EQ(countUses(3), (QList<int>{2}));
+    EXPECT_EQ(counter(), 18);
+    copySlot(config.ConfigUrl, server.url(QStringLiteral("/settings.json")).toString());
+
     // Without recurring uses only the threshold use shows it.
     cocoa::Preferences().remove(QStringLiteral("version"));
     server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(1, 0)});

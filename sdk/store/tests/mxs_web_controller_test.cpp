@@ -5,6 +5,9 @@
 
 #include "MerxaStore.h"
 #include "StoreTesting.h"
+#include "sandboxhome.h"
+#include "testsupport.h"
+#include "urlrecorder.h"
 
 #include <cocoa/preferences.h>
 #include <cocoa/workspace.h>
@@ -35,6 +38,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 QT_END_NAMESPACE
 
 using merxa::store::MXSWebController;
+using merxa::store::testing::SandboxHome;
 using webview::FakeWebView;
 using webview::NavigationAction;
 using webview::NavigationPolicy;
@@ -44,31 +48,6 @@ namespace {
 
 const QUrl kWebOrigin("http://web.test:8080");
 const QUrl kFlowsOrigin("https://flows.test");
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-// Keeps the SDK log and the preferences out of the real home for the whole run.
-class SandboxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-        QDir(home.path()).mkpath("Documents");
-        cocoa::Preferences::setFolder(home.path() + "/prefs");
-        cocoa::Preferences::setCurrentApplicationId(QStringLiteral("merxa.webdialog.test"));
-        MerxaStore_InitLogInfo();
-    }
-    static QString logPath() { return QDir::homePath() + "/Documents/MERXA-LOG.log"; }
-    QTemporaryDir home;
-};
 
 QSize clampedToScreen(int width, int height)
 {
@@ -124,15 +103,8 @@ protected:
         });
         controller->setStrRootUrl(kWebOrigin.toString() + "/root");
         controller->setStrWorkflowsUrl(kFlowsOrigin.toString() + "/reviews/");
-        QDesktopServices::setUrlHandler("http", &browser, "open");
-        QDesktopServices::setUrlHandler("https", &browser, "open");
     }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler("http");
-        QDesktopServices::unsetUrlHandler("https");
-        controller.reset();
-    }
+    void TearDown() override { controller.reset(); }
 
     // Navigates to a rating page so the dialog has its window and view.
     void openRatingPage(const QString& path = "intro/en.html")
@@ -169,7 +141,7 @@ protected:
 
     std::shared_ptr<MXSWebController> controller;
     FakeWebView* fake = nullptr;
-    UrlRecorder browser;
+    testsupport::UrlRecorder browser{{"http", "https", "itms-apps", "mailto", "file"}};
 };
 
 TEST_F(MXSWebControllerTest, PageAddressesAndSizes)
@@ -472,14 +444,25 @@ TEST_F(MXSWebControllerTest, LoadOutcomesEndTheRun)
                   MXSWebController::kCodeNavigationFailed);
     }
 
-    // A failure after the run ended does not end the next one early.
+    // A failure after the run ended, or of a page shown without a run, does
+    // not end the next run early.
     fake->failNavigation(webview::ErrorTimedOut);
+    controller->navigateToPage("elsewhere/en.html");
+    fake->failProvisionalNavigation(webview::ErrorCannotConnectToHost);
     openRatingPage();
     EXPECT_EQ(runWhile([this] { post(message("CloseWindow")); }), 0);
 
     // The user closing the window ends the run as a close does.
     openRatingPage();
     EXPECT_EQ(runWhile([this] { controller->window()->close(); }), MXSWebController::kCodeClosed);
+
+    // Letting the window go (the application quits) ends the run; the next
+    // page gets a new window.
+    openRatingPage();
+    EXPECT_EQ(runWhile([this] { controller->releaseWindow(); }), MXSWebController::kCodeClosed);
+    EXPECT_EQ(controller->window(), nullptr);
+    openRatingPage();
+    EXPECT_NE(controller->window(), nullptr);
 
     // A root that is not a web address fails before anything is shown.
     controller->setStrWorkflowsUrl("");
@@ -554,32 +537,35 @@ TEST_F(MXSWebControllerTest, LogLinesKeepPageTextAsData)
     openRatingPage();
     post(QVariantMap{{"function", "Nothing"}, {"callback", "%s%n"}});
     post(QVariantMap{{"function", "CloseWindow"}}, QUrl("https://evil.test"));
-    controller->navigateToPage("p/en.html");
+    controller->navigateToPage("logged/en.html");
     fake->finishNavigation();
+    // The log is the whole binary's: wait for this test's lines.
+    const QByteArray expected[] = {
+        "-[MXSWebController userContentController:didReceiveScriptMessage:]] "
+        "INFO: message.body:{\"callback\":\"%s%n\",\"function\":\"Nothing\"} message.name:JSBridge",
+        "-[MXSWebController CallBackBridge:]] INFO: js command:CallBackBridge('{\"callback\":\"%s%n\"}');",
+        "ERROR: message refused from origin:https://evil.test:443 mainFrame:1",
+        "-[MXSWebController navigateToPage:]] INFO:navigate to url:http://web.test:8080/root/logged/en.html",
+    };
     QByteArray log;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        QFile file(SandboxEnvironment::logPath());
-        log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        return log.contains("INFO: FinishNavigation");
-    }, 5000)) << SandboxEnvironment::logPath().toStdString() << " " << log.toStdString();
-    EXPECT_TRUE(log.contains("-[MXSWebController userContentController:didReceiveScriptMessage:]] "
-                             "INFO: message.body:{\"callback\":\"%s%n\",\"function\":\"Nothing\"} message.name:JSBridge"));
-    EXPECT_TRUE(log.contains("INFO: js command:CallBackBridge('{\"callback\":\"%s%n\"}');"));
-    EXPECT_TRUE(log.contains("ERROR: message refused from origin:https://evil.test:443 mainFrame:1"));
+    (void)QTest::qWaitFor([&] {
+        log = SandboxHome::log();
+        return std::all_of(std::begin(expected), std::end(expected), [&](const QByteArray& line) { return log.contains(line); });
+    }, 5000);
+    for (const QByteArray& line : expected)
+        EXPECT_TRUE(log.contains(line)) << line.toStdString();
     EXPECT_TRUE(log.contains("[MXSWebController.cpp:"));
-    EXPECT_TRUE(log.contains("-[MXSWebController navigateToPage:]] INFO:navigate to url:http://web.test:8080/root/p/en.html"));
+}
+
+TEST(MXSWebControllerWithoutWidgets, PageFunctionsReportAFailureInsteadOfShowing)
+{
+    // The child inherits this binary's sandbox home.
+    const testsupport::ProcessResult run =
+        testsupport::runProcess(CONSOLE_PROBE_PATH, {}, QProcessEnvironment::systemEnvironment(), 20000);
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), "2");
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
-    return RUN_ALL_TESTS();
-}
-
-#include "mxs_web_controller_test.moc"

@@ -40,7 +40,10 @@ inline constexpr int ErrorSecureConnectionFailed = -1200;
 inline constexpr int ErrorServerCertificateUntrusted = -1202;
 
 enum class NavigationType {
-    LinkActivated,  // the user (or a script clicking for them) followed a link
+    // The user followed a link of the top document (click, middle click,
+    // keyboard). Links followed by scripts, and by the user inside frames,
+    // are Other.
+    LinkActivated,
     FormSubmitted,
     BackForward,
     Reload,
