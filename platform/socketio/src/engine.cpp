@@ -187,8 +187,10 @@ void Engine::transportEnded()
 
 void Engine::deliver(const WebSocketEvent& event)
 {
-    process(event);
+    // The hook first: what it changes (say, reconnection) holds for the
+    // processing of the same event.
     didReceiveWebSocketEvent(event);
+    process(event);
 }
 
 void Engine::process(const WebSocketEvent& event)

@@ -322,8 +322,15 @@ void Manager::scheduleReconnect(const QString&)
     log(QStringLiteral("reconnect attempt %1 in %2 ms").arg(attempt).arg(delay));
     d->reconnectTimer = d->scheduler->schedule(delay, [this, attempt] {
         d->reconnectTimer = 0;
-        if (status() != SocketStatus::NotConnected || !reconnects())
+        if (status() != SocketStatus::NotConnected)
             return;
+        if (!reconnects()) {
+            // Turned off while waiting: the sockets stop waiting too.
+            for (Socket* s : sockets())
+                s->transportLost(QString(), false);
+            setStatus(SocketStatus::Disconnected);
+            return;
+        }
         bool active = false;
         for (Socket* s : sockets())
             active = active || isActive(s->status());

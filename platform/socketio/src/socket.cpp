@@ -35,6 +35,8 @@ std::optional<ClientEvent> clientEventFromName(const QString& name)
 
 } // namespace
 
+SocketData::~SocketData() = default;
+
 QString clientEventName(ClientEvent event)
 {
     switch (event) {

@@ -15,19 +15,9 @@
 
 using namespace socketio;
 using socketio::test::TestServer;
+using socketio::test::waitUntil;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 // Everything a socket dispatches, client notifications and server events.
 class Recorder {

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace socketio::test {
+
+// Runs the event loop until done() holds or timeoutMs pass; false on time-out.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 class TestServer {
 public:

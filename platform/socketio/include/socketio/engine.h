@@ -5,9 +5,9 @@
 // manager, through EngineClient.
 //
 // Thread: an engine is created, used and destroyed on its manager's queue
-// thread only. Every WebSocket event first runs the engine's own processing
-// and then reaches didReceiveWebSocketEvent(), which subclasses override to
-// watch the transport.
+// thread only. Every WebSocket event reaches didReceiveWebSocketEvent(),
+// which subclasses override to watch the transport, and then the engine's own
+// processing.
 #pragma once
 
 #include "socketio/options.h"

@@ -25,6 +25,13 @@ enum class ClientEvent { Connect, Disconnect, Error, Ping, Pong, ReconnectAttemp
 
 QUILLMAPSOCKETIO_EXPORT QString clientEventName(ClientEvent event);
 
+// A value that knows its Socket.IO form; emitted as one argument.
+class QUILLMAPSOCKETIO_EXPORT SocketData {
+public:
+    virtual ~SocketData();
+    virtual QVariant socketRepresentation() const = 0;
+};
+
 // What the catch-all handler receives.
 struct AnyEvent {
     QString event;
@@ -97,6 +104,14 @@ public:
     // attempt fails.
     void emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion = {});
     AckRequest emitWithAck(const QString& event, const QVariantList& items);
+    void emitEvent(const QString& event, const SocketData& item, std::function<void()> completion = {})
+    {
+        emitEvent(event, QVariantList{item.socketRepresentation()}, std::move(completion));
+    }
+    AckRequest emitWithAck(const QString& event, const SocketData& item)
+    {
+        return emitWithAck(event, QVariantList{item.socketRepresentation()});
+    }
 
     // Packet handling; queue thread only.
     virtual void handlePacket(const Packet& packet);
