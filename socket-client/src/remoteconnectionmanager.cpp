@@ -16,7 +16,7 @@ RemoteConnectionManager::RemoteConnectionManager(const QUrl& socketURL, const QV
 
 RemoteConnectionManager::~RemoteConnectionManager()
 {
-    // No queued work may reach the overrides once this part is gone.
+    // No queued work may reach the overrides once this subclass is gone.
     stop();
 }
 

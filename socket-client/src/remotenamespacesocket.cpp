@@ -32,13 +32,9 @@ void RemoteNamespaceSocket::handlePacket(const socketio::Packet& packet)
     if (packet.nsp != nsp())
         return;
     switch (packet.type) {
-    case PacketType::Connect: {
-        std::optional<QVariantMap> payload;
-        if (!packet.data.isEmpty() && packet.data.first().metaType().id() == QMetaType::QVariantMap)
-            payload = packet.data.first().toMap();
-        didConnect(nsp(), payload);
+    case PacketType::Connect:
+        didConnect(nsp(), packet.connectPayload());
         break;
-    }
     case PacketType::Disconnect:
         didDisconnect(QStringLiteral("Got Disconnect"));
         break;

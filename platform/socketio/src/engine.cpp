@@ -48,12 +48,14 @@ Engine::Engine(EngineClient* client, const QUrl& url, const ClientOptions& optio
     : QObject(parent)
     , d(std::make_unique<Private>(scheduler))
     , m_client(client)
+    , m_url(url)
     , m_options(options)
 {
-    setProperty("serverUrl", url);
     d->socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    d->socket->setMaxAllowedIncomingMessageSize(quint64(m_options.maxPayload) + 1);
-    d->socket->setMaxAllowedIncomingFrameSize(quint64(m_options.maxPayload) + 1);
+    // Messages up to twice the limit arrive and are dropped with an error;
+    // Qt closes the connection on anything larger, before buffering it.
+    d->socket->setMaxAllowedIncomingMessageSize(quint64(m_options.maxPayload) * 2);
+    d->socket->setMaxAllowedIncomingFrameSize(quint64(m_options.maxPayload) * 2);
 
     QWebSocket* ws = d->socket;
     QObject::connect(ws, &QWebSocket::connected, this, [this] {
@@ -86,7 +88,7 @@ Engine::~Engine()
 
 QUrl Engine::endpoint() const
 {
-    QUrl url = property("serverUrl").toUrl();
+    QUrl url = m_url;
     const QString scheme = url.scheme().toLower();
     url.setScheme(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? QStringLiteral("wss")
                                                                                      : QStringLiteral("ws"));
@@ -202,7 +204,7 @@ void Engine::process(const WebSocketEvent& event)
     case WebSocketEvent::Kind::Connected:
         return;   // the open packet follows
     case WebSocketEvent::Kind::Text: {
-        if (event.text.size() > m_options.maxPayload) {
+        if (event.text.toUtf8().size() > m_options.maxPayload) {
             if (c)
                 c->engineDidError(QStringLiteral("Payload too large"));
             return;

@@ -391,16 +391,19 @@ void Manager::dispatch(const Packet& packet)
 
 void Manager::engineDidPing()
 {
-    for (Socket* s : sockets())
-        if (s->status() == SocketStatus::Connected)
-            s->handleClientEvent(ClientEvent::Ping, {});
+    notifyJoined(ClientEvent::Ping);
 }
 
 void Manager::engineDidPong()
 {
+    notifyJoined(ClientEvent::Pong);
+}
+
+void Manager::notifyJoined(ClientEvent event)
+{
     for (Socket* s : sockets())
         if (s->status() == SocketStatus::Connected)
-            s->handleClientEvent(ClientEvent::Pong, {});
+            s->handleClientEvent(event, {});
 }
 
 void Manager::log(const QString& line) const

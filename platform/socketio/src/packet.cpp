@@ -228,6 +228,13 @@ QVariantList Packet::args() const
     return data.mid(1);
 }
 
+std::optional<QVariantMap> Packet::connectPayload() const
+{
+    if (data.isEmpty() || data.first().metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return data.first().toMap();
+}
+
 QByteArray toJson(const QVariant& value)
 {
     // QJsonDocument only holds arrays and objects: wrap and unwrap.

@@ -67,6 +67,15 @@ struct Socket::Private {
     HandlerId nextHandler = 0;
     std::optional<QVariantMap> payload;
 
+    HandlerId add(HandlerEntry entry)
+    {
+        QMutexLocker lock(&mutex);
+        const HandlerId id = ++nextHandler;
+        entry.id = id;
+        handlers.push_back(std::move(entry));
+        return id;
+    }
+
     // Queue thread only.
     Scheduler::TimerId connectTimer = 0;
     std::vector<Buffered> buffer;
@@ -138,37 +147,28 @@ std::optional<QVariantMap> Socket::connectPayload() const
 
 Socket::HandlerId Socket::on(ClientEvent event, Handler handler)
 {
-    QMutexLocker lock(&d->mutex);
     HandlerEntry e;
-    e.id = ++d->nextHandler;
     e.kind = HandlerEntry::Kind::Client;
     e.clientEvent = event;
     e.handler = std::move(handler);
-    d->handlers.push_back(std::move(e));
-    return d->nextHandler;
+    return d->add(std::move(e));
 }
 
 Socket::HandlerId Socket::on(const QString& event, Handler handler)
 {
-    QMutexLocker lock(&d->mutex);
     HandlerEntry e;
-    e.id = ++d->nextHandler;
     e.kind = HandlerEntry::Kind::Server;
     e.name = event;
     e.handler = std::move(handler);
-    d->handlers.push_back(std::move(e));
-    return d->nextHandler;
+    return d->add(std::move(e));
 }
 
 Socket::HandlerId Socket::onAny(AnyHandler handler)
 {
-    QMutexLocker lock(&d->mutex);
     HandlerEntry e;
-    e.id = ++d->nextHandler;
     e.kind = HandlerEntry::Kind::Any;
     e.any = std::move(handler);
-    d->handlers.push_back(std::move(e));
-    return d->nextHandler;
+    return d->add(std::move(e));
 }
 
 void Socket::off(HandlerId id)
@@ -200,11 +200,14 @@ int Socket::handlerCount() const
 void Socket::connect(const std::optional<QVariantMap>& payload, double timeoutSeconds,
                      std::function<void()> timeoutHandler)
 {
-    if (status() == SocketStatus::Connected) {
-        m_manager.log(QStringLiteral("connect: %1 is already connected").arg(m_nsp));
-        return;
-    }
-    setStatus(SocketStatus::Connecting);
+    // The queue thread may change the status meanwhile: never overwrite Connected.
+    int current = m_status.load();
+    do {
+        if (current == int(SocketStatus::Connected)) {
+            m_manager.log(QStringLiteral("connect: %1 is already connected").arg(m_nsp));
+            return;
+        }
+    } while (!m_status.compare_exchange_weak(current, int(SocketStatus::Connecting)));
     {
         QMutexLocker lock(&d->mutex);
         d->payload = payload;
@@ -303,13 +306,9 @@ void Socket::handlePacket(const Packet& packet)
     if (packet.nsp != m_nsp)
         return;
     switch (packet.type) {
-    case PacketType::Connect: {
-        std::optional<QVariantMap> payload;
-        if (!packet.data.isEmpty() && packet.data.first().metaType().id() == QMetaType::QVariantMap)
-            payload = packet.data.first().toMap();
-        didConnect(m_nsp, payload);
+    case PacketType::Connect:
+        didConnect(m_nsp, packet.connectPayload());
         break;
-    }
     case PacketType::Disconnect:
         didDisconnect(QStringLiteral("io server disconnect"));
         break;

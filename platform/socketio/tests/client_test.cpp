@@ -319,13 +319,16 @@ TEST_P(ClientTest, ListenerThatNeverAnswersTimesOut)
     EXPECT_EQ(other->status(), SocketStatus::Disconnected);
 }
 
-TEST_P(ClientTest, BrokenPacketsFromTheServerAreReportedAndSkipped)
+TEST_P(ClientTest, BrokenAndOversizedPacketsFromTheServerAreReportedAndSkipped)
 {
-    Manager manager(QUrl(server.url()), config());
+    Manager manager(QUrl(server.url()), config({{QStringLiteral("maxPayload"), 1000}}));
     Recorder rec;
     Socket* socket = connected(manager, rec);
     socket->emitEvent(QStringLiteral("send-garbage"), {});
     ASSERT_TRUE(rec.waitFor(QStringLiteral("error"), 3));
+    socket->emitEvent(QStringLiteral("echo"), {QString(1500, QLatin1Char('x'))});
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("error"), 4));
+    EXPECT_EQ(rec.last(QStringLiteral("error")), QVariantList{QStringLiteral("Payload too large")});
     socket->emitEvent(QStringLiteral("echo"), {QStringLiteral("still here")});
     ASSERT_TRUE(rec.waitFor(QStringLiteral("echo")));
     EXPECT_EQ(socket->status(), SocketStatus::Connected);

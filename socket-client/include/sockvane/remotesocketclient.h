@@ -100,7 +100,7 @@ public:
     // timeOut in milliseconds; 0 waits for the acknowledgement without limit.
     void EmitAsyncWithEventName(const QString& eventName, const RemoteSocketData& data, bool waitAck, qint64 timeOut);
 
-    // Not part of the host's interface.
+    // Outside the host's interface.
     bool firstConnection() const { return m_firstConnection.load(); }
     void setFirstConnection(bool on) { m_firstConnection.store(on); }
     RemoteConnectionManager* socketManager() const { return m_socketManager.get(); }

@@ -100,6 +100,7 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     std::atomic<EngineClient*> m_client;
+    QUrl m_url;
     ClientOptions m_options;
     QString m_sid;
     bool m_open = false;

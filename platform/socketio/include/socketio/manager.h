@@ -26,6 +26,7 @@ namespace socketio {
 
 class Scheduler;
 class Socket;
+enum class ClientEvent;
 
 // Status of a manager and of a namespace socket.
 enum class SocketStatus { NotConnected = 0, Disconnected = 1, Connecting = 2, Connected = 3 };
@@ -114,6 +115,7 @@ private:
     Engine* m_engine = nullptr;
 
     void dispatch(const Packet& packet);
+    void notifyJoined(ClientEvent event);
     void scheduleReconnect(const QString& reason);
 };
 

@@ -55,6 +55,8 @@ struct QUILLMAPSOCKETIO_EXPORT Packet {
     bool isAck() const { return type == PacketType::Ack || type == PacketType::BinaryAck; }
     QString eventName() const;   // first data item for events, else empty
     QVariantList args() const;   // data without the event name for events, else data
+    // Connect packets: the first data item when it is an object.
+    std::optional<QVariantMap> connectPayload() const;
 };
 
 // Encoded form of a packet: the text frame and the binary frames after it.
