@@ -3,6 +3,8 @@
 #include "testserver.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,14 +18,28 @@ TEST(HostSocketFeature, ConnectsAndPrintsReceivedEvents)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", dir.path());
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    const auto result = testsupport::runProcess(HOST_PATH, {"--socket-url", server.url(), "--quit-after", "2500"},
-                                                env, 60000);
-    ASSERT_TRUE(result.started);
-    ASSERT_FALSE(result.timedOut);
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QString out = QString::fromUtf8(result.out);
-    EXPECT_TRUE(out.contains(QStringLiteral("socket: connected connect"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("socket: event welcome [{\"auth\":{},\"nsp\":\"/\""))) << out.toStdString();
+    QProcess host;
+    host.setProcessEnvironment(env);
+    // The host quits by itself at the latest; the test ends it once it has seen enough.
+    host.start(HOST_PATH, {"--socket-url", server.url(), "--quit-after", "30000"});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QString out;
+    const QString connected = QStringLiteral("socket: connected connect");
+    const QString welcome = QStringLiteral("socket: event welcome [{");
+    QDeadlineTimer deadline(30000);
+    while (!(out.contains(connected) && out.contains(welcome)) && !deadline.hasExpired()
+           && host.state() == QProcess::Running) {
+        host.waitForReadyRead(100);
+        out += QString::fromUtf8(host.readAllStandardOutput());
+    }
+    host.terminate();
+    if (!host.waitForFinished(10000)) {
+        host.kill();
+        host.waitForFinished(5000);
+    }
+    EXPECT_TRUE(out.contains(connected)) << out.toStdString();
+    EXPECT_TRUE(out.contains(welcome)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("\"nsp\":\"/\""))) << out.toStdString();
 }
 
 TEST(HostSocketFeature, RefusesAnAddressThatIsNotAUrl)

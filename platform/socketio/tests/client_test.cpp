@@ -92,12 +92,18 @@ const QByteArray kBytes("\x00\x01\x02\xff", 4);
 
 TEST_P(ClientTest, ConnectsAndExchangesEveryKindOfValue)
 {
-    Manager manager(QUrl(server.url()), config());
+    Manager manager(QUrl(server.url()),
+                    config({{QStringLiteral("query"), QVariantMap{{QStringLiteral("room"), QStringLiteral("blue")}}},
+                            {QStringLiteral("extraHeaders"),
+                             QVariantMap{{QStringLiteral("X-Quillmap"), QStringLiteral("hello")}}}}));
     Recorder rec;
     Socket* socket = connected(manager, rec);
     ASSERT_TRUE(rec.waitFor(QStringLiteral("welcome")));
-    EXPECT_EQ(rec.last(QStringLiteral("welcome")).value(0).toMap().value(QStringLiteral("nsp")).toString(),
-              QStringLiteral("/"));
+    const QVariantMap welcome = rec.last(QStringLiteral("welcome")).value(0).toMap();
+    EXPECT_EQ(welcome.value(QStringLiteral("nsp")).toString(), QStringLiteral("/"));
+    EXPECT_EQ(welcome.value(QStringLiteral("query")).toMap().value(QStringLiteral("room")).toString(),
+              QStringLiteral("blue"));
+    EXPECT_EQ(welcome.value(QStringLiteral("header")).toString(), QStringLiteral("hello"));
 
     // Server to client: every JSON kind and a binary attachment.
     socket->emitEvent(QStringLiteral("send-kinds"), {});

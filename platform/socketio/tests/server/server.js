@@ -43,7 +43,12 @@ const kinds = () => [
 ];
 
 function serve(socket) {
-  socket.emit("welcome", { nsp: socket.nsp.name, auth: socket.handshake.auth, query: socket.handshake.query });
+  socket.emit("welcome", {
+    nsp: socket.nsp.name,
+    auth: socket.handshake.auth,
+    query: socket.handshake.query,
+    header: socket.handshake.headers["x-quillmap"] || null,
+  });
 
   socket.on("echo", (...items) => socket.emit("echo", ...items));
   socket.on("ack", (...items) => {
