@@ -1,0 +1,128 @@
+#include "testserver.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace socketio::test {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+TestServer::TestServer() = default;
+
+TestServer::~TestServer()
+{
+    kill();
+}
+
+QString TestServer::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+bool TestServer::start(const Options& options)
+{
+    kill();
+    m_options = options;
+    const QString dir = QStringLiteral(SOCKETIO_TEST_SERVER_DIR);
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        m_error = QStringLiteral("node is not installed");
+        return false;
+    }
+    if (!QFileInfo::exists(dir + QStringLiteral("/node_modules/socket.io"))) {
+        m_error = QStringLiteral("npm packages missing in %1 (run scripts/install-deps.sh)").arg(dir);
+        return false;
+    }
+    QStringList args{dir + QStringLiteral("/server.js"),
+                     QStringLiteral("--port"), QString::number(options.port),
+                     QStringLiteral("--ping-interval"), QString::number(options.pingIntervalMs),
+                     QStringLiteral("--ping-timeout"), QString::number(options.pingTimeoutMs),
+                     QStringLiteral("--lifetime"), QStringLiteral("120000")};
+    if (options.trace)
+        args << QStringLiteral("--trace");
+    m_process = std::make_unique<QProcess>();
+    m_process->setWorkingDirectory(dir);
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(node, args);
+    if (!m_process->waitForStarted(5000)) {
+        m_error = QStringLiteral("node did not start");
+        return false;
+    }
+    m_lines.clear();
+    m_pending.clear();
+    if (!waitForLine(QStringLiteral("listening "), 10000)) {
+        m_error = QStringLiteral("the server did not listen");
+        return false;
+    }
+    for (const QString& line : std::as_const(m_lines))
+        if (line.startsWith(QLatin1String("listening ")))
+            m_port = line.mid(10).toInt();
+    return m_port > 0;
+}
+
+void TestServer::kill()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    m_process.reset();
+}
+
+bool TestServer::restart()
+{
+    Options again = m_options;
+    again.port = m_port;
+    return start(again);
+}
+
+void TestServer::readOutput()
+{
+    if (!m_process)
+        return;
+    m_pending += m_process->readAllStandardOutput();
+    qsizetype nl;
+    while ((nl = m_pending.indexOf('\n')) >= 0) {
+        m_lines << QString::fromUtf8(m_pending.left(nl)).trimmed();
+        m_pending.remove(0, nl + 1);
+    }
+}
+
+QStringList TestServer::lines()
+{
+    readOutput();
+    return m_lines;
+}
+
+bool TestServer::waitForLine(const QString& needle, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readOutput();
+        for (const QString& line : std::as_const(m_lines))
+            if (line.contains(needle))
+                return true;
+        if (deadline.hasExpired() || !m_process || m_process->state() == QProcess::NotRunning)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        m_process->waitForReadyRead(20);
+    }
+}
+
+} // namespace socketio::test

@@ -1,0 +1,59 @@
+// The loopback Node.js Socket.IO server (server/server.js), started by a test
+// on 127.0.0.1 and stopped when this object goes. Thread: the test's thread.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace socketio::test {
+
+// Runs the event loop until done() holds or timeoutMs pass; false on time-out.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+class TestServer {
+public:
+    struct Options {
+        int pingIntervalMs = 300;
+        int pingTimeoutMs = 1000;
+        bool trace = false;
+        int port = 0;    // 0: a free one
+    };
+
+    TestServer();
+    ~TestServer();
+
+    // Starts the server and waits until it listens; false (with a reason in
+    // error()) when node or the npm packages are missing or it fails to start.
+    bool start(const Options& options);
+    bool start() { return start(Options()); }
+    // Ends the process at once (a crashed server: no close frames).
+    void kill();
+    // Starts again on the same port.
+    bool restart();
+
+    int port() const { return m_port; }
+    QString url() const;
+    QString error() const { return m_error; }
+
+    // Lines the server printed so far (with --trace: "recv <packet>").
+    QStringList lines();
+    // Waits until a printed line contains needle.
+    bool waitForLine(const QString& needle, int timeoutMs = 5000);
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    Options m_options;
+    int m_port = 0;
+    QString m_error;
+    QByteArray m_pending;
+    QStringList m_lines;
+
+    void readOutput();
+};
+
+} // namespace socketio::test

@@ -1,0 +1,383 @@
+// RemoteSocketClient as the host sees it, against the real Node.js server in
+// both protocol modes: what each callback receives, in which order, on which
+// thread.
+#include "sockvane/sockvane.h"
+#include "remoteconnectionmanager.h"
+#include "testserver.h"
+
+#include <cocoa/dispatch.h>
+#include <socketio/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QThread>
+
+using namespace sockvane;
+using socketio::ProtocolVersion;
+using socketio::test::TestServer;
+using socketio::test::waitUntil;
+
+namespace {
+
+struct Delivery {
+    QString callback;
+    QString eventName;
+    QVariantList data;
+    bool onMainThread = false;
+    RemoteSocketClient* sender = nullptr;
+};
+
+// Records every callback the host receives.
+class Host {
+public:
+    explicit Host(RemoteSocketClient& client, const QStringList& only = {})
+    {
+        const auto want = [&](const char* name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+        const auto record = [this](const char* name) {
+            return [this, name](RemoteSocketClient* sender, const std::shared_ptr<EventArgs>& args) {
+                Delivery d;
+                d.callback = QLatin1String(name);
+                d.onMainThread = cocoa::isMainThread();
+                d.sender = sender;
+                if (auto* r = dynamic_cast<ResponseEventArgs*>(args.get()); r && r->response()) {
+                    d.eventName = r->response()->eventName();
+                    d.data = r->response()->data().value_or(QVariantList());
+                }
+                deliveries.append(d);
+            };
+        };
+        if (want("OnConnected")) client.setOnConnected(record("OnConnected"));
+        if (want("OnConnectionFailed")) client.setOnConnectionFailed(record("OnConnectionFailed"));
+        if (want("OnDisconnected")) client.setOnDisconnected(record("OnDisconnected"));
+        if (want("OnError")) client.setOnError(record("OnError"));
+        if (want("OnReconnecting")) client.setOnReconnecting(record("OnReconnecting"));
+        if (want("OnReconnectFailed")) client.setOnReconnectFailed(record("OnReconnectFailed"));
+        if (want("OnReceivedEvent")) client.setOnReceivedEvent(record("OnReceivedEvent"));
+        if (want("OnPing")) client.setOnPing(record("OnPing"));
+        if (want("OnPong")) client.setOnPong(record("OnPong"));
+        if (want("OnEmitComplete")) client.setOnEmitComplete(record("OnEmitComplete"));
+    }
+
+    QList<Delivery> of(const QString& callback) const
+    {
+        QList<Delivery> out;
+        for (const Delivery& d : deliveries)
+            if (d.callback == callback)
+                out.append(d);
+        return out;
+    }
+    int count(const QString& callback) const { return int(of(callback).size()); }
+    bool waitFor(const QString& callback, int n = 1, int timeoutMs = 5000) const
+    {
+        return waitUntil([&] { return count(callback) >= n; }, timeoutMs);
+    }
+    // A received event with this name.
+    std::optional<Delivery> received(const QString& eventName) const
+    {
+        for (const Delivery& d : of(QStringLiteral("OnReceivedEvent")))
+            if (d.eventName == eventName)
+                return d;
+        return std::nullopt;
+    }
+    bool waitForEvent(const QString& eventName, int timeoutMs = 5000) const
+    {
+        return waitUntil([&] { return received(eventName).has_value(); }, timeoutMs);
+    }
+    QStringList callbacks() const
+    {
+        QStringList out;
+        for (const Delivery& d : deliveries)
+            out << d.callback;
+        return out;
+    }
+
+    QList<Delivery> deliveries;
+};
+
+// Lets the loop run for a while: for checks that something does not happen.
+void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+class SockvaneClientTest : public ::testing::TestWithParam<ProtocolVersion> {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.error().toStdString(); }
+
+    QVariantMap options(QVariantMap extra = {}) const
+    {
+        extra.insert(QStringLiteral("version"), int(GetParam()));
+        extra.insert(QStringLiteral("reconnectWait"), 100);
+        extra.insert(QStringLiteral("reconnectWaitMax"), 300);
+        return extra;
+    }
+    std::unique_ptr<RemoteSocketClient> client(QVariantMap extra = {}) const
+    {
+        return std::make_unique<RemoteSocketClient>(QUrl(server.url()), options(extra));
+    }
+    void connect(RemoteSocketClient& c, Host& host)
+    {
+        c.ConnectAsync();
+        ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
+        ASSERT_TRUE(c.Connected());
+    }
+
+    TestServer server;
+};
+
+} // namespace
+
+TEST_P(SockvaneClientTest, ConnectEmitAcknowledgeAndDisconnect)
+{
+    auto c = client();
+    Host host(*c);
+    EXPECT_TRUE(c->NotConnected());
+    c->ConnectAsync();
+    EXPECT_TRUE(c->firstConnection());
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
+    EXPECT_FALSE(c->firstConnection());
+    EXPECT_TRUE(c->Connected());
+    EXPECT_EQ(host.of(QStringLiteral("OnConnected"))[0].eventName, QStringLiteral("connect"));
+    ASSERT_TRUE(host.waitForEvent(QStringLiteral("welcome")));
+
+    c->EmitAsyncWithEventName(QStringLiteral("echo"), RemoteSocketData(QStringLiteral("hi")), false, 0);
+    ASSERT_TRUE(host.waitForEvent(QStringLiteral("echo")));
+    EXPECT_EQ(host.received(QStringLiteral("echo"))->data, QVariantList{QStringLiteral("hi")});
+    const Delivery sent = host.of(QStringLiteral("OnEmitComplete")).value(0);
+    EXPECT_EQ(sent.eventName, QStringLiteral("echo"));
+    EXPECT_EQ(sent.data, QVariantList{QStringLiteral("")});
+
+    c->EmitAsyncWithEventName(QStringLiteral("ack"), RemoteSocketData(qint64(5)), true, 2000);
+    c->EmitAsyncWithEventName(QStringLiteral("never-ack"), RemoteSocketData(true), true, 300);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnEmitComplete"), 3));
+    const QList<Delivery> completions = host.of(QStringLiteral("OnEmitComplete"));
+    EXPECT_EQ(completions[1].eventName, QStringLiteral("ack"));
+    EXPECT_EQ(completions[1].data, QVariantList{qlonglong(5)});
+    EXPECT_EQ(completions[2].eventName, QStringLiteral("never-ack"));
+    EXPECT_EQ(completions[2].data, QVariantList{c->noAck()});
+
+    c->DisconnectAsync();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+    EXPECT_EQ(host.of(QStringLiteral("OnDisconnected"))[0].data, QVariantList{QStringLiteral("Namespace leave")});
+    EXPECT_TRUE(c->Disconnected());
+
+    for (const Delivery& d : host.deliveries) {
+        EXPECT_TRUE(d.onMainThread) << d.callback.toStdString();
+        EXPECT_EQ(d.sender, c.get());
+    }
+    EXPECT_EQ(host.count(QStringLiteral("OnError")), 0);
+    EXPECT_EQ(host.count(QStringLiteral("OnConnectionFailed")), 0);
+
+    // The same client connects again.
+    c->ConnectAsync();
+    EXPECT_TRUE(host.waitFor(QStringLiteral("OnConnected"), 2));
+}
+
+TEST_P(SockvaneClientTest, ServerEventsReachOnlyOnReceivedEventWithoutTheMarker)
+{
+    auto c = client();
+    Host host(*c);
+    connect(*c, host);
+    // Through the socket itself: the host's emit sends exactly one argument.
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("send-named"), {QStringLiteral("update"), 5});
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("send-empty"), {});
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("send-named"), {QStringLiteral("only"), QStringLiteral("OnReceivedEvent")});
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("send-named"),
+        {QStringLiteral("mixed"), QStringLiteral("a"), QStringLiteral("OnReceivedEvent"), QStringLiteral("b")});
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("send-named"), {QStringLiteral("error"), QStringLiteral("boom")});
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("send-named"), {QStringLiteral("ping"), 1});
+    ASSERT_TRUE(host.waitForEvent(QStringLiteral("ping")));   // the last one: the others came before
+
+    EXPECT_EQ(host.received(QStringLiteral("update"))->data, QVariantList{qlonglong(5)});
+    EXPECT_FALSE(host.received(QStringLiteral("empty")));
+    EXPECT_FALSE(host.received(QStringLiteral("only")));
+    EXPECT_EQ(host.received(QStringLiteral("mixed"))->data, (QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+    // Named like client notifications, they are still server events.
+    EXPECT_EQ(host.received(QStringLiteral("error"))->data, QVariantList{QStringLiteral("boom")});
+    EXPECT_EQ(host.count(QStringLiteral("OnError")), 0);
+    for (const Delivery& d : host.of(QStringLiteral("OnPing")))
+        EXPECT_TRUE(d.data.isEmpty());   // heartbeat pings only, never the server's event
+    for (const Delivery& d : host.of(QStringLiteral("OnReceivedEvent")))
+        EXPECT_FALSE(d.data.contains(QStringLiteral("OnReceivedEvent")));
+}
+
+TEST_P(SockvaneClientTest, RefusedFirstConnectionReportsErrorThenOneFailure)
+{
+    const QUrl url(server.url());
+    server.kill();
+    RemoteSocketClient c(url, options());
+    Host host(c);
+    c.ConnectAsync();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnectionFailed")));
+    settle(500);   // reconnection would have tried again by now
+    EXPECT_EQ(host.callbacks(), (QStringList{QStringLiteral("OnError"), QStringLiteral("OnConnectionFailed")}));
+    const Delivery error = host.of(QStringLiteral("OnError"))[0];
+    const QVariantMap result = host.of(QStringLiteral("OnConnectionFailed"))[0].data.value(0).toMap();
+    EXPECT_EQ(result.value(QStringLiteral("succeeded")), QVariant(false));
+    EXPECT_EQ(result.value(QStringLiteral("cancelled")), QVariant(false));
+    EXPECT_EQ(result.value(QStringLiteral("error")).toList(), error.data);
+    EXPECT_FALSE(error.data.isEmpty());
+    EXPECT_FALSE(c.firstConnection());
+    EXPECT_EQ(c.socketManager()->defaultSocket()->handlerCount(), 0);
+    EXPECT_FALSE(c.Connecting());
+}
+
+TEST_P(SockvaneClientTest, DisconnectInEachState)
+{
+    // Never connected: answered at once, nothing else changes.
+    auto idle = client();
+    Host idleHost(*idle);
+    idle->DisconnectAsync();
+    ASSERT_TRUE(idleHost.waitFor(QStringLiteral("OnDisconnected")));
+    EXPECT_EQ(idleHost.of(QStringLiteral("OnDisconnected"))[0].data, QVariantList{QStringLiteral("")});
+    EXPECT_TRUE(idle->NotConnected());
+
+    // Connecting: the attempt is cancelled first, so no connect can follow.
+    auto c = client();
+    Host host(*c);
+    c->ConnectAsync();
+    ASSERT_TRUE(c->Connecting());
+    c->DisconnectAsync();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+    settle(500);
+    EXPECT_EQ(host.callbacks(), QStringList{QStringLiteral("OnDisconnected")});
+    EXPECT_FALSE(c->Connected());
+}
+
+TEST_P(SockvaneClientTest, ServerCloseFrameEndsReconnection)
+{
+    auto c = client();
+    Host host(*c);
+    connect(*c, host);
+    c->EmitAsyncWithEventName(QStringLiteral("close-transport"), RemoteSocketData(true), false, 0);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+    EXPECT_FALSE(c->reconnects());
+    settle(500);
+    EXPECT_EQ(host.count(QStringLiteral("OnReconnecting")), 0);
+    EXPECT_TRUE(c->Disconnected());
+}
+
+TEST_P(SockvaneClientTest, ServerNamespaceDisconnect)
+{
+    auto c = client();
+    Host host(*c);
+    connect(*c, host);
+    c->EmitAsyncWithEventName(QStringLiteral("kick"), RemoteSocketData(true), false, 0);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+    EXPECT_EQ(host.of(QStringLiteral("OnDisconnected"))[0].data, QVariantList{QStringLiteral("Got Disconnect")});
+    settle(300);
+    EXPECT_EQ(host.count(QStringLiteral("OnReconnecting")), 0);
+}
+
+TEST_P(SockvaneClientTest, KilledServerIsReconnected)
+{
+    auto c = client();
+    Host host(*c);
+    connect(*c, host);
+    server.kill();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnReconnecting")));
+    EXPECT_TRUE(c->reconnects());
+    EXPECT_TRUE(c->Connecting());
+    ASSERT_TRUE(server.restart()) << server.error().toStdString();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected"), 2, 8000));
+    EXPECT_EQ(host.count(QStringLiteral("OnConnectionFailed")), 0);
+    EXPECT_TRUE(c->Connected());
+}
+
+TEST_P(SockvaneClientTest, PingAndPong)
+{
+    auto c = client();
+    Host host(*c, {QStringLiteral("OnConnected"), QStringLiteral("OnPing"), QStringLiteral("OnPong")});
+    connect(*c, host);
+    EXPECT_TRUE(host.waitFor(QStringLiteral("OnPing")));
+    EXPECT_TRUE(host.waitFor(QStringLiteral("OnPong")));
+    EXPECT_EQ(host.of(QStringLiteral("OnPing"))[0].eventName, QStringLiteral("ping"));
+    EXPECT_EQ(host.of(QStringLiteral("OnPong"))[0].eventName, QStringLiteral("pong"));
+}
+
+TEST_P(SockvaneClientTest, DeliveriesKeepTheirOrder)
+{
+    auto c = client();
+    Host host(*c, {QStringLiteral("OnConnected"), QStringLiteral("OnEmitComplete")});
+    connect(*c, host);
+    for (int i = 0; i < 100; ++i)
+        c->EmitAsyncWithEventName(QStringLiteral("e%1").arg(i), RemoteSocketData(i), false, 0);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnEmitComplete"), 100));
+    const QList<Delivery> done = host.of(QStringLiteral("OnEmitComplete"));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(done[i].eventName, QStringLiteral("e%1").arg(i));
+}
+
+TEST_P(SockvaneClientTest, ConnectAsyncAgainKeepsOneSetOfHandlersAndTheLiveConnection)
+{
+    auto c = client();
+    Host host(*c);
+    c->ConnectAsync();
+    c->ConnectAsync();
+    EXPECT_EQ(c->socketManager()->defaultSocket()->handlerCount(), 7);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
+
+    c->ConnectAsync();   // already connected
+    EXPECT_EQ(c->socketManager()->defaultSocket()->handlerCount(), 7);
+    EXPECT_FALSE(c->firstConnection());
+    c->EmitAsyncWithEventName(QStringLiteral("echo"), RemoteSocketData(QStringLiteral("still")), false, 0);
+    ASSERT_TRUE(host.waitForEvent(QStringLiteral("echo")));
+    EXPECT_EQ(host.count(QStringLiteral("OnConnectionFailed")), 0);
+    EXPECT_EQ(host.count(QStringLiteral("OnConnected")), 1);
+    EXPECT_TRUE(c->Connected());
+}
+
+TEST_P(SockvaneClientTest, ReleasedClientDeliversNothing)
+{
+    auto c = client();
+    Host host(*c);
+    connect(*c, host);
+    c->socketManager()->defaultSocket()->emitEvent(QStringLiteral("burst"), {2000});
+    ASSERT_TRUE(host.waitForEvent(QStringLiteral("tick")));
+    c.reset();
+    const int atRelease = int(host.deliveries.size());
+    settle(300);
+    EXPECT_EQ(host.deliveries.size(), atRelease);
+}
+
+TEST_P(SockvaneClientTest, CallbackClearedBeforeDeliveryIsNotCalled)
+{
+    auto c = client();
+    Host host(*c);
+    c->ConnectAsync();
+    // Wait without running the main loop, so the delivery stays queued.
+    QDeadlineTimer deadline(5000);
+    while (!c->Connected() && !deadline.hasExpired())
+        QThread::msleep(2);
+    ASSERT_TRUE(c->Connected());
+    c->setOnConnected(nullptr);
+    settle(200);
+    EXPECT_EQ(host.count(QStringLiteral("OnConnected")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, SockvaneClientTest, ::testing::Values(ProtocolVersion::V5, ProtocolVersion::V4),
+                         [](const auto& info) { return info.param == ProtocolVersion::V5 ? "v5" : "v4"; });
+
+// Not tied to a protocol: the 5-second first-connection time-out and the key texts.
+TEST(SockvaneClientTimeOut, SilentServerFailsTheFirstConnectionAfterFiveSeconds)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    RemoteSocketClient c(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), {});
+    c.setErrorKey(QStringLiteral("succeeded"));   // same key as SucceededKey: one entry, the error value
+    Host host(c);
+    c.ConnectAsync();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnectionFailed"), 1, 8000));
+    settle(200);
+    EXPECT_EQ(host.callbacks(), QStringList{QStringLiteral("OnConnectionFailed")});
+    const QVariantList data = host.of(QStringLiteral("OnConnectionFailed"))[0].data;
+    ASSERT_EQ(data.size(), 1);
+    const QVariantMap result = data[0].toMap();
+    EXPECT_EQ(result.size(), 2);
+    EXPECT_EQ(result.value(QStringLiteral("succeeded")), QVariant(QStringLiteral("")));
+    EXPECT_EQ(result.value(QStringLiteral("cancelled")), QVariant(false));
+    EXPECT_FALSE(c.Connecting());
+}
