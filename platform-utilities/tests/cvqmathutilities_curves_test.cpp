@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -9,7 +11,6 @@
 namespace {
 
 using M = CvqMathUtilities;
-constexpr double kPi = 3.141592653589793;
 
 void expectPoint(CvqFloatPoint actual, CvqFloatPoint expected, float tolerance = 1e-4f)
 {
@@ -70,7 +71,7 @@ TEST(CvqMathUtilitiesEdges, PathEdgePointOfACircle)
     QPainterPath circle;
     circle.addEllipse(QPointF(50, 50), 20, 20);
     for (int deg = 0; deg < 360; deg += 30) {
-        const float a = static_cast<float>(deg * kPi / 180);
+        const float a = static_cast<float>(deg * std::numbers::pi / 180);
         const CvqFloatPoint e = M::GetPathEdgePoint(&circle, {std::cos(a), std::sin(a)}, 0);
         EXPECT_NEAR(std::hypot(e.x - 50, e.y - 50), 20, 0.2) << deg;
     }
@@ -178,8 +179,8 @@ TEST(CvqMathUtilitiesCurves, FacetArcAtARightAngle)
     EXPECT_NEAR(a.rect.x, 0, 1e-4);
     EXPECT_NEAR(a.rect.y, 0, 1e-4);
     EXPECT_NEAR(a.rect.width, 4, 1e-4);
-    EXPECT_NEAR(a.start, -kPi / 2, 1e-5);
-    EXPECT_NEAR(std::fabs(a.sweep), kPi / 2, 1e-5);
+    EXPECT_NEAR(a.start, -std::numbers::pi / 2, 1e-5);
+    EXPECT_NEAR(std::fabs(a.sweep), std::numbers::pi / 2, 1e-5);
 }
 
 TEST(CvqMathUtilitiesCurves, FacetArcRadiusShrinksToTheShorterSegment)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -10,7 +12,6 @@
 namespace {
 
 using M = CvqMathUtilities;
-constexpr double kPi = 3.141592653589793;
 
 TEST(CvqMathUtilitiesNumbers, RoundingTable)
 {
@@ -30,8 +31,8 @@ TEST(CvqMathUtilitiesNumbers, RoundingTable)
 
 TEST(CvqMathUtilitiesNumbers, NormalizeAngleIntoHalfOpenRange)
 {
-    EXPECT_DOUBLE_EQ(M::NormalizeAngle(-1, 0, 2 * kPi), 2 * kPi - 1);
-    EXPECT_DOUBLE_EQ(M::NormalizeAngle(2 * kPi, 0, 2 * kPi), 0);
+    EXPECT_DOUBLE_EQ(M::NormalizeAngle(-1, 0, 2 * std::numbers::pi), 2 * std::numbers::pi - 1);
+    EXPECT_DOUBLE_EQ(M::NormalizeAngle(2 * std::numbers::pi, 0, 2 * std::numbers::pi), 0);
     EXPECT_DOUBLE_EQ(M::NormalizeAngle(190, -180, 180), -170);
 }
 
@@ -87,29 +88,29 @@ TEST(CvqMathUtilitiesAngles, LibraryAngleTable)
 {
     struct Case { float x, y; double expected; };
     const Case cases[] = {
-        {0, -1, 2 * kPi},          // along -y: 2π, as the x ≤ 0, y ≤ 0 rule adds
-        {1, 0, kPi / 2},           // +x
-        {0, 1, kPi},               // +y
-        {-1, 0, 3 * kPi / 2},      // -x stays 3π/2
-        {-1, -1, 7 * kPi / 4},
-        {1, -1, kPi / 4},
-        {-1, 1, 5 * kPi / 4},
-        {0, 0, kPi / 2},           // the zero vector stays in range
+        {0, -1, 2 * std::numbers::pi},          // along -y: 2π, as the x ≤ 0, y ≤ 0 rule adds
+        {1, 0, std::numbers::pi / 2},           // +x
+        {0, 1, std::numbers::pi},               // +y
+        {-1, 0, 3 * std::numbers::pi / 2},      // -x stays 3π/2
+        {-1, -1, 7 * std::numbers::pi / 4},
+        {1, -1, std::numbers::pi / 4},
+        {-1, 1, 5 * std::numbers::pi / 4},
+        {0, 0, std::numbers::pi / 2},           // the zero vector stays in range
     };
     for (const Case& c : cases) {
         const double a = M::CalculateAngle(c.x, c.y);
         EXPECT_NEAR(a, c.expected, 1e-6) << c.x << "," << c.y;
         EXPECT_GE(a, 0);
-        EXPECT_LE(a, 2 * kPi + 1e-6);
-        EXPECT_NEAR(M::CalculateDegreesAngle(CvqFloatPoint{c.x, c.y}), c.expected * 180 / kPi, 1e-4);
+        EXPECT_LE(a, 2 * std::numbers::pi + 1e-6);
+        EXPECT_NEAR(M::CalculateDegreesAngle(CvqFloatPoint{c.x, c.y}), c.expected * 180 / std::numbers::pi, 1e-4);
     }
 }
 
 TEST(CvqMathUtilitiesAngles, RelativeAngleFromFirstRay)
 {
     const CvqFloatPoint o{10, 10};
-    EXPECT_NEAR(M::CalculateAngle(CvqFloatPoint{11, 10}, CvqFloatPoint{10, 11}, o), kPi / 2, 1e-5);
-    EXPECT_NEAR(M::CalculateAngle(CvqFloatPoint{10, 11}, CvqFloatPoint{11, 10}, o), 3 * kPi / 2, 1e-5);
+    EXPECT_NEAR(M::CalculateAngle(CvqFloatPoint{11, 10}, CvqFloatPoint{10, 11}, o), std::numbers::pi / 2, 1e-5);
+    EXPECT_NEAR(M::CalculateAngle(CvqFloatPoint{10, 11}, CvqFloatPoint{11, 10}, o), 3 * std::numbers::pi / 2, 1e-5);
     EXPECT_NEAR(M::CalculateDegreesAngle(CvqFloatPoint{11, 10}, CvqFloatPoint{9, 10}, o), 180, 1e-3);
 }
 
@@ -207,7 +208,7 @@ TEST(CvqMathUtilitiesRects, TransformedBoundingRectangle)
     const CvqFloatRect r{0, 0, 10, 20};
     const CvqFloatRect same = M::CalculateTransformedRectBoundingRectangle(r, CGAffineTransformIdentity);
     EXPECT_FLOAT_EQ(same.height, 20);
-    const CvqFloatRect rotated = M::CalculateTransformedRectBoundingRectangle(r, CGAffineTransformMakeRotation(kPi / 2));
+    const CvqFloatRect rotated = M::CalculateTransformedRectBoundingRectangle(r, CGAffineTransformMakeRotation(std::numbers::pi / 2));
     EXPECT_NEAR(rotated.x, -20, 1e-4);
     EXPECT_NEAR(rotated.y, 0, 1e-4);
     EXPECT_NEAR(rotated.width, 20, 1e-4);

@@ -35,7 +35,6 @@ using Quillmap::CvqRibbonControlUtilities;
 
 namespace {
 
-const int kMenuExtraWidth = 20;
 
 enum class RebuildRule { IconMarkerGallery, LeadingBlock, WholeMenu, MarkedSection, None };
 
@@ -316,5 +315,5 @@ void CRibbonControlHelper::fillMenu()
     case RebuildRule::None:
         break;
     }
-    CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+    CvqRibbonControlUtilities::recalcMenuWidth(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
 }

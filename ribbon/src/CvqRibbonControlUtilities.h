@@ -33,6 +33,8 @@ public:
     static QWidgetAction* addTextSeparator(const QString& text, QMenu* menu);
     // Adds the checked-state image: the icon on an opaque midlight square.
     static void setCheckableStateForIcon(QIcon& icon);
+    // Extra pixels every ribbon menu gets beyond its content.
+    static constexpr int kMenuExtraWidth = 20;
     // Widens menu to its content plus extra pixels, once.
     static void recalcMenuWidth(QMenu* menu, int extra);
     static QWidgetAction* firstWidgetAction(QMenu* menu);

@@ -36,7 +36,6 @@ const QString kGroupMapLayout = QStringLiteral("ID_RIBBON_GROUP_MAP_LAYOUT");
 const QString kDynamicQMenu = QStringLiteral("DYNAMIC_QMENU");
 const QString kPadding = QStringLiteral("padding");
 const QString kSeparatorType = QStringLiteral("SEPARATOR");
-const int kMenuExtraWidth = 20;
 const int kMinimumButtonWidth = 34;
 
 QString localized(const QVariantMap& entry, const QString& key)
@@ -217,7 +216,7 @@ void QtitanRibbonDataParser::addActionsToGroup(Qtitan::RibbonGroup* group, const
         setImageSizes(control);
     }
     if (menu) {
-        CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+        CvqRibbonControlUtilities::recalcMenuWidth(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
         clearHoverWhenHidden(menu, control);
     }
 }
@@ -266,7 +265,7 @@ QMenu* QtitanRibbonDataParser::getMenuWithData(const QVariantMap& item)
         menu->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
     }
     QObject::connect(menu, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::validateMenuItem);
-    CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+    CvqRibbonControlUtilities::recalcMenuWidth(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
     return menu;
 }
 
@@ -307,7 +306,7 @@ QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVaria
                 if (QAction* child = addActionToWidget(submenu, nested.toMap(), nullptr))
                     child->setProperty(CRibbonControlHelper::propertyKeyParentTag, tag);
             }
-            CvqRibbonControlUtilities::recalcMenuWidth(submenu, kMenuExtraWidth);
+            CvqRibbonControlUtilities::recalcMenuWidth(submenu, CvqRibbonControlUtilities::kMenuExtraWidth);
             QObject::connect(submenu, &QMenu::aboutToShow, m_ribbonControlHelper,
                              &CRibbonControlHelper::validateMenuItem);
             return nullptr;
@@ -370,7 +369,7 @@ QAction* QtitanRibbonDataParser::addActionToMenuItem(const QString& identifier, 
 {
     if (identifier == ID_RESOURCES_LIST_VALUE) {
         QAction* action = m_ribbonControlHelper->getResourcesAdapter()->getResourcesListAction(menu);
-        CvqRibbonControlUtilities::recalcMenuWidth(menu, kMenuExtraWidth);
+        CvqRibbonControlUtilities::recalcMenuWidth(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
         QObject::connect(menu, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::resetResourcesData);
         return action;
     }

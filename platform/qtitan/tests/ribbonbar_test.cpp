@@ -18,11 +18,11 @@ using namespace Qtitan;
 namespace {
 
 // A shown main window with a ribbon bar of the given width.
-struct Window {
+struct BarWindow {
     QMainWindow window;
     RibbonBar* bar = new RibbonBar(&window);
 
-    explicit Window(int width = 900)
+    explicit BarWindow(int width = 900)
     {
         window.setMenuBar(bar);
         window.setCentralWidget(new QWidget);
@@ -41,7 +41,7 @@ struct Window {
 
 TEST(RibbonBar, PagesAddInsertRemoveAndCurrent)
 {
-    Window w;
+    BarWindow w;
     QSignalSpy current(w.bar, &RibbonBar::currentPageIndexChanged);
     RibbonPage* home = w.bar->addPage(QStringLiteral("Home"));
     RibbonPage* view = w.bar->addPage(QStringLiteral("View"));
@@ -87,7 +87,7 @@ TEST(RibbonBar, PagesAddInsertRemoveAndCurrent)
 
 TEST(RibbonBar, DetachedPageSurvivesAndComesBack)
 {
-    Window w;
+    BarWindow w;
     w.bar->addPage(QStringLiteral("Home"));
     RibbonPage* context = w.bar->addPage(QStringLiteral("Tag View"));
     context->setContextColor(ContextColorYellow);
@@ -110,7 +110,7 @@ TEST(RibbonBar, DetachedPageSurvivesAndComesBack)
 
 TEST(RibbonBar, PageDeletedElsewhereDropsOut)
 {
-    Window w;
+    BarWindow w;
     RibbonPage* a = w.bar->addPage(QStringLiteral("A"));
     RibbonPage* b = w.bar->addPage(QStringLiteral("B"));
     RibbonPage* c = w.bar->addPage(QStringLiteral("C"));
@@ -129,7 +129,7 @@ TEST(RibbonBar, PageDeletedElsewhereDropsOut)
 
 TEST(RibbonBar, LayoutOfTabsAndPageArea)
 {
-    Window w(800);
+    BarWindow w(800);
     w.bar->addPage(QStringLiteral("Home"));
     w.bar->addPage(QStringLiteral("Insert"));
     const QList<RibbonTab*> tabs = w.tabs();
@@ -149,7 +149,7 @@ TEST(RibbonBar, LayoutOfTabsAndPageArea)
 
 TEST(RibbonBar, MinimisedShowsPageInPopupOnTabClick)
 {
-    Window w;
+    BarWindow w;
     RibbonPage* home = w.bar->addPage(QStringLiteral("Home"));
     RibbonPage* view = w.bar->addPage(QStringLiteral("View"));
     home->addGroup(QStringLiteral("Clipboard"))->addAction(QIcon(), QStringLiteral("Paste"), Qt::ToolButtonTextUnderIcon);
@@ -188,7 +188,7 @@ TEST(RibbonBar, MinimisedShowsPageInPopupOnTabClick)
 
 TEST(RibbonBar, PageHiddenByItsOwnerHidesItsTab)
 {
-    Window w;
+    BarWindow w;
     RibbonPage* home = w.bar->addPage(QStringLiteral("Home"));
     RibbonPage* view = w.bar->addPage(QStringLiteral("View"));
     RibbonPage* help = w.bar->addPage(QStringLiteral("Help"));
@@ -217,7 +217,7 @@ TEST(RibbonBar, PageHiddenByItsOwnerHidesItsTab)
 
 TEST(RibbonBar, DoubleClickOnTabTogglesMinimised)
 {
-    Window w;
+    BarWindow w;
     w.bar->addPage(QStringLiteral("Home"));
     QTest::mouseDClick(w.tabs()[0], Qt::LeftButton);
     EXPECT_TRUE(w.bar->isMinimized());
@@ -227,7 +227,7 @@ TEST(RibbonBar, DoubleClickOnTabTogglesMinimised)
 
 TEST(RibbonBar, AddActionPutsButtonAtRightOfTabRow)
 {
-    Window w(700);
+    BarWindow w(700);
     w.bar->addPage(QStringLiteral("Home"));
     auto* menu = new QMenu(w.bar);
     QAction* action = w.bar->addAction(QIcon(), QStringLiteral("Account"), Qt::ToolButtonTextBesideIcon, menu);
@@ -246,7 +246,7 @@ TEST(RibbonBar, AddActionPutsButtonAtRightOfTabRow)
 
 TEST(RibbonBar, ContextMenuOffersHandlersTheMenuAndCanBeSuppressed)
 {
-    Window w;
+    BarWindow w;
     w.bar->addPage(QStringLiteral("Home"));
     QStringList seen;
     QObject::connect(w.bar, &RibbonBar::showRibbonContextMenu, [&](QMenu* menu, QContextMenuEvent* event) {
@@ -261,7 +261,7 @@ TEST(RibbonBar, ContextMenuOffersHandlersTheMenuAndCanBeSuppressed)
 
 TEST(RibbonBar, BatchUpdateStillLaysOutAtOnce)
 {
-    Window w;
+    BarWindow w;
     w.bar->beginUpdate();
     EXPECT_TRUE(w.bar->isUpdating());
     auto* page = new RibbonPage(w.bar, QStringLiteral("Unknown"));
