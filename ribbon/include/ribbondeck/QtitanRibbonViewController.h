@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class OvqRibbonGalleryManager;
 class QWidget;
 class QtitanRibbonDataParser;
 
@@ -22,6 +23,7 @@ class Bundle;
 }
 
 namespace Qtitan {
+class RibbonGallery;
 class RibbonPage;
 }
 
@@ -93,6 +95,11 @@ public:
     Qtitan::RibbonPage* createPageWithData(const QVariantMap& page, QtitanRibbonDataParser* parser);
     Quillmap::CContextualIndexViewPageHelper* contextualIndexViewPageHelper(const QString& identifier) const;
     void alwaysShowToolTips(bool flag);
+    // The map-style gallery's model (null before setupRibbonControls()); the
+    // two calls refresh it from the host.
+    OvqRibbonGalleryManager* galleryManager() const;
+    void updateStyleInfo();
+    void updateCustomTheme();
     int ribbonHeight();
     bool windowWasMinimized() const;
     bool firstAppearance() const;
@@ -125,6 +132,7 @@ private:
     void appWillTerminate();
     bool callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject);
     bool callCheckedToolbarItem(const QString& identifier);
+    void updateGallery(Qtitan::RibbonGallery* gallery);
 
     struct Private;
     std::unique_ptr<Private> d;
