@@ -45,10 +45,12 @@ QAction* pairedAction(const char* dark16, const char* dark32, const char* light1
     return action;
 }
 
+// The panel's buttons show their images only; titles are in the tool tips.
 Qtitan::RibbonButton* buttonFor(QAction* action)
 {
     auto* button = new Qtitan::RibbonButton;
     button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
 }
 
