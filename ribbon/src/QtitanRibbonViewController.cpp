@@ -28,6 +28,7 @@
 #include <qtitan/ToolTip.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QMenu>
@@ -35,6 +36,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <functional>
 
 extern "C" {
 Quillmap::CvqApplication* qtApp = nullptr;
@@ -46,6 +49,16 @@ namespace {
 int s_argc = 0;
 int s_ribbonMaximumHeight = 0;
 int s_ribbonMinimumHeight = 0;
+
+// Calls visit for every group of every page on the bar, in order.
+void forEachGroup(Quillmap::CvqRibbonBar* bar, const std::function<void(Qtitan::RibbonGroup*)>& visit)
+{
+    for (int p = 0; p < bar->pageCount(); ++p) {
+        Qtitan::RibbonPage* page = bar->page(p);
+        for (int g = 0; g < page->groupCount(); ++g)
+            visit(page->group(g));
+    }
+}
 
 QString firstPreferredLocalization()
 {
@@ -144,7 +157,6 @@ QtitanRibbonViewController::QtitanRibbonViewController()
     : d(std::make_unique<Private>())
 {
     d->bundle = Quillmap::ribbonBundle();
-    d->view = new RibbonAccessoryView(this);
     cocoa::NotificationCenter* center = cocoa::NotificationCenter::defaultCenter();
     center->addObserver(this, cocoa::NSApplicationWillTerminateNotification,
                         [this](const cocoa::Notification&) { appWillTerminate(); });
@@ -178,11 +190,16 @@ QtitanRibbonViewController::~QtitanRibbonViewController()
 
 cocoa::Bundle* QtitanRibbonViewController::bundle() const
 {
+    if (!d->bundle)
+        d->bundle = Quillmap::ribbonBundle(); // the bundle folder is known once the application is
     return d->bundle;
 }
 
 QWidget* QtitanRibbonViewController::view() const
 {
+    // Made on first use: a controller exists before the Qt application may.
+    if (!d->view && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        d->view = new RibbonAccessoryView(const_cast<QtitanRibbonViewController*>(this));
     return d->view;
 }
 
@@ -228,7 +245,7 @@ void QtitanRibbonViewController::setupRibbonControls()
     auto count = [weak]() { return weak && weak->resourceCount ? weak->resourceCount() : 0; };
     d->ribbonControlHelper = QSharedPointer<CRibbonControlHelper>::create(this, hasResource, resourceClicked, count);
 
-    d->ribbonNativeWidget = new QWidget(d->view);
+    d->ribbonNativeWidget = new QWidget(view());
     d->ribbonNativeWidget->setObjectName(QStringLiteral("QtitanRibbonNativeWidget"));
     d->ribbonNativeWidget->setFocusPolicy(Qt::NoFocus);
     d->ribbonNativeWidget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
@@ -312,17 +329,14 @@ void QtitanRibbonViewController::cleanRibbonBar()
     Quillmap::CvqRibbonBar* bar = d->ribbonBar;
     if (!bar)
         return;
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            Qtitan::RibbonGroup* group = page->group(g);
-            for (QAction* action : group->actions())
-                if (QMenu* menu = action->menu())
-                    menu->clear();
-            group->clear();
-        }
+    forEachGroup(bar, [](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions())
+            if (QMenu* menu = action->menu())
+                menu->clear();
+        group->clear();
+    });
+    for (Qtitan::RibbonPage* page : bar->pages())
         page->clearGroups();
-    }
     bar->clearPages();
 }
 
@@ -410,26 +424,23 @@ void QtitanRibbonViewController::viewWillLayout()
         OvqRibbonControlUtilities::changeStyleOfSeparator(object);
         OvqRibbonControlUtilities::changeIconAppearenceForObject(object);
     };
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            for (QAction* action : page->group(g)->actions()) {
-                visitor(action);
-                QMenu* menu = action->menu();
-                if (!menu)
-                    continue;
-                const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
-                if (menuMode.isValid() && menuMode.toInt() != mode) {
-                    menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
-                    OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
-                }
-                if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
-                    Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
-                else if (auto* font = menu->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE))
-                    font->changeIconsAppearence();
+    forEachGroup(bar, [&](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions()) {
+            visitor(action);
+            QMenu* menu = action->menu();
+            if (!menu)
+                continue;
+            const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
+            if (menuMode.isValid() && menuMode.toInt() != mode) {
+                menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
+                OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
             }
+            if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
+                Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
+            else if (auto* font = menu->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE))
+                font->changeIconsAppearence();
         }
-    }
+    });
 }
 
 void QtitanRibbonViewController::updateRibbonUI()
@@ -437,37 +448,32 @@ void QtitanRibbonViewController::updateRibbonUI()
     Quillmap::CvqRibbonBar* bar = d->ribbonBar;
     if (!bar)
         return;
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            for (QAction* action : page->group(g)->actions()) {
-                const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
-                bool visible = true;
-                QVariant outObject; // the host always gets somewhere to write
-                const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
-                action->setEnabled(enabled);
-                action->setVisible(visible);
-                if (enabled && action->isCheckable()) {
-                    const bool checked = callCheckedToolbarItem(identifier);
-                    action->setChecked(checked);
-                    const QString title =
-                        action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
-                                                 : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
-                            .toString();
-                    if (!title.isEmpty())
-                        action->setText(title);
-                }
-            }
-            Qtitan::RibbonGroup* group = page->group(g);
-            if (group->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_VALUE) {
-                for (int c = 0; c < group->controlCount(); ++c)
-                    if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(c)))
-                        updateGallery(control->widget());
+    forEachGroup(bar, [this](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions()) {
+            const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+            bool visible = true;
+            QVariant outObject; // the host always gets somewhere to write
+            const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
+            action->setEnabled(enabled);
+            action->setVisible(visible);
+            if (enabled && action->isCheckable()) {
+                const bool checked = callCheckedToolbarItem(identifier);
+                action->setChecked(checked);
+                const QString title = action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
+                                                               : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
+                                          .toString();
+                if (!title.isEmpty())
+                    action->setText(title);
             }
         }
-        if (p == bar->currentPageIndex())
-            page->update();
-    }
+        if (group->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_VALUE) {
+            for (int c = 0; c < group->controlCount(); ++c)
+                if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(c)))
+                    updateGallery(control->widget());
+        }
+    });
+    if (Qtitan::RibbonPage* current = bar->page(bar->currentPageIndex()))
+        current->update();
     cocoa::HostWindow* window = d->view ? cocoa::HostWindow::windowOf(d->view) : nullptr;
     const bool miniaturized = window ? window->isMiniaturized() : (d->view && d->view->window()->isMinimized());
     if (miniaturized && isMinimizedRibbon() && !d->windowWasMinimized) {

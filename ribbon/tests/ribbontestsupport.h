@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QIcon;
 class QMenu;
 
 namespace ribbontest {
@@ -73,6 +74,9 @@ public:
     QStringList blocks() const;
     QList<HostCall> callsOf(const QString& block) const;
 };
+
+// The widths of an icon's images, smallest first.
+QList<int> iconWidths(const QIcon& icon);
 
 // The text of every action of a menu, separators as "-".
 QStringList menuTexts(const QMenu* menu);
