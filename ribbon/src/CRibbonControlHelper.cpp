@@ -9,6 +9,7 @@
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <qtitan/OfficePopupMenu.h>
+#include <qtitan/RibbonGallery.h>
 
 #include <QAction>
 #include <QColor>
@@ -205,6 +206,23 @@ void CRibbonControlHelper::performAction()
     const QVariant object = stored.isValid() ? RepresentedObjectHelper::convertVariantToRepresentedObject(&stored)
                                              : QVariant(qlonglong(parentTag));
     m_viewController->callPerformedAction(command, title, -1, tag, object);
+}
+
+void CRibbonControlHelper::performAction(Qtitan::RibbonGalleryItem* item)
+{
+    if (!m_viewController || !item)
+        return;
+    const QString command = item->data(galleryItemRoleAction).toString();
+    if (command.isEmpty())
+        return;
+    // The sticky-note colour gallery never shows a chosen colour as selected.
+    auto* gallery = qobject_cast<Qtitan::RibbonGallery*>(sender());
+    if (gallery && gallery->property(propertyKeyIdentifier).toString() == QLatin1String(ID_STICKY_NOTE_COLOR_GALLERY))
+        gallery->hideSelection();
+    m_viewController->callPerformedAction(command, item->data(galleryItemRoleTitle).toString(),
+                                          item->data(galleryItemRoleGroupTag).toInt(),
+                                          item->data(galleryItemRoleTag).toInt(), QVariant());
+    parentWindowBecomeFirstResponder();
 }
 
 void CRibbonControlHelper::validateMenuItem()

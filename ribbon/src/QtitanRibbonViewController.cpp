@@ -16,6 +16,10 @@
 #include <cocoa/hostwindow.h>
 #include <cocoa/notifications.h>
 
+#include <qtitan/RibbonGallery.h>
+#include <qtitan/RibbonGalleryControl.h>
+#include <qtitan/RibbonGalleryGroup.h>
+#include <qtitan/RibbonGalleryItem.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 #include <qtitan/ToolTip.h>
@@ -27,6 +31,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <functional>
 
@@ -436,6 +442,11 @@ void QtitanRibbonViewController::updateRibbonUI()
     if (!bar)
         return;
     forEachGroup(bar, [this](Qtitan::RibbonGroup* group) {
+        if (group->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_VALUE) {
+            for (int i = 0; i < group->controlCount(); ++i)
+                if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(i)))
+                    updateGallery(control->widget());
+        }
         for (QAction* action : group->actions()) {
             const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
             bool visible = true;
@@ -462,6 +473,45 @@ void QtitanRibbonViewController::updateRibbonUI()
         bar->maximize();
         minimizeRibbon();
         d->windowWasMinimized = true;
+    }
+}
+
+void QtitanRibbonViewController::updateGallery(Qtitan::RibbonGallery* gallery)
+{
+    if (!gallery)
+        return;
+    gallery->setEnabled(true);
+    gallery->setBorderVisible(true);
+    const QString currentTheme = OvqRibbonControlUtilities::localizedNSStringWithId(QStringLiteral("IDS_CURRENT_THEME"));
+    const int columns = gallery->columnCount();
+    Qtitan::RibbonGalleryGroup* items = gallery->galleryGroup();
+    int count = 0;
+    for (int k = 0; items && k < items->itemCount(); ++k) {
+        Qtitan::RibbonGalleryItem* item = items->item(k);
+        if (!item || item->isSeparator() || !item->isVisible())
+            continue;
+        const QString title = item->data(galleryItemRoleTitle).toString();
+        const QVariantMap reply = callValidateGalleryItem(item->data(galleryItemRoleAction).toString(), title,
+                                                          item->data(galleryItemRoleTag).toInt());
+        const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
+        const bool checked = reply.value(QtitanRibbonMenuItemCheckedKey).toBool();
+        if (!enabled) {
+            QPalette palette = gallery->palette();
+            palette.setBrush(QPalette::Disabled, QPalette::Window,
+                             QBrush(gallery->style()->standardPalette().color(QPalette::Current, QPalette::Base)));
+            gallery->setPalette(palette);
+            gallery->setEnabled(false);
+            gallery->setBorderVisible(false);
+            return;
+        }
+        if ((!checked && title != currentTheme) || k == gallery->checkedIndex()) {
+            ++count;
+            continue;
+        }
+        // A gallery laid out without columns yet scrolls by single items.
+        const int row = columns > 0 ? count / columns : count;
+        gallery->verticalScrollBar()->setValue(row * gallery->itemSize().height());
+        return;
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include "ribbondeck_export.h"
 
+#include <qtitan/RibbonGalleryItem.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -64,6 +66,7 @@ public:
 
 public slots:
     void performAction();
+    void performAction(Qtitan::RibbonGalleryItem* item);
     void fillMenu();
     void validateMenuItem();
     void validateControls();

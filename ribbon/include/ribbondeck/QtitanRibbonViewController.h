@@ -22,6 +22,7 @@ class Bundle;
 }
 
 namespace Qtitan {
+class RibbonGallery;
 class RibbonPage;
 }
 
@@ -79,6 +80,9 @@ public:
     // Asks the host for the state of every control and applies it.
     void updateRibbonUI();
     void updateAccountInfo();
+    // Asks the host about the gallery's items in order until one is
+    // disabled (the gallery is disabled) or checked (the gallery scrolls to it).
+    void updateGallery(Qtitan::RibbonGallery* gallery);
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
