@@ -4,7 +4,11 @@
 #include "CvqApplication.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonPage.h"
+#include "CRibbonFontControl.h"
+#include "CvqRibbonGalleryEx.h"
+#include "GalleryPopupMenu.h"
 #include "OvqRibbonControlUtilities.h"
+#include "OvqRibbonGalleryManager.h"
 #include "QtitanRibbonStyleEx.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -16,6 +20,9 @@
 #include <cocoa/hostwindow.h>
 #include <cocoa/notifications.h>
 
+#include <qtitan/RibbonGalleryControl.h>
+#include <qtitan/RibbonGalleryGroup.h>
+#include <qtitan/RibbonGalleryItem.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 #include <qtitan/ToolTip.h>
@@ -27,6 +34,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <functional>
 
@@ -135,6 +144,7 @@ struct QtitanRibbonViewController::Private {
     QPointer<QWidget> ribbonNativeWidget;
     QPointer<QWidget> mainParent;
     QSharedPointer<CRibbonControlHelper> ribbonControlHelper;
+    std::unique_ptr<OvqRibbonGalleryManager> galleryManager;
     bool windowWasMinimized = false;
     bool firstAppearance = true;
     bool setUp = false;
@@ -240,6 +250,7 @@ void QtitanRibbonViewController::setupRibbonControls()
     d->ribbonNativeWidget->setFocusPolicy(Qt::NoFocus);
     d->ribbonNativeWidget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     d->mainParent = nullptr;
+    d->galleryManager = std::make_unique<OvqRibbonGalleryManager>();
 
     createRibbonBar();
 
@@ -426,6 +437,8 @@ void QtitanRibbonViewController::viewWillLayout()
             }
             if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
                 Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
+            else if (auto* font = menu->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE))
+                font->changeIconsAppearence();
         }
     });
 }
@@ -453,6 +466,11 @@ void QtitanRibbonViewController::updateRibbonUI()
                     action->setText(title);
             }
         }
+        if (group->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_VALUE) {
+            for (int c = 0; c < group->controlCount(); ++c)
+                if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(c)))
+                    updateGallery(control->widget());
+        }
     });
     if (Qtitan::RibbonPage* current = bar->page(bar->currentPageIndex()))
         current->update();
@@ -463,6 +481,83 @@ void QtitanRibbonViewController::updateRibbonUI()
         minimizeRibbon();
         d->windowWasMinimized = true;
     }
+}
+
+void QtitanRibbonViewController::updateGallery(Qtitan::RibbonGallery* gallery)
+{
+    if (!gallery)
+        return;
+    gallery->setEnabled(true);
+    gallery->setBorderVisible(true);
+    if (gallery->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_GROUP_VALUE) {
+        updateCustomTheme();
+        if (d->galleryManager)
+            d->galleryManager->updateGallery(gallery);
+    }
+    const QString currentTheme = OvqRibbonControlUtilities::localizedNSStringWithId(QStringLiteral("IDS_CURRENT_THEME"));
+    const int columns = std::max(1, gallery->columnCount());
+    int count = 0;
+    for (int k = 0; k < gallery->itemCount(); ++k) {
+        Qtitan::RibbonGalleryItem* item = gallery->item(k);
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QString title = item->data(galleryItemRoleTitle).toString();
+        const QVariantMap reply = callValidateGalleryItem(item->data(galleryItemRoleAction).toString(), title,
+                                                          item->data(galleryItemRoleTag).toInt());
+        const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
+        const bool checked = reply.value(QtitanRibbonMenuItemCheckedKey).toBool();
+        if (!enabled) {
+            QPalette palette = gallery->palette();
+            palette.setBrush(QPalette::Disabled, QPalette::Window,
+                             QBrush(gallery->style()->standardPalette().color(QPalette::Current, QPalette::Base)));
+            gallery->setPalette(palette);
+            gallery->setEnabled(false);
+            gallery->setBorderVisible(false);
+            return;
+        }
+        if (!checked && title != currentTheme) {
+            ++count;
+            continue;
+        }
+        if (k == gallery->checkedIndex()) {
+            ++count;
+            continue;
+        }
+        if (auto* own = qobject_cast<Quillmap::CvqRibbonGalleryEx*>(gallery); own && own->isCheckable()) {
+            own->setCheckedIndex(k);
+            if (auto* popup = qobject_cast<GalleryPopupMenu*>(own->popupMenu()))
+                if (Qtitan::RibbonGallery* dropDown = popup->popupGallery())
+                    dropDown->setCheckedIndex(k);
+        }
+        gallery->verticalScrollBar()->setValue((count / columns) * gallery->itemSize().height());
+        return;
+    }
+}
+
+OvqRibbonGalleryManager* QtitanRibbonViewController::galleryManager() const
+{
+    return d->galleryManager.get();
+}
+
+void QtitanRibbonViewController::updateStyleInfo()
+{
+    bool visible = true;
+    QVariant object;
+    if (validateToolbarItemBlock)
+        validateToolbarItemBlock(QStringLiteral(""), QStringLiteral("ID_RIBBON_GALLERY_MAP_STYLE"), &visible, &object);
+    if (d->galleryManager)
+        d->galleryManager->updateData(object);
+}
+
+void QtitanRibbonViewController::updateCustomTheme()
+{
+    if (!d->galleryManager)
+        return;
+    const QString name = currentThemeName ? currentThemeName() : QString();
+    QImage image;
+    if (!name.isNull() && name.isEmpty() && !d->galleryManager->hasCustomTheme() && currentThemeImage)
+        image = currentThemeImage();
+    d->galleryManager->updateCustomTheme(name, image);
 }
 
 void QtitanRibbonViewController::updateAccountInfo()

@@ -121,6 +121,8 @@ FakeHost::FakeHost(QtitanRibbonViewController* c)
                                               outObject ? "out*" : "NULL"}, {}});
         if (visibleOut)
             *visibleOut = visible.value(identifier, true);
+        if (outObject && outObjects.contains(identifier))
+            *outObject = outObjects.value(identifier);
         return enabled.value(identifier, true);
     };
     c->validateMenuItemBlock = [this](const QString& action, const QString& identifier, const QString& title, int tag,
@@ -154,11 +156,11 @@ FakeHost::FakeHost(QtitanRibbonViewController* c)
     };
     c->currentThemeName = [this] {
         calls.append({"currentThemeName", {}, {}});
-        return QString("Classic");
+        return themeName;
     };
     c->currentThemeImage = [this] {
         calls.append({"currentThemeImage", {}, {}});
-        return QImage();
+        return themeImage;
     };
     c->currentViewFromMapWindowControllerBlock = [this] { return mapView; };
     c->sendDataToHandlerBlock = [this](const QString& identifier, const QString& action, int tag, const QVariant& value) {

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QStringList>
@@ -63,6 +64,9 @@ public:
     QHash<QString, bool> checked;                   // checkedToolbarItemBlock
     QHash<QString, QVariantList> menus;             // menuBlock, by menu action
     QVariantMap resources;                          // resourcesDataBlock reply
+    QHash<QString, QVariant> outObjects;            // validateToolbarItemBlock's out-object, by identifier
+    QString themeName = QStringLiteral("Classic");  // currentThemeName ("" a custom theme)
+    QImage themeImage;                              // currentThemeImage
     QWidget* mapView = nullptr;
     // Called inside performedActionBlock, after recording (for focus checks).
     std::function<void()> onPerformed;

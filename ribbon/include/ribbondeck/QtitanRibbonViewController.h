@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class OvqRibbonGalleryManager;
 class QWidget;
 class QtitanRibbonDataParser;
 
@@ -22,6 +23,7 @@ class Bundle;
 }
 
 namespace Qtitan {
+class RibbonGallery;
 class RibbonPage;
 }
 
@@ -79,6 +81,10 @@ public:
     // Asks the host for the state of every control and applies it.
     void updateRibbonUI();
     void updateAccountInfo();
+    // Asks the host about the gallery's items in order until one is
+    // disabled (the gallery is disabled) or checked (the gallery scrolls to
+    // it); the map-style gallery is first rebuilt when its model changed.
+    void updateGallery(Qtitan::RibbonGallery* gallery);
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
@@ -93,6 +99,11 @@ public:
     Qtitan::RibbonPage* createPageWithData(const QVariantMap& page, QtitanRibbonDataParser* parser);
     Quillmap::CContextualIndexViewPageHelper* contextualIndexViewPageHelper(const QString& identifier) const;
     void alwaysShowToolTips(bool flag);
+    // The map-style gallery's model (null before setupRibbonControls()); the
+    // two calls refresh it from the host.
+    OvqRibbonGalleryManager* galleryManager() const;
+    void updateStyleInfo();
+    void updateCustomTheme();
     int ribbonHeight();
     bool windowWasMinimized() const;
     bool firstAppearance() const;
