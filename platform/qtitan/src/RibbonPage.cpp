@@ -32,13 +32,14 @@ struct RibbonPage::Private {
 
 RibbonPage::RibbonPage(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
-    setAutoFillBackground(false);
+    // The page paints all of itself; pages lying under the current one are
+    // then not painted at all.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 RibbonPage::RibbonPage(RibbonBar* bar, const QString& title) : RibbonPage(static_cast<QWidget*>(bar))
 {
     d->title = title;
-    hide();
 }
 
 RibbonPage::~RibbonPage() = default;
