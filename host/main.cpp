@@ -3,6 +3,8 @@
 #include "hostfeature.h"
 #include "mapview.h"
 
+#include <cocoa/hostwindow.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMainWindow>
@@ -71,10 +73,12 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmap"));
 
     QTextStream out(stdout);
-    QMainWindow window;
+    // The document window: the ribbon sits in its title-bar accessory area.
+    // It is destroyed before the features, which may own the application object.
+    cocoa::HostWindow window;
     window.setWindowTitle(QStringLiteral("Untitled Map - Quillmap"));
     auto* mapView = new host::MapView(&window);
-    window.setCentralWidget(mapView);
+    window.setContentView(mapView);
     QMenu* toolsMenu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.resize(1100, 700);

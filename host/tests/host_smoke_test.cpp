@@ -9,29 +9,80 @@
 
 namespace {
 
-TEST(HostSmoke, ScreenshotIsANonBlankWindow)
+struct HostRun {
+    testsupport::ProcessResult result;
+    QImage image;
+};
+
+HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {})
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString png = dir.filePath("host.png");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", dir.path());
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    const auto result = testsupport::runProcess(HOST_PATH, {"--screenshot", png}, env, 90000);
-    ASSERT_TRUE(result.started);
-    ASSERT_FALSE(result.timedOut);
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    env.remove("QUILLMAP_APPEARANCE");
+    HostRun run;
+    run.result = testsupport::runProcess(HOST_PATH, QStringList{"--screenshot", png} + extraArgs, env, 90000);
+    run.image = QImage(png);
+    return run;
+}
 
-    const QImage image(png);
+std::set<QRgb> coloursIn(const QImage& image, const QRect& area, int step)
+{
+    std::set<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += step)
+        for (int x = area.left(); x <= area.right(); x += step)
+            colours.insert(image.pixel(x, y));
+    return colours;
+}
+
+TEST(HostSmoke, ScreenshotIsANonBlankWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const HostRun run = runHost(dir);
+    ASSERT_TRUE(run.result.started);
+    ASSERT_FALSE(run.result.timedOut);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+
+    const QImage& image = run.image;
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 800);
     EXPECT_GE(image.height(), 500);
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 20u) << "the window looks blank";
+    EXPECT_GT(coloursIn(image, image.rect(), 7).size(), 20u) << "the window looks blank";
+}
+
+TEST(HostSmoke, RibbonOfTheRealBundleSitsAtTheTopOfTheWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const HostRun run = runHost(dir);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+    EXPECT_FALSE(run.result.out.contains("was not found")) << run.result.out.toStdString();
+    const QImage& image = run.image;
+    ASSERT_FALSE(image.isNull());
+    ASSERT_GE(image.height(), 500);
+    // The tab row: one band of the frame colour behind a few tab titles.
+    std::map<QRgb, int> tabRow;
+    for (int x = 0; x < image.width(); ++x)
+        ++tabRow[image.pixel(x, 4)];
+    int frame = 0;
+    for (const auto& [colour, count] : tabRow)
+        frame = std::max(frame, count);
+    EXPECT_GT(frame, image.width() / 2) << "no tab row at the top";
+    // The page below it: icons and captions of the first page's buttons.
+    EXPECT_GT(coloursIn(image, QRect(0, 30, image.width(), 70), 2).size(), 40u) << "no buttons on the page";
+}
+
+TEST(HostSmoke, RibbonCommandsReachTheHostAndUpdateTheRibbon)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const HostRun run = runHost(dir, {"--ribbon-click", "ID_RIBBON_BUTTON_CUT"});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+    EXPECT_TRUE(run.result.out.contains("command: cut: title=\"Cut\" groupTag=-1 tag=0 object=0"))
+        << run.result.out.toStdString();
 }
 
 } // namespace

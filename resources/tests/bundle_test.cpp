@@ -560,12 +560,12 @@ const Bundle& bundle()
     return *loaded;
 }
 
-class RibbonBundle : public ::testing::Test {
+class RibbonBundleFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(bundle().error.isEmpty()) << bundle().error.toStdString(); }
 };
 
-TEST_F(RibbonBundle, InfoPlistNamesTheBundleIdentifier)
+TEST_F(RibbonBundleFiles, InfoPlistNamesTheBundleIdentifier)
 {
     QFile file(kBundleDir + QStringLiteral("/Info.plist"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -578,7 +578,7 @@ TEST_F(RibbonBundle, InfoPlistNamesTheBundleIdentifier)
     EXPECT_EQ(info.value(QStringLiteral("CFBundleIdentifier")).toString(), QStringLiteral("com.tarnwick.quillmap.RibbonDeck"));
 }
 
-TEST_F(RibbonBundle, RootListsOrdinaryAndContextualPages)
+TEST_F(RibbonBundleFiles, RootListsOrdinaryAndContextualPages)
 {
     const Bundle& b = bundle();
     EXPECT_GT(b.root.value(QStringLiteral("menuItemHeight")).toInt(), 0);
@@ -597,7 +597,7 @@ TEST_F(RibbonBundle, RootListsOrdinaryAndContextualPages)
     EXPECT_EQ(contextual, kContextualPages);
 }
 
-TEST_F(RibbonBundle, ContextualPagesCarryTheirHelpersNamesAndControls)
+TEST_F(RibbonBundleFiles, ContextualPagesCarryTheirHelpersNamesAndControls)
 {
     // page identifier -> resource name and combo identifier the page helper expects
     const QMap<QString, QPair<QString, QString>> expected = {
@@ -632,7 +632,7 @@ TEST_F(RibbonBundle, ContextualPagesCarryTheirHelpersNamesAndControls)
     EXPECT_EQ(seen, 3);
 }
 
-TEST_F(RibbonBundle, DescriptionsKeepToTheFormat)
+TEST_F(RibbonBundleFiles, DescriptionsKeepToTheFormat)
 {
     const Walk& walk = bundle().walk;
     EXPECT_TRUE(walk.errors.isEmpty()) << walk.errors.join(u'\n').toStdString();
@@ -640,7 +640,7 @@ TEST_F(RibbonBundle, DescriptionsKeepToTheFormat)
     EXPECT_GT(walk.commands, 150);
 }
 
-TEST_F(RibbonBundle, CustomizeItemsNameTheThreeCategoriesAndExistingCommands)
+TEST_F(RibbonBundleFiles, CustomizeItemsNameTheThreeCategoriesAndExistingCommands)
 {
     const Bundle& b = bundle();
     const QVariantList items = b.root.value(QStringLiteral("CustomizeItems")).toList();
@@ -661,7 +661,7 @@ TEST_F(RibbonBundle, CustomizeItemsNameTheThreeCategoriesAndExistingCommands)
                                        QStringLiteral("ID_CUSTOMIZE_RIBBON_COMMANDS_NOT_IN_RIBBON")}));
 }
 
-TEST_F(RibbonBundle, EveryTextHasAnEnglishAndAGermanTranslation)
+TEST_F(RibbonBundleFiles, EveryTextHasAnEnglishAndAGermanTranslation)
 {
     const Bundle& b = bundle();
     QStringList missing;
@@ -674,7 +674,7 @@ TEST_F(RibbonBundle, EveryTextHasAnEnglishAndAGermanTranslation)
     EXPECT_EQ(b.english.keys(), b.german.keys());
 }
 
-TEST_F(RibbonBundle, TextsTheFrameworkAsksForByIdAreTranslated)
+TEST_F(RibbonBundleFiles, TextsTheFrameworkAsksForByIdAreTranslated)
 {
     const Bundle& b = bundle();
     for (const char* id : {"IDS_CURRENT_THEME", "IDS_CURRENT_THEME_GROUP", "IDS_RIBBON_FONT_GROUP",
@@ -718,7 +718,7 @@ QString checkImage(const ImageUse& use)
     return {};
 }
 
-TEST_F(RibbonBundle, EveryImageNamedExistsAtItsSize)
+TEST_F(RibbonBundleFiles, EveryImageNamedExistsAtItsSize)
 {
     QStringList problems;
     QSet<QString> checked;
@@ -735,7 +735,7 @@ TEST_F(RibbonBundle, EveryImageNamedExistsAtItsSize)
     EXPECT_GT(checked.size(), 200);
 }
 
-TEST_F(RibbonBundle, FontControlImagesExistInBothAppearances)
+TEST_F(RibbonBundleFiles, FontControlImagesExistInBothAppearances)
 {
     QStringList problems;
     int count = 0;
@@ -756,7 +756,7 @@ TEST_F(RibbonBundle, FontControlImagesExistInBothAppearances)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
-TEST_F(RibbonBundle, EveryImageInTheBundleIsUsed)
+TEST_F(RibbonBundleFiles, EveryImageInTheBundleIsUsed)
 {
     // Images the framework's code names itself rather than a description.
     QSet<QString> used = {QStringLiteral("AccountProfile_2x.png"), QStringLiteral("insert_tags_16.png"),
@@ -778,7 +778,7 @@ TEST_F(RibbonBundle, EveryImageInTheBundleIsUsed)
     EXPECT_TRUE(unused.isEmpty()) << "not named anywhere: " << unused.join(u' ').toStdString();
 }
 
-TEST_F(RibbonBundle, AccountPictureFitsTheAccountDisc)
+TEST_F(RibbonBundleFiles, AccountPictureFitsTheAccountDisc)
 {
     QImageReader reader(kResources + QStringLiteral("/AccountProfile_2x.png"));
     ASSERT_TRUE(reader.canRead());
@@ -788,7 +788,7 @@ TEST_F(RibbonBundle, AccountPictureFitsTheAccountDisc)
     EXPECT_LE(size.height(), 64);
 }
 
-TEST(StringsTable, ParsesEscapesAndCommentsAndRejectsBrokenLines)
+TEST(RibbonBundleStringsChecker, ParsesEscapesAndCommentsAndRejectsBrokenLines)
 {
     struct Case {
         const char* text;
@@ -820,7 +820,7 @@ TEST(StringsTable, ParsesEscapesAndCommentsAndRejectsBrokenLines)
 
 // --- Sample host data ------------------------------------------------------------
 
-class SampleHostData : public ::testing::Test {
+class RibbonSampleHostData : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -844,7 +844,7 @@ protected:
     QVariantMap m_data;
 };
 
-TEST_F(SampleHostData, AnswersEveryDynamicMenuOfTheBundle)
+TEST_F(RibbonSampleHostData, AnswersEveryDynamicMenuOfTheBundle)
 {
     const QVariantMap menus = m_data.value(QStringLiteral("menus")).toMap();
     QStringList unanswered;
@@ -858,7 +858,7 @@ TEST_F(SampleHostData, AnswersEveryDynamicMenuOfTheBundle)
     EXPECT_EQ(unanswered, (QStringList{QStringLiteral("mapThemes"), QStringLiteral("numberingStyles")}));
 }
 
-TEST_F(SampleHostData, MarkerGroupsHaveTheFourKeysAndTheirIcons)
+TEST_F(RibbonSampleHostData, MarkerGroupsHaveTheFourKeysAndTheirIcons)
 {
     const QVariantMap menus = m_data.value(QStringLiteral("menus")).toMap();
     QStringList problems;
@@ -886,7 +886,7 @@ TEST_F(SampleHostData, MarkerGroupsHaveTheFourKeysAndTheirIcons)
     EXPECT_GT(markers, 20);
 }
 
-TEST_F(SampleHostData, MapStylesHaveOnePreviewAndStyleFilePerPath)
+TEST_F(RibbonSampleHostData, MapStylesHaveOnePreviewAndStyleFilePerPath)
 {
     const QVariantMap styles = m_data.value(QStringLiteral("mapStyle")).toMap();
     EXPECT_EQ(styles.value(QStringLiteral("identifier")).toString(), QStringLiteral("ID_RIBBON_GALLERY_MAP_STYLE"));
@@ -907,7 +907,7 @@ TEST_F(SampleHostData, MapStylesHaveOnePreviewAndStyleFilePerPath)
     }
 }
 
-TEST_F(SampleHostData, AccountAndResourcesAreShapedAsTheRibbonReadsThem)
+TEST_F(RibbonSampleHostData, AccountAndResourcesAreShapedAsTheRibbonReadsThem)
 {
     const QVariantMap account = m_data.value(QStringLiteral("account")).toMap();
     EXPECT_EQ(account.value(QStringLiteral("identifier")).toString(), QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"));

@@ -21,6 +21,7 @@
 #include <qtitan/ToolTip.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QMenu>
@@ -134,7 +135,6 @@ QtitanRibbonViewController::QtitanRibbonViewController()
     : d(std::make_unique<Private>())
 {
     d->bundle = Quillmap::ribbonBundle();
-    d->view = new RibbonAccessoryView(this);
     cocoa::NotificationCenter* center = cocoa::NotificationCenter::defaultCenter();
     center->addObserver(this, cocoa::NSApplicationWillTerminateNotification,
                         [this](const cocoa::Notification&) { appWillTerminate(); });
@@ -168,11 +168,16 @@ QtitanRibbonViewController::~QtitanRibbonViewController()
 
 cocoa::Bundle* QtitanRibbonViewController::bundle() const
 {
+    if (!d->bundle)
+        d->bundle = Quillmap::ribbonBundle(); // the bundle folder is known once the application is
     return d->bundle;
 }
 
 QWidget* QtitanRibbonViewController::view() const
 {
+    // Made on first use: a controller exists before the Qt application may.
+    if (!d->view && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        d->view = new RibbonAccessoryView(const_cast<QtitanRibbonViewController*>(this));
     return d->view;
 }
 
@@ -218,7 +223,7 @@ void QtitanRibbonViewController::setupRibbonControls()
     auto count = [weak]() { return weak && weak->resourceCount ? weak->resourceCount() : 0; };
     d->ribbonControlHelper = QSharedPointer<CRibbonControlHelper>::create(this, hasResource, resourceClicked, count);
 
-    d->ribbonNativeWidget = new QWidget(d->view);
+    d->ribbonNativeWidget = new QWidget(view());
     d->ribbonNativeWidget->setObjectName(QStringLiteral("QtitanRibbonNativeWidget"));
     d->ribbonNativeWidget->setFocusPolicy(Qt::NoFocus);
     d->ribbonNativeWidget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);

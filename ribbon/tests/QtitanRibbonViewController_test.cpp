@@ -4,6 +4,7 @@
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <cocoa/appearance.h>
 #include <cocoa/notifications.h>
 
 #include <qtitan/RibbonGroup.h>
@@ -161,6 +162,21 @@ TEST(QtitanRibbonViewController, DoubleClickOnATabIsSwallowedOnlyInFullScreen)
     EXPECT_TRUE(bar->eventFilter(tab, &dbl));
     EXPECT_FALSE(dbl.isAccepted());
     fixture.window->toggleFullScreen();
+}
+
+TEST(QtitanRibbonViewController, AppearanceChangesSwitchTheIconsOfTheWholeRibbon)
+{
+    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
+    ribbontest::FixtureWindow fixture;
+    QAction* paste = actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_PASTE");
+    const auto colour = [paste] { return paste->icon().pixmap(32).toImage().pixelColor(16, 16); };
+    fixture.controller->viewWillLayout();
+    EXPECT_EQ(paste->property("ModeData").toInt(), 1);
+    EXPECT_EQ(colour(), QColor(Qt::yellow)) << "the light variant";
+    cocoa::setEffectiveAppearance(cocoa::AppearanceDark); // announced: the controller lays out again
+    EXPECT_EQ(paste->property("ModeData").toInt(), 2);
+    EXPECT_EQ(colour(), QColor(Qt::blue)) << "the dark variant";
+    cocoa::setEffectiveAppearance(0);
 }
 
 TEST(CvqRibbonBar, NeverTakesFocusAndConvertsPointsBelowTheTitleBar)

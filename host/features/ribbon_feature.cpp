@@ -1,0 +1,267 @@
+// The ribbon of the document window: the host's side of the ribbon contract.
+// It creates the Qt application through the ribbon framework, puts a view
+// controller's ribbon into the window's title-bar accessory area, prints every
+// command it receives and answers the state questions from a small model of
+// its own, so commands visibly enable, check and retitle controls.
+#include "../hostfeature.h"
+#include "../mapview.h"
+
+#include <ribbondeck/CRibbonControlHelper.h>
+#include <ribbondeck/CvqRibbonBar.h>
+#include <ribbondeck/QtitanRibbonViewController.h>
+#include <ribbondeck/RibbonDataVocabulary.h>
+
+#include <cocoa/bundle.h>
+#include <cocoa/hostwindow.h>
+#include <cocoa/propertylist.h>
+
+#include <qtitan/RibbonGroup.h>
+#include <qtitan/RibbonPage.h>
+
+#include <QAction>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// What the host knows about its document: the state behind the ribbon.
+struct RibbonModel {
+    QSet<QString> disabled{QStringLiteral("ID_RIBBON_BUTTON_PASTE"), QStringLiteral("ID_RIBBON_BUTTON_REMOVE_FILTER"),
+                           QStringLiteral("ID_MAPMARKERS_MODIFY_RESOURCE_MARKER"),
+                           QStringLiteral("ID_RIBBON_BUTTON_FORMAT_PAINTER")};
+    QSet<QString> checked{QStringLiteral("ID_RIBBON_BUTTON_MAP_VIEW"), QStringLiteral("ID_RIBBON_BUTTON_AUTO_CALC"),
+                          QStringLiteral("ID_INSERT_TASK_INFORMATION")};
+    QSet<QString> checkedCommands;          // menu entries the user checked, by command and tag
+    QString usedTextMarker = QStringLiteral("ID_TEXT_MARKER_1");
+    QVariantMap data;                       // the sample host data: menus, resources, account
+};
+
+QString describe(const QVariant& object)
+{
+    if (!object.isValid())
+        return QStringLiteral("nil");
+    if (object.metaType().id() == QMetaType::Nullptr)
+        return QStringLiteral("null");
+    return object.toString();
+}
+
+// Marker icons are named relative to the sample folder; the ribbon loads them by path.
+QVariant absolutePaths(const QVariant& value, const QDir& base)
+{
+    if (value.metaType().id() == QMetaType::QVariantList) {
+        QVariantList list;
+        for (const QVariant& item : value.toList())
+            list << absolutePaths(item, base);
+        return list;
+    }
+    if (value.metaType().id() == QMetaType::QVariantMap) {
+        QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if ((it.key() == QLatin1String("iconPath") || it.key() == QLatin1String("imagePath"))
+                && QDir::isRelativePath(it.value().toString()))
+                it.value() = base.absoluteFilePath(it.value().toString());
+            else
+                it.value() = absolutePaths(it.value(), base);
+        }
+        return map;
+    }
+    return value;
+}
+
+class RibbonFeature : public host::HostFeature {
+public:
+    ~RibbonFeature() override
+    {
+        // After the window is gone: the application object goes last.
+        if (m_prepared)
+            Quillmap::ClearDataInQtitanRibbon();
+    }
+
+    int order() const override { return 10; } // the ribbon owns the document window's top
+
+    void addOptions(QCommandLineParser& parser) override
+    {
+        parser.addOption({QStringLiteral("ribbon-language"),
+                          QStringLiteral("Preferred language of the ribbon (en, de)."), QStringLiteral("language")});
+        parser.addOption({QStringLiteral("no-ribbon"), QStringLiteral("Open the window without the ribbon.")});
+        parser.addOption({QStringLiteral("ribbon-click"),
+                          QStringLiteral("Trigger the ribbon control with this identifier once the window shows."),
+                          QStringLiteral("identifier")});
+    }
+
+    void prepare(const QCommandLineParser& parser) override
+    {
+        if (parser.isSet(QStringLiteral("no-ribbon")))
+            return;
+        if (parser.isSet(QStringLiteral("ribbon-language")))
+            cocoa::setPreferredLanguages({parser.value(QStringLiteral("ribbon-language"))});
+        Quillmap::PrepareDataForQtitanRibbon();
+        m_prepared = true;
+    }
+
+    void start(host::HostContext& context) override
+    {
+        auto* window = qobject_cast<cocoa::HostWindow*>(context.window);
+        if (!m_prepared || !window)
+            return;
+        m_out = context.out;
+        m_mapView = context.mapView;
+        m_window = window;
+        loadSampleData();
+
+        m_controller = std::make_unique<QtitanRibbonViewController>();
+        setBlocks(*m_controller);
+        window->addTitlebarAccessoryView(m_controller->view());
+        m_controller->setupRibbonControls();
+        m_controller->updateRibbonUI();
+        if (!m_controller->bundle())
+            *m_out << "ribbon: the bundle " << bundleIdentifier << " was not found\n";
+        m_out->flush();
+        const QString click = context.options->value(QStringLiteral("ribbon-click"));
+        if (!click.isEmpty())
+            QTimer::singleShot(0, m_controller.get(), [this, click] { clickControl(click); });
+    }
+
+    void stop() override { m_controller.reset(); }
+
+private:
+    void loadSampleData()
+    {
+        const QDir sample(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quillmap/sample"));
+        m_model.data = absolutePaths(cocoa::PropertyList::readFile(sample.filePath(QStringLiteral("host-data.plist"))),
+                                     sample)
+                           .toMap();
+    }
+
+    void setBlocks(QtitanRibbonViewController& c)
+    {
+        c.performedActionBlock = [this](const QString& action, const QString& title, int groupTag, int tag,
+                                        const QVariant& object) {
+            *m_out << "command: " << action << " title=\"" << title << "\" groupTag=" << groupTag << " tag=" << tag
+                   << " object=" << describe(object) << "\n";
+            m_out->flush();
+            perform(action, tag);
+        };
+        c.menuBlock = [this](const QString& menuAction) {
+            return m_model.data.value(QStringLiteral("menus")).toMap().value(menuAction).toList();
+        };
+        c.validateToolbarItemBlock = [this](const QString&, const QString& identifier, bool* visible, QVariant* outObject) {
+            if (visible)
+                *visible = true;
+            if (outObject && identifier == QLatin1String("ID_RIBBON_BUTTON_ACCOUNT"))
+                *outObject = m_model.data.value(QStringLiteral("account"));
+            if (outObject && identifier == QLatin1String("ID_RIBBON_GALLERY_MAP_STYLE"))
+                *outObject = m_model.data.value(QStringLiteral("mapStyle"));
+            return !m_model.disabled.contains(identifier);
+        };
+        c.validateMenuItemBlock = [this](const QString& action, const QString& identifier, const QString&, int tag,
+                                         QVariant*) {
+            QVariantMap reply{{QtitanRibbonMenuItemEnabledKey, true}};
+            const QString key = action + QString::number(tag);
+            if (m_model.checkedCommands.contains(key))
+                reply.insert(QtitanRibbonMenuItemCheckedKey, true);
+            if (identifier == m_model.usedTextMarker)
+                reply.insert(QtitanRibbonMenuItemTitleKey, QStringLiteral("Idea (in use)"));
+            return reply;
+        };
+        c.validateGalleryItemBlock = [](const QString&, const QString&, int) {
+            return QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+        };
+        c.resourcesDataBlock = [this](int source, int) {
+            return m_model.data.value(QStringLiteral("resources")).toMap().value(QString::number(source)).toMap();
+        };
+        c.hasResourceBlock = [](const QString& name, const QString&) { return name == QLatin1String("Anna"); };
+        c.onResourceClicked = [this](int row) {
+            *m_out << "resource clicked: row " << row << "\n";
+            m_out->flush();
+            return true;
+        };
+        c.resourceCount = [] { return 3; };
+        c.checkedToolbarItemBlock = [this](const QString& identifier) { return m_model.checked.contains(identifier); };
+        c.currentThemeName = [] { return QStringLiteral("Classic"); };
+        c.currentThemeImage = [] { return QImage(); };
+        c.currentViewFromMapWindowControllerBlock = [this]() -> QWidget* { return m_mapView; };
+        c.sendDataToHandlerBlock = [this](const QString& identifier, const QString& action, int tag, const QVariant& value) {
+            *m_out << "value: " << action << " identifier=" << identifier << " tag=" << tag << " value=" << describe(value)
+                   << "\n";
+            m_out->flush();
+        };
+    }
+
+    // What a click on the control would do: its action is triggered.
+    void clickControl(const QString& identifier)
+    {
+        Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
+        for (int p = 0; bar && p < bar->pageCount(); ++p)
+            for (Qtitan::RibbonGroup* group : bar->page(p)->groups())
+                for (QAction* action : group->actions())
+                    if (action->property(CRibbonControlHelper::propertyKeyIdentifier).toString() == identifier) {
+                        action->trigger();
+                        return;
+                    }
+        *m_out << "ribbon: no control " << identifier << "\n";
+        m_out->flush();
+    }
+
+    // The document's answer to a command; the ribbon is asked to refresh after it.
+    void perform(const QString& action, int tag)
+    {
+        const auto toggle = [this](const QString& identifier) {
+            if (!m_model.checked.remove(identifier))
+                m_model.checked.insert(identifier);
+        };
+        if (action == QLatin1String("cut:") || action == QLatin1String("copy:")) {
+            m_model.disabled.remove(QStringLiteral("ID_RIBBON_BUTTON_PASTE"));
+        } else if (action == QLatin1String("paste:") || action == QLatin1String("insertTopic:")) {
+            m_mapView->addTopic(QStringLiteral("Topic %1").arg(m_mapView->topics().size() + 1));
+        } else if (action == QLatin1String("insertSubtopic:")) {
+            m_mapView->addTopic(QStringLiteral("Subtopic"));
+        } else if (action == QLatin1String("toggleFullScreen:")) {
+            m_window->toggleFullScreen();
+            toggle(QStringLiteral("ID_RIBBON_BUTTON_FULL_SCREEN"));
+        } else if (action == QLatin1String("showTimeView:")) {
+            m_controller->showContextPage(ID_RIBBON_TIME_VIEW_CVALUE, 0);
+        } else if (action == QLatin1String("showIconView:")) {
+            m_controller->showContextPage(ID_RIBBON_ICON_VIEW_CVALUE, 0);
+        } else if (action == QLatin1String("showTagView:")) {
+            m_controller->showContextPage(ID_RIBBON_TAG_VIEW_CVALUE, 0);
+        } else if (action == QLatin1String("showMapView:")) {
+            for (const char* page : {ID_RIBBON_TIME_VIEW_CVALUE, ID_RIBBON_ICON_VIEW_CVALUE, ID_RIBBON_TAG_VIEW_CVALUE})
+                m_controller->hideContextPage(page);
+        } else if (action == QLatin1String("setTextMarker:") || action == QLatin1String("setTaskPriority:")
+                   || action == QLatin1String("setTaskProgress:")) {
+            const QString key = action + QString::number(tag);
+            if (!m_model.checkedCommands.remove(key))
+                m_model.checkedCommands.insert(key);
+        } else if (action == QLatin1String("customizeRibbon:")) {
+            m_controller->customizeRibbon();
+        }
+        for (const QString& identifier : {QStringLiteral("ID_RIBBON_BUTTON_FORMAT_PAINTER"),
+                                          QStringLiteral("ID_RIBBON_BUTTON_FOCUS_ON_TOPIC"),
+                                          QStringLiteral("ID_RIBBON_BUTTON_MILESTONE")})
+            if (action == m_actionOf.value(identifier))
+                toggle(identifier);
+        // Refresh once the ribbon has finished handling the click.
+        QTimer::singleShot(0, m_controller.get(), [this] { m_controller->updateRibbonUI(); });
+    }
+
+    RibbonModel m_model;
+    const QHash<QString, QString> m_actionOf{{QStringLiteral("ID_RIBBON_BUTTON_FORMAT_PAINTER"), QStringLiteral("formatPainter:")},
+                                            {QStringLiteral("ID_RIBBON_BUTTON_FOCUS_ON_TOPIC"), QStringLiteral("focusOnTopic:")},
+                                            {QStringLiteral("ID_RIBBON_BUTTON_MILESTONE"), QStringLiteral("toggleMilestone:")}};
+    std::unique_ptr<QtitanRibbonViewController> m_controller;
+    QTextStream* m_out = nullptr;
+    host::MapView* m_mapView = nullptr;
+    cocoa::HostWindow* m_window = nullptr;
+    bool m_prepared = false;
+};
+
+QUILLMAP_HOST_FEATURE(RibbonFeature);
+
+} // namespace

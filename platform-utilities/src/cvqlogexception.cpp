@@ -1,0 +1,3 @@
+#include "kvplatformutilities/cvqlogexception.h"
+
+CvqLogException::~CvqLogException() = default;

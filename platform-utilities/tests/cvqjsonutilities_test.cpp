@@ -1,0 +1,171 @@
+#include "kvplatformutilities/cvqjsonutilities.h"
+
+#include <testsupport.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using J = CvqJsonUtilities;
+
+TEST(CvqJsonUtilities, ParseTopLevelObjectsAndArraysOnly)
+{
+    const QVariant a = J::Parse("{\"a\":1}");
+    ASSERT_TRUE(J::isDictionary(a));
+    EXPECT_EQ(a.toMap().value("a").toLongLong(), 1);
+    EXPECT_TRUE(J::isLongLong(a.toMap().value("a")));
+    EXPECT_FALSE(J::isInt(a.toMap().value("a")));
+
+    const QVariant empty = J::Parse("[]");
+    ASSERT_TRUE(J::isArray(empty));
+    EXPECT_TRUE(empty.toList().isEmpty());
+
+    for (const char* bad : {"42", "", "\"text\"", "true", "null", "{\"a\":", "{'a':1}", "[1,]"})
+        EXPECT_FALSE(J::Parse(bad).isValid()) << bad;
+}
+
+TEST(CvqJsonUtilities, ParsedValueTypes)
+{
+    const QVariantMap m = J::Parse(R"({"s":"x","t":true,"i":9007199254740993,"d":1.5,"n":null,"o":{},"l":[1]})")
+                              .toMap();
+    EXPECT_TRUE(J::isString(m["s"]));
+    EXPECT_TRUE(J::isBool(m["t"]));
+    EXPECT_FALSE(J::isNumber(m["t"]));
+    EXPECT_TRUE(J::isNumber(m["i"]));
+    EXPECT_EQ(m["i"].toLongLong(), 9007199254740993LL); // beyond double precision, kept exact
+    EXPECT_TRUE(J::isNumber(m["d"]));
+    EXPECT_FALSE(J::isLongLong(m["d"]));
+    EXPECT_EQ(J::JsonToString(m["n"]), CString());
+    EXPECT_TRUE(J::isDictionary(m["o"]));
+    EXPECT_TRUE(J::isArray(m["l"]));
+    for (const QVariant& none : {QVariant(), QVariant::fromValue(nullptr)}) {
+        EXPECT_FALSE(J::isString(none) || J::isArray(none) || J::isDictionary(none) || J::isBool(none)
+                     || J::isNumber(none) || J::isLongLong(none) || J::isInt(none));
+    }
+    EXPECT_TRUE(J::isInt(QVariant(3)));
+}
+
+TEST(CvqJsonUtilities, JsonToStringTable)
+{
+    struct Case { QVariant value; const char* expected; };
+    const Case cases[] = {
+        {QVariant(QStringLiteral("a\"b")), "a\"b"}, // bare, unescaped
+        {QVariant(true), "true"},
+        {QVariant(false), "false"},
+        {QVariant(42), "42"},
+        {QVariant(qlonglong(-7)), "-7"},
+        {QVariant(1.5), "1.5"},
+        {QVariant(0.1), "0.1"},
+        {QVariant::fromValue(nullptr), ""},
+        {QVariant(), ""},
+        {QVariantMap{{"k", QVariantList{1, "x", QVariant::fromValue(nullptr), true}}}, R"({"k":[1,"x",null,true]})"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(J::JsonToString(c.value), CString(c.expected)) << c.expected;
+    EXPECT_EQ(J::SerializeValue(QVariant()), CString());
+    EXPECT_EQ(J::SerializeValue(QVariant(5)), CString("5"));
+}
+
+TEST(CvqJsonUtilities, DumpRefusesWhatJsonCannotCarry)
+{
+    EXPECT_EQ(J::Dump(QVariantMap{{"when", QDateTime::currentDateTimeUtc()}}), CString());
+    EXPECT_EQ(J::Dump(QVariantList{std::nan("")}), CString());
+    EXPECT_EQ(J::Dump(QVariant(5)), CString()); // not a container
+    EXPECT_EQ(J::Dump(QVariantMap{}), CString("{}"));
+}
+
+TEST(CvqJsonUtilities, MemberAccess)
+{
+    QVariant o = J::Parse(R"({"zero":0,"two":2,"t":true,"str":"true","num":5,"half":0.5})");
+    EXPECT_FALSE(J::GetBoolValue(o, "zero"));
+    EXPECT_TRUE(J::GetBoolValue(o, "two"));
+    EXPECT_TRUE(J::GetBoolValue(o, "t"));
+    EXPECT_TRUE(J::GetBoolValue(o, "half"));
+    EXPECT_FALSE(J::GetBoolValue(o, "str")); // a string, not a number
+    EXPECT_FALSE(J::GetBoolValue(o, "missing"));
+    EXPECT_EQ(J::GetStringValue(o, "str"), CString("true"));
+    EXPECT_EQ(J::GetStringValue(o, "num"), CString()); // a number gives nothing
+    EXPECT_EQ(J::GetStringValue(QVariantList{"x"}, "0"), CString());
+
+    J::SetStringValue(&o, "str", "changed");
+    J::SetJsonValue(&o, "list", QVariantList{1, 2});
+    EXPECT_EQ(J::GetStringValue(o, "str"), CString("changed"));
+    EXPECT_EQ(J::Dump(o.toMap().value("list")), CString("[1,2]"));
+
+    QVariant array = QVariantList{1};
+    J::SetStringValue(&array, "k", "v");
+    EXPECT_EQ(array, QVariant(QVariantList{1}));
+    QVariant text = QStringLiteral("x");
+    J::SetJsonValue(&text, "k", 1);
+    EXPECT_EQ(text, QVariant(QStringLiteral("x")));
+    J::SetJsonValue(nullptr, "k", 1);
+}
+
+class CvqJsonFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    CString path(const char* name) const { return CString(dir.filePath(QString::fromUtf8(name))); }
+};
+
+TEST_F(CvqJsonFiles, RoundTripOfADocument)
+{
+    const QVariant doc = J::Parse(R"({"name":"Grüße ✓","n":3,"r":2.25,"b":false,"l":[null,{"x":[]}]})");
+    ASSERT_TRUE(doc.isValid());
+    ASSERT_TRUE(J::SaveToFile(path("doc.json"), doc));
+    const QByteArray raw = testsupport::readFile(path("doc.json").ToQString());
+    // Compact UTF-8, no trailing newline.
+    EXPECT_EQ(raw, QByteArray(R"({"b":false,"l":[null,{"x":[]}],"n":3,"name":"Grüße ✓","r":2.25})"));
+    EXPECT_EQ(J::ParseFromFile(path("doc.json")), doc);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.json"});
+}
+
+TEST_F(CvqJsonFiles, ScalarsAreStoredBare)
+{
+    ASSERT_TRUE(J::SaveToFile(path("s.json"), QStringLiteral("hello")));
+    EXPECT_EQ(testsupport::readFile(path("s.json").ToQString()), QByteArray("hello"));
+    EXPECT_FALSE(J::ParseFromFile(path("s.json")).isValid());
+    ASSERT_TRUE(J::SaveToFile(path("n.json"), QVariant::fromValue(nullptr)));
+    EXPECT_TRUE(testsupport::readFile(path("n.json").ToQString()).isEmpty());
+}
+
+TEST_F(CvqJsonFiles, FailuresAreReportedAndKeepTheOldFile)
+{
+    ASSERT_TRUE(J::SaveToFile(path("keep.json"), QVariantMap{{"v", 1}}));
+    // A document JSON cannot carry does not empty the file.
+    EXPECT_FALSE(J::SaveToFile(path("keep.json"), QVariantMap{{"when", QDateTime::currentDateTimeUtc()}}));
+    EXPECT_EQ(testsupport::readFile(path("keep.json").ToQString()), QByteArray(R"({"v":1})"));
+    // A folder that does not exist, and a path that is a folder.
+    EXPECT_FALSE(J::SaveToFile(path("no/such/folder/x.json"), QVariantMap{{"v", 1}}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_FALSE(J::SaveToFile(path("sub"), QVariantMap{{"v", 1}}));
+}
+
+TEST_F(CvqJsonFiles, BadFiles)
+{
+    EXPECT_FALSE(J::ParseFromFile(path("missing.json")).isValid());
+    struct Case { const char* name; QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"empty.json", QByteArray(), false},
+        {"broken.json", QByteArray("{\"a\":[1,2"), false},
+        {"number.json", QByteArray("12"), false},
+        {"binary.json", QByteArray("\xff\xfe\x00\x01", 4), false},
+        // The text ends at a NUL byte: what precedes it is the document.
+        {"nul.json", QByteArray("{\"a\":1}\0garbage", 15), true},
+        {"bom-less.json", QByteArray("  [1, 2]\n"), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::writeFile(path(c.name).ToQString(), c.bytes));
+        EXPECT_EQ(J::ParseFromFile(path(c.name)).isValid(), c.valid) << c.name;
+    }
+    EXPECT_FALSE(J::ParseFromFile(CString(dir.path())).isValid()); // a folder
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+#include <kvplatformutilities/cvqlogsettings.h>
+#include <kvplatformutilities/cvqlogtypes.h>
+#include <kvplatformutilities/cvqlogwriter.h>
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QByteArray kAllCategories =
+    "<LogSettings><ls:Enable>true</ls:Enable><ls:Level>LogDebug</ls:Level>"
+    "<ls:IncludeCategory>*</ls:IncludeCategory></LogSettings>";
+
+// Captures what is written to the standard error stream while it lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(const QString& file)
+        : m_file(file)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(file.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    QByteArray finish()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        return testsupport::readFile(m_file);
+    }
+    ~StderrCapture() { finish(); }
+
+private:
+    QString m_file;
+    int m_saved = -1;
+};
+
+class LogWriterTest : public ::testing::Test {
+protected:
+    void init(const QByteArray& settings, const QString& folder = {})
+    {
+        const QString settingsPath = m_dir.filePath("settings.xml");
+        ASSERT_TRUE(testsupport::writeFile(settingsPath, settings));
+        m_folder = folder.isEmpty() ? m_dir.filePath("logs/") : folder;
+        CvqLogWriter::Init(CString(settingsPath), CString(m_folder));
+    }
+    void TearDown() override
+    {
+        CvqLogWriter::Uninitialize();
+        CvqLogWriter::m_maxFileLength = 20000000;
+    }
+    QString logFile() const { return QDir(m_folder).filePath("messages.xml"); }
+    QList<QByteArray> lines() const
+    {
+        QList<QByteArray> result = testsupport::readFile(logFile()).split('\n');
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+const QRegularExpression kEntry(QStringLiteral(
+    "^<l:LogEntry><l:Timestamp>(.+):(-?\\d+)</l:Timestamp><l:Tid>[0-9a-f]+</l:Tid>"
+    "<l:Category>(.*)</l:Category><l:Severity>(.*)</l:Severity><l:Id>([0-9A-F-]{36})</l:Id>"
+    "<l:Description>(.*)</l:Description><l:Body>(.*)</l:Body></l:LogEntry>$"));
+
+} // namespace
+
+TEST_F(LogWriterTest, EntryHasTheExactLayout)
+{
+    init(kAllCategories);
+    const CFUUIDBytes id{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
+    CvqLogWriter::Log(CvqLogWriter::LogError, CString("hello"));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("body"), CvqLogTypes::LogTypeCache, CString("desc"), id);
+    const QByteArray raw = testsupport::readFile(logFile());
+    EXPECT_TRUE(raw.endsWith("</l:LogEntry>\n"));
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 2);
+
+    const auto first = kEntry.match(QString::fromUtf8(all[0]));
+    ASSERT_TRUE(first.hasMatch()) << all[0].constData();
+    EXPECT_EQ(first.captured(3), "General");
+    EXPECT_EQ(first.captured(4), "Error");
+    EXPECT_EQ(first.captured(5), "00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(first.captured(6), "");
+    EXPECT_EQ(first.captured(7), "hello");
+    EXPECT_GE(first.captured(2).toInt(), 0);
+
+    const auto second = kEntry.match(QString::fromUtf8(all[1]));
+    ASSERT_TRUE(second.hasMatch()) << all[1].constData();
+    EXPECT_EQ(second.captured(3), "Cache");
+    EXPECT_EQ(second.captured(4), "Info");
+    EXPECT_EQ(second.captured(5), "01020304-0506-0708-090A-0B0C0D0E0F10");
+    EXPECT_EQ(second.captured(6), "desc");
+}
+
+TEST_F(LogWriterTest, TextsAreStoredAsDataAndEscaped)
+{
+    init(kAllCategories);
+    struct Row { const char* text; const char* category; const char* description; const char* body; const char* cat; const char* desc; };
+    const Row rows[] = {
+        {"100% %s %n", "A&B", "x%d", "100% %s %n", "A&amp;B", "x%d"},
+        {"a & <b>bold</b>", "C", "", "a &amp; <b>bold</b>", "C", ""},
+        {"<?xml version=\"1.0\"?><doc/>", "C", "", "<doc/>", "C", ""},
+        {"x ?> y", "C", "", "x ?> y", "C", ""},
+        {"plain", "</l:Category><l:Severity>Emergency", "line1\nline2<x>", "plain",
+         "&lt;/l:Category&gt;&lt;l:Severity&gt;Emergency", "line1&#10;line2&lt;x&gt;"},
+    };
+    for (const Row& row : rows)
+        CvqLogWriter::Log(CvqLogWriter::LogDebug, CString(row.text), CString(row.category), CString(row.description));
+    const auto all = lines();
+    ASSERT_EQ(all.size(), int(std::size(rows)));
+    for (int i = 0; i < all.size(); ++i) {
+        const auto m = kEntry.match(QString::fromUtf8(all[i]));
+        ASSERT_TRUE(m.hasMatch()) << all[i].constData();
+        EXPECT_EQ(m.captured(7), QString::fromUtf8(rows[i].body));
+        EXPECT_EQ(m.captured(3), QString::fromUtf8(rows[i].cat));
+        EXPECT_EQ(m.captured(6), QString::fromUtf8(rows[i].desc));
+    }
+    CString escaped("a&b<c>");
+    CvqLogWriter::EscapeXmlCharacters(escaped);
+    EXPECT_EQ(escaped, CString("a&amp;b<c>"));
+    EXPECT_EQ(CvqLogWriter::PrepareXml(CString("<?xml version='1.0'?>x?>y")), CString("x?>y"));
+}
+
+TEST_F(LogWriterTest, FiltersByLevelAndCategory)
+{
+    init("<r><ls:Enable>true</ls:Enable><ls:Level>LogWarning</ls:Level>"
+         "<ls:IncludeCategory>General</ls:IncludeCategory><ls:IncludeCategory>Cache</ls:IncludeCategory>"
+         "<ls:ExcludeCategory>Cache</ls:ExcludeCategory></r>");
+    EXPECT_TRUE(CvqLogWriter::CanLog(CvqLogWriter::LogWarning));
+    EXPECT_FALSE(CvqLogWriter::CanLog(CvqLogWriter::LogNotice));
+    CvqLogWriter::Log(CvqLogWriter::LogWarning, CString("equal level"));
+    CvqLogWriter::Log(CvqLogWriter::LogNotice, CString("too detailed"));
+    CvqLogWriter::Log(static_cast<CvqLogWriter::EvqLogLevel>(-1), CString("negative"));
+    CvqLogWriter::Log(CvqLogWriter::LogError, CString("excluded"), CString("Cache"));
+    CvqLogWriter::Log(CvqLogWriter::LogError, CString("not listed"), CString("COM"));
+    CvqLogWriter::Log(CvqLogWriter::LogError, CString("empty category"), CString(""));
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(all[0].contains("<l:Body>equal level</l:Body>"));
+    EXPECT_TRUE(all[1].contains("<l:Severity></l:Severity>"));
+    EXPECT_TRUE(all[2].contains("<l:Category>General</l:Category><l:Severity>Error</l:Severity>"));
+}
+
+TEST_F(LogWriterTest, NothingIsWrittenUnlessInitialisedEnabledAndListed)
+{
+    // Before Init (the fixture starts uninitialised) and after Uninitialize.
+    m_folder = m_dir.filePath("logs/");
+    CvqLogWriter::Log(CvqLogWriter::LogEmergency, CString("early"));
+    EXPECT_FALSE(CvqLogWriter::CanLog(CvqLogWriter::LogEmergency));
+
+    init("<r><ls:Enable>true</ls:Enable></r>");   // enabled, but no category listed
+    EXPECT_TRUE(QDir(m_folder).exists());
+    CvqLogWriter::Log(CvqLogWriter::LogEmergency, CString("unlisted"));
+    EXPECT_FALSE(QFile::exists(logFile()));
+
+    CvqLogWriter::Uninitialize();
+    init("<r><ls:IncludeCategory>*</ls:IncludeCategory></r>", m_dir.filePath("disabled/"));
+    EXPECT_FALSE(QDir(m_folder).exists());   // no folder when disabled
+    CvqLogWriter::Log(CvqLogWriter::LogEmergency, CString("disabled"));
+    EXPECT_FALSE(QFile::exists(logFile()));
+
+    CvqLogWriter::Uninitialize();
+    EXPECT_FALSE(CvqLogWriter::CanLog(CvqLogWriter::LogEmergency));
+    CvqLogWriter::Log(CvqLogWriter::LogEmergency, CString("late"));
+    EXPECT_FALSE(QFile::exists(logFile()));
+}
+
+TEST_F(LogWriterTest, EchoesTheBareTextOnceToStandardError)
+{
+    init("<r><ls:Enable>true</ls:Enable><ls:StdOut>true</ls:StdOut><ls:IncludeCategory>*</ls:IncludeCategory></r>",
+         m_dir.filePath("later/logs/"));
+    // The folder goes away after Init: the write fails, the folder is made
+    // again and the entry retried, but echoed only once.
+    ASSERT_TRUE(QDir(m_dir.filePath("later")).removeRecursively());
+    StderrCapture capture(m_dir.filePath("stderr.txt"));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("50% done"));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("|next"));
+    EXPECT_EQ(capture.finish(), QByteArray("50% done|next"));
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_TRUE(lines()[0].contains("<l:Body>50% done</l:Body>"));
+}
+
+TEST_F(LogWriterTest, FolderThatCannotBeMadeThrowsAndReleasesTheLock)
+{
+    ASSERT_TRUE(testsupport::writeFile(m_dir.filePath("plain"), "a file where a folder should be"));
+    for (const QString& folder : {m_dir.filePath("plain/logs/"), m_dir.filePath("plain/")}) {
+        init(kAllCategories, folder);
+        bool thrown = false;
+        try {
+            CvqLogWriter::Log(CvqLogWriter::LogError, CString("lost"));
+        } catch (const CvqLogException&) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown) << folder.toStdString();
+        // The lock is free again.
+        ASSERT_TRUE(CvqLogWriter::m_mutex.try_lock());
+        CvqLogWriter::m_mutex.unlock();
+        CvqLogWriter::Uninitialize();
+    }
+}
+
+TEST_F(LogWriterTest, RotatesOnlyAboveTheLimitAndNeverReplacesARotatedFile)
+{
+    init(kAllCategories);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("x"));
+    const qint64 entryLength = QFileInfo(logFile()).size();
+    ASSERT_TRUE(QFile::remove(logFile()));
+
+    // Exactly at the limit stays; one byte more moves the file aside.
+    CvqLogWriter::m_maxFileLength = 2 * entryLength;
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("x"));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("x"));
+    EXPECT_EQ(QFileInfo(logFile()).size(), 2 * entryLength);
+    CvqLogWriter::m_maxFileLength = 2 * entryLength - 1;
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("y"));
+    EXPECT_FALSE(QFile::exists(logFile()));
+
+    // Rotations within the same minute get their own names.
+    CvqLogWriter::m_maxFileLength = 0;
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("z1"));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("z2"));
+    const QStringList rotated = QDir(m_folder).entryList({"*.xml"}, QDir::Files);
+    EXPECT_EQ(rotated.size(), 3) << rotated.join(',').toStdString();
+    QByteArray all;
+    for (const QString& name : rotated)
+        all += testsupport::readFile(QDir(m_folder).filePath(name));
+    EXPECT_EQ(all.count("<l:LogEntry>"), 5);
+}
+
+TEST_F(LogWriterTest, ManyThreadsWritingAndRotatingLoseAndSplitNothing)
+{
+    init(kAllCategories);
+    CvqLogWriter::m_maxFileLength = 40000;
+    constexpr int kThreads = 8;
+    constexpr int kEntries = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int n = 0; n < kEntries; ++n) {
+                CString text;
+                text.Format(CString("t%d-n%d"), t, n);
+                CvqLogWriter::Log(CvqLogWriter::LogInfo, text, CvqLogTypes::LogTypeAsyncAction);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    std::map<QString, int> seen;
+    const QStringList files = QDir(m_folder).entryList({"*.xml"}, QDir::Files);
+    EXPECT_GT(files.size(), 5);
+    for (const QString& name : files) {
+        for (const QByteArray& line : testsupport::readFile(QDir(m_folder).filePath(name)).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const auto m = kEntry.match(QString::fromUtf8(line));
+            ASSERT_TRUE(m.hasMatch()) << line.constData();
+            ++seen[m.captured(7)];
+        }
+    }
+    EXPECT_EQ(seen.size(), size_t(kThreads * kEntries));
+    for (const auto& [body, count] : seen)
+        EXPECT_EQ(count, 1) << body.toStdString();
+}

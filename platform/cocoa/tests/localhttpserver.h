@@ -1,0 +1,49 @@
+// A small HTTP/1.0 server on 127.0.0.1 for tests, on a thread of its own so
+// it answers while the test's main thread is blocked waiting for a fetch.
+// Each route answers with a fixed status and body, after an optional delay.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QThread;
+
+namespace testsupport {
+
+class LocalHttpServer {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        int delayMs = 0;
+    };
+
+    LocalHttpServer();   // listening when constructed
+    ~LocalHttpServer();  // stops and joins its thread
+
+    quint16 port() const { return m_port; }
+    QUrl url(const QString& path) const;
+
+    // Unknown paths answer 404.
+    void setAnswer(const QString& path, const Answer& answer);
+    QStringList requestedPaths() const;
+
+    // A port on 127.0.0.1 where nothing listens (connections are refused).
+    static quint16 refusedPort();
+
+    // Used by the server thread.
+    Answer answerFor(const QString& path);
+
+private:
+    mutable QMutex m_mutex;
+    QMap<QString, Answer> m_answers;
+    QStringList m_requested;
+    QThread* m_thread = nullptr;
+    quint16 m_port = 0;
+};
+
+} // namespace testsupport

@@ -1,0 +1,214 @@
+// The SDK as the host starts it: each run is a child process with HOME and
+// XDG_CONFIG_HOME in a temporary folder and TZ=UTC; the test reads the SDK
+// log and the application's preferences those runs leave behind.
+#include "cocoa/preferences.h"
+#include "localhttpserver.h"
+#include "testsupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LogEntry {
+    QString file;
+    QString function;
+    QString text;
+};
+
+class MerxaFacadeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
+        refused = QStringLiteral("http://127.0.0.1:%1").arg(testsupport::LocalHttpServer::refusedPort());
+    }
+
+    QString writeIni(const QByteArray& contents)
+    {
+        const QString path = home.filePath(QStringLiteral("Merxa.ini"));
+        EXPECT_TRUE(testsupport::writeFile(path, contents));
+        return path;
+    }
+
+    QByteArray run(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        const testsupport::ProcessResult result = testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, env, 30000);
+        EXPECT_TRUE(result.started);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        return result.out;
+    }
+
+    // The SDK log of the last run, each line cut into file, function and text.
+    QList<LogEntry> log()
+    {
+        static const QRegularExpression line(QStringLiteral(
+            R"(^[0-9A-F]{32} \d+:\d+ \[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[([^:\]]+):\d+ (.*?)\] (.*)$)"));
+        QList<LogEntry> entries;
+        const QByteArray contents = testsupport::readFile(home.filePath(QStringLiteral("Documents/MERXA-LOG.log")));
+        for (const QByteArray& raw : contents.split('\n')) {
+            if (raw.isEmpty())
+                continue;
+            const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
+            EXPECT_TRUE(m.hasMatch()) << raw.constData();
+            entries.append({m.captured(1), m.captured(2), m.captured(3)});
+        }
+        return entries;
+    }
+
+    static QStringList texts(const QList<LogEntry>& entries, const QString& function = {})
+    {
+        QStringList out;
+        for (const LogEntry& e : entries) {
+            if (function.isEmpty() || e.function == function)
+                out << e.function + QStringLiteral(": ") + e.text;
+        }
+        return out;
+    }
+
+    cocoa::Preferences preferences()
+    {
+        cocoa::Preferences::setFolder(home.filePath(QStringLiteral("config")));
+        return cocoa::Preferences(QStringLiteral("merxa-facade-probe"));
+    }
+
+    void TearDown() override { cocoa::Preferences::setFolder({}); }
+
+    QTemporaryDir home;
+    QString refused;
+};
+
+const QString kDefaultWorkflows = QStringLiteral("https://" MERXA_SERVICE_HOST "/merxa/app-stores/workflows/reviews");
+const QString kDefaultLocalization =
+    QStringLiteral("http://" MERXA_SERVICE_HOST "/static/kel/merxa/app-stores/commons/localization.json");
+
+TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
+{
+    const QString loadFailed = QStringLiteral("merxa_Init: Call End. Load Merxa.ini Failed");
+    const QStringList failedLoad = {
+        QStringLiteral("MerxaStore_InitLogInfo: InitLogInfo"), QStringLiteral("merxa_Init: Call Start."),
+        QStringLiteral("MerxaConfig_load: Call Start."), loadFailed, QStringLiteral("merxa_Uninit: Call."),
+    };
+    struct Case {
+        const char* name;
+        QByteArray ini;       // empty: no file written
+        QString path;         // empty: the written file
+        QString version;
+        int result;
+        QStringList lines;    // the whole log, or (when configLine is set) the load line only
+        QString configLine;
+    };
+    const QString longValue = QString(1500, QLatin1Char('a'));
+    const Case cases[] = {
+        {"missing file", {}, home.filePath(QStringLiteral("absent.ini")), QStringLiteral("23 1"), 2, failedLoad, {}},
+        {"no path", {}, QStringLiteral("-"), QStringLiteral("23 1"), 2, failedLoad, {}},
+        {"a line without =", "[Global]\nWebUrl = https://a\nbroken line\n", {}, QStringLiteral("23 1"), 2, failedLoad, {}},
+        {"version 0.0", "[Global]\n", {}, QStringLiteral("0 0"), 6,
+         {QStringLiteral("MerxaStore_InitLogInfo: InitLogInfo"), QStringLiteral("merxa_Init: Call Start."),
+          QStringLiteral("merxa_Init: Call End. version load error"), QStringLiteral("merxa_Uninit: Call.")},
+         {}},
+        {"empty Global gives the defaults", "[Global]\n", {}, QStringLiteral("0 1"), 0, {},
+         QStringLiteral("[Global] WebUrl: WorkflowsUrl:%1 ConfigUrl: LocalizationUrl:%2 Debug:")
+             .arg(kDefaultWorkflows, kDefaultLocalization)},
+        {"keys in any case, quoted values",
+         "[GLOBAL]\nWEBURL = \"https://web.example.com/a b\"\nworkflowsurl=https://flows.example.com\n"
+         "ConfigUrl = " + refused.toUtf8() + "/c.json\nLocalizationURL = " + refused.toUtf8() + "/l.json\n"
+         "Debug = '1'\n[Other]\nWebUrl = ignored\n",
+         {}, QStringLiteral("23 1"), 0, {},
+         QStringLiteral("[Global] WebUrl:https://web.example.com/a b WorkflowsUrl:https://flows.example.com "
+                        "ConfigUrl:%1/c.json LocalizationUrl:%1/l.json Debug:1").arg(refused)},
+        // iniparser refuses lines of 1024 characters or more, so no value can overrun its slot.
+        {"a value longer than a slot", "[Global]\nDebug = " + longValue.toUtf8() + "\n", {}, QStringLiteral("23 1"), 2,
+         failedLoad, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString path = c.path;
+        if (path.isEmpty())
+            path = writeIni(c.ini);
+        QStringList args = {QStringLiteral("init"), path, QStringLiteral("en")};
+        args << c.version.split(QLatin1Char(' '));
+        const QByteArray out = run(args);
+        EXPECT_EQ(out.trimmed(), "result " + QByteArray::number(c.result));
+        const QList<LogEntry> entries = log();
+        if (c.configLine.isEmpty()) {
+            EXPECT_EQ(texts(entries), c.lines);
+            continue;
+        }
+        EXPECT_EQ(texts(entries, QStringLiteral("MerxaConfig_load")),
+                  (QStringList {QStringLiteral("MerxaConfig_load: Call Start."),
+                                QStringLiteral("MerxaConfig_load: Call End. Ret[2:1]: ") + c.configLine}));
+        EXPECT_EQ(texts(entries, QStringLiteral("merxa_Init")),
+                  (QStringList {QStringLiteral("merxa_Init: Call Start."),
+                                QStringLiteral("merxa_Init: Call End. Ret: MerxaResult return:0")}));
+        EXPECT_EQ(texts(entries, QStringLiteral("MerxaStore_Init")),
+                  (QStringList {QStringLiteral("MerxaStore_Init: Call Start."), QStringLiteral("MerxaStore_Init: Call End.")}));
+        EXPECT_EQ(texts(entries).last(), QStringLiteral("merxa_Uninit: Call."));
+        EXPECT_EQ(entries.first().file, QStringLiteral("MerxaStore.cpp"));
+        EXPECT_EQ(entries[1].file, QStringLiteral("Merxa.cpp"));
+    }
+}
+
+TEST_F(MerxaFacadeTest, LanguageIsLowerCasedIntoThePagePath)
+{
+    const QString ini = writeIni("[Global]\nLocalizationUrl = " + refused.toUtf8() + "\n");
+    const QByteArray out = run({QStringLiteral("language"), ini, QStringLiteral("DE"), QStringLiteral("4"), QStringLiteral("2")});
+    EXPECT_TRUE(out.contains("result 0\n"));
+    EXPECT_TRUE(out.contains("loaded page:x/de.html\n")) << out.constData();
+}
+
+TEST_F(MerxaFacadeTest, ASecondInitReleasesTheFirstRecord)
+{
+    const QString ini = writeIni("[Global]\nLocalizationUrl = " + refused.toUtf8() + "\n");
+    const QByteArray out = run({QStringLiteral("twice"), ini, QStringLiteral("en"), QStringLiteral("1"), QStringLiteral("0")});
+    EXPECT_EQ(out, "first 0\nsecond 2\npage -1\n") << "the store no longer holds the released record";
+    const QStringList lines = texts(log());
+    EXPECT_EQ(lines.count(QStringLiteral("merxa_Uninit: Call.")), 2);
+}
+
+TEST_F(MerxaFacadeTest, LaunchCountersOverThreeRuns)
+{
+    const QString ini = writeIni("[Global]\nLocalizationUrl = " + refused.toUtf8() + "\n");
+    const QStringList args = {QStringLiteral("init"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1")};
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    EXPECT_EQ(run(args), "result 0\n");
+    const cocoa::Preferences prefs = preferences();
+    EXPECT_EQ(prefs.value(QStringLiteral("TotalLaunchCount")).toLongLong(), 1);
+    const QDateTime first = prefs.value(QStringLiteral("FirstLaunchDate")).toDateTime();
+    EXPECT_GE(first, before);
+    EXPECT_LE(first, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(prefs.value(QStringLiteral("LastLaunchDate")).toDateTime(), first);
+
+    EXPECT_EQ(run(args), "result 0\n");
+    EXPECT_EQ(run(args), "result 0\n");
+    EXPECT_EQ(prefs.value(QStringLiteral("TotalLaunchCount")).toLongLong(), 3);
+    EXPECT_EQ(prefs.value(QStringLiteral("FirstLaunchDate")).toDateTime(), first);
+    EXPECT_EQ(prefs.value(QStringLiteral("LastLaunchDate")).toDateTime(), first);
+}
+
+TEST_F(MerxaFacadeTest, UsesAreCountedWithoutSettingsButNothingShows)
+{
+    const QString ini = writeIni("[Global]\nConfigUrl = " + refused.toUtf8() + "/settings.json\nLocalizationUrl = "
+                                 + refused.toUtf8() + "\n");
+    EXPECT_EQ(run({QStringLiteral("uses"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1"),
+                   QStringLiteral("3")}),
+              "result 0\nshown 0\n");
+    EXPECT_EQ(preferences().integerValue(QStringLiteral("usagecounter")), 3);
+    EXPECT_EQ(texts(log(), QStringLiteral("merxa_InvokeProductReview")).size(), 3);
+
+    // Before merxa_Init there is nothing to count and nothing to show.
+    EXPECT_EQ(run({QStringLiteral("review-before-init"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1")}),
+              "shown 0\n");
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+/* The Merxa SDK's log: one text file per process, "MERXA-LOG.log" in the
+ * user's Documents folder, emptied by the first InitializeLogger of the run.
+ *
+ * Each line reads
+ *   ID PID:TID [YYYY-MM-DD HH:MM:SS] TAG TEXT
+ * where ID is the run's log id (32 hexadecimal digits). A CR or LF inside a
+ * tag or text is written as the two characters \r or \n, so an entry is
+ * always one line. Texts are data: they are never used as a format.
+ *
+ * Thread: any thread may call every function. A call formats in memory and
+ * queues the line; the file is written on the logger's own serial queue, in
+ * queueing order. A true result means the line was queued; lines still
+ * queued when the process exits normally are written before it ends.
+ * Logging turns off for good once the log file cannot be opened (removed,
+ * made unreadable, never created). Null strings are taken as empty texts. */
+#ifndef MERXA_LOGGER_H
+#define MERXA_LOGGER_H
+
+#include "merxalogger_export.h"
+
+#include <stdbool.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define MERXA_LOGGER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define MERXA_LOGGER_PRINTF(fmt, args)
+#endif
+
+/* Creates the logger once per process; later calls change nothing. The
+ * argument is not used (pass NULL). */
+MERXALOGGER_EXPORT void InitializeLogger(const char* unused);
+
+/* Logs a printf-formatted message tagged "[file:line function]". file is the
+ * caller's source file name without folders. False, with nothing written,
+ * before InitializeLogger or once logging is off. */
+MERXALOGGER_EXPORT bool LogExtension(const char* file, int line, const char* function,
+                                     const char* format, ...) MERXA_LOGGER_PRINTF(4, 5);
+
+/* Logs text under the caller's tag, both as they stand. */
+MERXALOGGER_EXPORT bool Log(const char* tag, const char* text);
+
+/* Whether a logger exists and logging is on. */
+MERXALOGGER_EXPORT bool CanDoLog(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MERXA_LOGGER_H */

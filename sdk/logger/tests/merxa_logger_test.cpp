@@ -1,0 +1,218 @@
+// The SDK log as a host sees it: each scenario runs the probe in its own
+// process, with HOME in a temporary folder and TZ=UTC, and reads the file.
+#include "testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class MerxaLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        documents = home.filePath(QStringLiteral("Documents"));
+        logPath = documents + QStringLiteral("/MERXA-LOG.log");
+    }
+
+    testsupport::ProcessResult probe(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        testsupport::ProcessResult result = testsupport::runProcess(QStringLiteral(LOGGER_PROBE_PATH), args, env, 20000);
+        EXPECT_TRUE(result.started);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        return result;
+    }
+
+    static QList<QByteArray> linesOf(const QByteArray& contents)
+    {
+        QList<QByteArray> lines = contents.split('\n');
+        EXPECT_TRUE(lines.isEmpty() || lines.last().isEmpty()) << "file must end in a newline";
+        if (!lines.isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    static QByteArray outValue(const QByteArray& out, const QByteArray& key)
+    {
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith(key + ' '))
+                return line.mid(key.size() + 1);
+        }
+        return {};
+    }
+
+    QTemporaryDir home;
+    QString documents;
+    QString logPath;
+};
+
+const QRegularExpression kLine(QStringLiteral(
+    R"(^([0-9A-F]{32}) (\d+):(\d+) \[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)\] (.*)$)"),
+    QRegularExpression::DotMatchesEverythingOption);
+
+TEST_F(MerxaLoggerTest, WritesTheLineFormatWithTheRunsMd5Id)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("format")});
+    EXPECT_EQ(outValue(result.out, "CanDoLog"), "true");
+    const QByteArray pid = result.out.split(' ').value(1);
+
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    const QString big = QString(10000, QLatin1Char('x')) + QLatin1Char('|');
+    const QStringList expectedTails = {
+        QStringLiteral("[Merxa:12 merxa_Init] Call Start."),
+        QStringLiteral("TAG %s %n %d literally"),
+        QStringLiteral("[probe.cpp:-3 fmt] n=42 s=abc"),
+        QStringLiteral(R"([probe.cpp:4 fmt] a\nb\rc)"),
+        QStringLiteral("[:5 ] "),
+        QStringLiteral(" "),
+        QStringLiteral("[probe.cpp:6 big] ") + big,
+    };
+    ASSERT_EQ(lines.size(), expectedTails.size());
+
+    QString id;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = kLine.match(QString::fromLatin1(lines[i]));
+        ASSERT_TRUE(match.hasMatch()) << lines[i].left(200).constData();
+        EXPECT_EQ(match.captured(2).toLatin1(), pid);
+        EXPECT_EQ(match.captured(3).toLatin1(), pid) << "main thread's id is the process id";
+        EXPECT_EQ(match.captured(5), expectedTails[i]);
+        if (i == 0)
+            id = match.captured(1);
+        EXPECT_EQ(match.captured(1), id) << "one id for the run";
+    }
+
+    // The id is the MD5 of the process id followed by the time the logger was made,
+    // which is at most a second before the first line.
+    const QDateTime first = QDateTime::fromString(kLine.match(QString::fromLatin1(lines[0])).captured(4),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    bool idMatches = false;
+    for (int back = 0; back <= 1; ++back) {
+        const QByteArray seed = pid + first.addSecs(-back).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        idMatches |= QCryptographicHash::hash(seed, QCryptographicHash::Md5).toHex().toUpper() == id.toLatin1();
+    }
+    EXPECT_TRUE(idMatches) << id.toStdString();
+}
+
+TEST_F(MerxaLoggerTest, NothingHappensBeforeInitialize)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("before-init")});
+    EXPECT_EQ(outValue(result.out, "LogExtension"), "false");
+    EXPECT_EQ(outValue(result.out, "Log"), "false");
+    EXPECT_EQ(outValue(result.out, "CanDoLog"), "false");
+    EXPECT_FALSE(QFileInfo::exists(logPath));
+}
+
+TEST_F(MerxaLoggerTest, EachRunEmptiesTheFileOnceAndKeepsItsId)
+{
+    ASSERT_TRUE(testsupport::writeFile(logPath, "line of an earlier run\n"));
+    probe({QStringLiteral("reinit")});
+    const QList<QByteArray> run1 = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(run1.size(), 2);
+    EXPECT_TRUE(run1[0].endsWith("[probe.cpp:1 first] one"));
+    EXPECT_TRUE(run1[1].endsWith("[probe.cpp:2 second] two"));
+    EXPECT_EQ(run1[0].left(32), run1[1].left(32));
+
+    probe({QStringLiteral("reinit")});
+    const QList<QByteArray> run2 = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(run2.size(), 2);
+    EXPECT_NE(run2[0].left(32), run1[0].left(32)) << "another process, another id";
+}
+
+TEST_F(MerxaLoggerTest, ARemovedFileTurnsLoggingOffForGood)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("delete"), logPath});
+    EXPECT_EQ(outValue(result.out, "after-remove"), "true") << "queued before the removal is noticed";
+    EXPECT_EQ(outValue(result.out, "turned-off"), "true");
+    EXPECT_EQ(outValue(result.out, "later"), "false");
+    EXPECT_EQ(outValue(result.out, "Log"), "false");
+    EXPECT_FALSE(QFileInfo::exists(logPath)) << "the file is not created again";
+}
+
+TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& documents, const QString& logPath)> prepare;
+        bool folderAtPathKept;
+    };
+    const Case cases[] = {
+        {"no Documents folder", [](const QString&, const QString&) {}, false},
+        {"a folder at the log path",
+         [](const QString&, const QString& path) {
+             QDir().mkpath(path);
+             testsupport::writeFile(path + QStringLiteral("/keep.txt"), "mine");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        c.prepare(documents, logPath);
+        const auto result = probe({QStringLiteral("disabled")});
+        EXPECT_EQ(outValue(result.out, "CanDoLog"), "false");
+        EXPECT_EQ(outValue(result.out, "LogExtension"), "false");
+        if (c.folderAtPathKept)
+            EXPECT_EQ(testsupport::readFile(logPath + QStringLiteral("/keep.txt")), "mine");
+        else
+            EXPECT_FALSE(QFileInfo::exists(documents));
+    }
+}
+
+TEST_F(MerxaLoggerTest, UsesTheXdgDocumentsFolderWithOrWithoutTrailingSlash)
+{
+    for (const char* entry : {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", "XDG_DOCUMENTS_DIR=\"$HOME/Papers/\"\n"}) {
+        SCOPED_TRACE(entry);
+        QDir(home.filePath(QStringLiteral("Papers"))).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Papers"))));
+        ASSERT_TRUE(testsupport::writeFile(home.filePath(QStringLiteral(".config/user-dirs.dirs")), entry));
+        probe({QStringLiteral("reinit")});
+        EXPECT_EQ(linesOf(testsupport::readFile(home.filePath(QStringLiteral("Papers/MERXA-LOG.log")))).size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(logPath));
+    }
+}
+
+TEST_F(MerxaLoggerTest, KeepsEachThreadsOrderAndWholeLines)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    probe({QStringLiteral("threads")});
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 8 * 400) << "every line reaches the file before the process ends";
+
+    const QRegularExpression tail(QStringLiteral(R"(\[probe\.cpp:(\d) worker\] t(\d) n(\d+)$)"));
+    std::map<int, int> next;
+    std::map<int, QString> threadOf;
+    for (const QByteArray& line : lines) {
+        const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(line));
+        ASSERT_TRUE(m.hasMatch()) << line.constData();
+        const QRegularExpressionMatch t = tail.match(m.captured(5));
+        ASSERT_TRUE(t.hasMatch()) << line.constData();
+        const int worker = t.captured(2).toInt();
+        EXPECT_EQ(t.captured(1).toInt(), worker);
+        EXPECT_EQ(t.captured(3).toInt(), next[worker]++) << "order of worker " << worker;
+        if (threadOf.count(worker)) {
+            EXPECT_EQ(threadOf[worker], m.captured(3));
+        }
+        threadOf[worker] = m.captured(3);
+    }
+}
+
+} // namespace
