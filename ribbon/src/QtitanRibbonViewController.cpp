@@ -2,6 +2,7 @@
 
 #include "ContextualPages/CContextualPageHelper.h"
 #include "CvqApplication.h"
+#include "CvqRibbonButtonsManager.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonPage.h"
 #include "OvqRibbonControlUtilities.h"
@@ -16,6 +17,7 @@
 #include <cocoa/hostwindow.h>
 #include <cocoa/notifications.h>
 
+#include <qtitan/RibbonButton.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 #include <qtitan/ToolTip.h>
@@ -122,6 +124,7 @@ struct QtitanRibbonViewController::Private {
     QPointer<Quillmap::CvqRibbonBar> ribbonBar;
     QPointer<QWidget> ribbonNativeWidget;
     QPointer<QWidget> mainParent;
+    std::unique_ptr<Quillmap::CvqRibbonButtonsManager> ribbonButtonsManager;
     QSharedPointer<CRibbonControlHelper> ribbonControlHelper;
     bool windowWasMinimized = false;
     bool firstAppearance = true;
@@ -150,6 +153,8 @@ QtitanRibbonViewController::~QtitanRibbonViewController()
     cocoa::NotificationCenter::defaultCenter()->removeObserver(this);
     // The customisation is stored while the ribbon still exists.
     saveRibbonSettings();
+    // The manager's action and menu belong to the bar: it goes first.
+    d->ribbonButtonsManager.reset();
     if (d->ribbonBar) {
         cleanRibbonBar();
         delete d->ribbonBar.data();
@@ -270,6 +275,9 @@ void QtitanRibbonViewController::createRibbonBar()
     if (s_ribbonMinimumHeight == 0)
         s_ribbonMinimumHeight = bar->rowItemHeight() + d->titleBarHeight;
     d->view->setFixedHeight(s_ribbonMaximumHeight - d->titleBarHeight);
+
+    d->ribbonButtonsManager.reset();
+    d->ribbonButtonsManager = std::make_unique<Quillmap::CvqRibbonButtonsManager>(bar, nullptr);
 
     bar->setDataForEventFilter();
     bar->setFrameThemeEnabled(false);
@@ -454,6 +462,11 @@ void QtitanRibbonViewController::updateRibbonUI()
         if (p == bar->currentPageIndex())
             page->update();
     }
+    if (d->ribbonButtonsManager) {
+        for (Qtitan::RibbonButton* button : d->ribbonButtonsManager->buttons())
+            updateRibbonButtonManagerWithIdentifier(
+                button->property(CRibbonControlHelper::propertyKeyIdentifier).toString());
+    }
     cocoa::HostWindow* window = d->view ? cocoa::HostWindow::windowOf(d->view) : nullptr;
     const bool miniaturized = window ? window->isMiniaturized() : (d->view && d->view->window()->isMinimized());
     if (miniaturized && isMinimizedRibbon() && !d->windowWasMinimized) {
@@ -465,7 +478,22 @@ void QtitanRibbonViewController::updateRibbonUI()
 
 void QtitanRibbonViewController::updateAccountInfo()
 {
-    // The account button is not part of this build.
+    updateRibbonButtonManagerWithIdentifier(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"));
+}
+
+void QtitanRibbonViewController::updateAccountButton()
+{
+    if (d->ribbonButtonsManager)
+        d->ribbonButtonsManager->updateAccountButton();
+}
+
+void QtitanRibbonViewController::updateRibbonButtonManagerWithIdentifier(const QString& identifier)
+{
+    bool visible = true;
+    QVariant object;
+    callValidateToolbarItem(identifier, &visible, &object);
+    if (d->ribbonButtonsManager)
+        d->ribbonButtonsManager->updateButton(object);
 }
 
 void QtitanRibbonViewController::showContextPage(const char* pageIdentifier, int comboBoxIndex)
