@@ -153,6 +153,8 @@ void CTaskResourcesWidget::selectionChangedHandler(const QItemSelection&, const 
     const QModelIndex first = model->index(row, 0);
     if (view->selectionModel()->isSelected(first))
         view->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    // Hidden, not closed: ribbon menus refuse close requests until a mouse
+    // release reaches the menu itself, and a click on the list never does.
     if (m_menu && !m_switching && close)
-        m_menu->close();
+        m_menu->hide();
 }

@@ -1,8 +1,11 @@
 // The task resources picker: rows, checks and clicks against a fake host,
 // the title row of an empty list, the source radios, the model's bounds.
+#include "CPopupMenuFilter.h"
 #include "TaskResources/CResourceTableModel.h"
 #include "TaskResources/CTaskResourcesAdapter.h"
 #include "TaskResources/CTaskResourcesWidget.h"
+#include "fixtureribbon.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -208,6 +211,67 @@ TEST(TaskResourcesPicker, TheSecondSourceSwitchesTheListAndAsksForItsNames)
     picker.adapter.setMapResourcesList();
     EXPECT_EQ(refills.count(), 2);
     EXPECT_EQ(picker.rowNames(), (QStringList{"Anna"}));
+}
+
+// The picker as the description parser places it into a ribbon button's
+// menu, against the fake host of the fixture ribbon.
+void describeResourcesButton(ribbontest::FixtureBundle& bundle)
+{
+    const QVariantList menu{
+        QVariantMap{{"type", "SEPARATOR"}, {"title", "Resources From"}},
+        QVariantMap{{"identifier", "ID_RESOURCE_GALLERY_MAP"}, {"title", "This Map"}, {"action", "setResourceSource:"}},
+        QVariantMap{{"identifier", "ID_RESOURCE_GALLERY_PELLORY"}, {"title", "Pool"}, {"action", "setResourceSource:"},
+                    {"tag", 1}},
+        QVariantMap{{"type", "SEPARATOR"}},
+        QVariantMap{{"identifier", "ID_RESOURCES_LIST"}, {"title", "Resources"}, {"action", "assignResource:"}},
+    };
+    const QVariantMap button{{"identifier", "ID_RIBBON_BUTTON_RESOURCE"}, {"title", "Resources"}, {"menu", menu}};
+    const QVariantMap group{{"identifier", "ID_GROUP_TASK"}, {"title", "Task"}, {"GroupItems", QVariantList{button}}};
+    bundle.addPlist("QtitanRibbonToolbarConfig", QVariantMap{{"Pages", QVariantList{"TaskPage"}}});
+    bundle.addPlist("TaskPage", QVariantMap{{"identifier", "ID_PAGE_TASK"}, {"title", "Task"},
+                                            {"Groups", QVariantList{group}}});
+}
+
+TEST(TaskResourcesPicker, InARibbonMenuTheHostsAnswerClosesTheMenu)
+{
+    ribbontest::FixtureWindow fixture(describeResourcesButton);
+    fixture.host->resources = {{QtitanRibbonMenuItemsKey, QVariantList{"Anna", "xBen", "Chloé"}},
+                               {QtitanRibbonMenuItemTitleKey, "Resources of This Map"}};
+    fixture.host->menuReplies["assignResource:"] = QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+    fixture.host->menuReplies["setResourceSource:"] = QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+    QAction* button = ribbontest::actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_RESOURCE");
+    ASSERT_TRUE(button);
+    QMenu* menu = button->menu();
+    ASSERT_TRUE(menu);
+    CTaskResourcesWidget* list = nullptr;
+    for (QAction* action : menu->actions())
+        if (auto* widgetAction = qobject_cast<QWidgetAction*>(action))
+            if (auto* found = qobject_cast<CTaskResourcesWidget*>(widgetAction->defaultWidget()))
+                list = found;
+    ASSERT_TRUE(list);
+    // Ribbon menus ignore close requests until a release reaches the menu
+    // itself; a release on the list never does.
+    if (!menu->findChild<Quillmap::CPopupMenuFilter*>())
+        menu->installEventFilter(new Quillmap::CPopupMenuFilter(menu));
+
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(fixture.host->callsOf("resourcesData").value(0).args, (QStringList{"0", "0"}));
+    CResourceTableModel* model = list->currentResourceModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(1, 1).data().toString(), "xBen");
+    EXPECT_EQ(model->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    ASSERT_TRUE(list->isVisible());
+    for (QRadioButton* radio : menu->findChildren<QRadioButton*>())
+        EXPECT_EQ(radio->isVisible(), radio->text() == "This Map") << radio->text().toStdString();
+
+    QTableView* view = list->currentTableView();
+    const QPoint cell = view->visualRect(model->index(2, 1)).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(fixture.host->callsOf("onResourceClicked").value(0).args, (QStringList{"2"}));
+    EXPECT_EQ(model->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(menu->isVisible()) << "the host answered true";
 }
 
 TEST(ResourceTableModel, InsertionAndRemovalCheckTheirBounds)
