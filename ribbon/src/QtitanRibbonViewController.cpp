@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <functional>
+
 extern "C" {
 Quillmap::CvqApplication* qtApp = nullptr;
 Quillmap::QtitanRibbonStyleEx* qtRibbonStyle = nullptr;
@@ -40,6 +42,16 @@ namespace {
 int s_argc = 0;
 int s_ribbonMaximumHeight = 0;
 int s_ribbonMinimumHeight = 0;
+
+// Calls visit for every group of every page on the bar, in order.
+void forEachGroup(Quillmap::CvqRibbonBar* bar, const std::function<void(Qtitan::RibbonGroup*)>& visit)
+{
+    for (int p = 0; p < bar->pageCount(); ++p) {
+        Qtitan::RibbonPage* page = bar->page(p);
+        for (int g = 0; g < page->groupCount(); ++g)
+            visit(page->group(g));
+    }
+}
 
 QString firstPreferredLocalization()
 {
@@ -314,17 +326,14 @@ void QtitanRibbonViewController::cleanRibbonBar()
     Quillmap::CvqRibbonBar* bar = d->ribbonBar;
     if (!bar)
         return;
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            Qtitan::RibbonGroup* group = page->group(g);
-            for (QAction* action : group->actions())
-                if (QMenu* menu = action->menu())
-                    menu->clear();
-            group->clear();
-        }
+    forEachGroup(bar, [](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions())
+            if (QMenu* menu = action->menu())
+                menu->clear();
+        group->clear();
+    });
+    for (Qtitan::RibbonPage* page : bar->pages())
         page->clearGroups();
-    }
     bar->clearPages();
 }
 
@@ -412,24 +421,21 @@ void QtitanRibbonViewController::viewWillLayout()
         OvqRibbonControlUtilities::changeStyleOfSeparator(object);
         OvqRibbonControlUtilities::changeIconAppearenceForObject(object);
     };
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            for (QAction* action : page->group(g)->actions()) {
-                visitor(action);
-                QMenu* menu = action->menu();
-                if (!menu)
-                    continue;
-                const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
-                if (menuMode.isValid() && menuMode.toInt() != mode) {
-                    menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
-                    OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
-                }
-                if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
-                    Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
+    forEachGroup(bar, [&](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions()) {
+            visitor(action);
+            QMenu* menu = action->menu();
+            if (!menu)
+                continue;
+            const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
+            if (menuMode.isValid() && menuMode.toInt() != mode) {
+                menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
+                OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
             }
+            if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
+                Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
         }
-    }
+    });
 }
 
 void QtitanRibbonViewController::updateRibbonUI()
@@ -437,31 +443,27 @@ void QtitanRibbonViewController::updateRibbonUI()
     Quillmap::CvqRibbonBar* bar = d->ribbonBar;
     if (!bar)
         return;
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            for (QAction* action : page->group(g)->actions()) {
-                const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
-                bool visible = true;
-                QVariant outObject; // the host always gets somewhere to write
-                const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
-                action->setEnabled(enabled);
-                action->setVisible(visible);
-                if (enabled && action->isCheckable()) {
-                    const bool checked = callCheckedToolbarItem(identifier);
-                    action->setChecked(checked);
-                    const QString title =
-                        action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
-                                                 : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
-                            .toString();
-                    if (!title.isEmpty())
-                        action->setText(title);
-                }
+    forEachGroup(bar, [this](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions()) {
+            const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+            bool visible = true;
+            QVariant outObject; // the host always gets somewhere to write
+            const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
+            action->setEnabled(enabled);
+            action->setVisible(visible);
+            if (enabled && action->isCheckable()) {
+                const bool checked = callCheckedToolbarItem(identifier);
+                action->setChecked(checked);
+                const QString title = action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
+                                                               : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
+                                          .toString();
+                if (!title.isEmpty())
+                    action->setText(title);
             }
         }
-        if (p == bar->currentPageIndex())
-            page->update();
-    }
+    });
+    if (Qtitan::RibbonPage* current = bar->page(bar->currentPageIndex()))
+        current->update();
     if (d->ribbonButtonsManager) {
         for (Qtitan::RibbonButton* button : d->ribbonButtonsManager->buttons())
             updateRibbonButtonManagerWithIdentifier(

@@ -7,10 +7,13 @@
 #include <cocoa/propertylist.h>
 
 #include <QBuffer>
+#include <QIcon>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace ribbontest {
 
@@ -177,6 +180,15 @@ QList<HostCall> FakeHost::callsOf(const QString& block) const
     for (const HostCall& call : calls)
         if (call.block == block)
             result << call;
+    return result;
+}
+
+QList<int> iconWidths(const QIcon& icon)
+{
+    QList<int> result;
+    for (const QSize& size : icon.availableSizes())
+        result << size.width();
+    std::sort(result.begin(), result.end());
     return result;
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QIcon;
 class QMenu;
 
 namespace ribbontest {
@@ -69,6 +70,9 @@ public:
     QStringList blocks() const;
     QList<HostCall> callsOf(const QString& block) const;
 };
+
+// The widths of an icon's images, smallest first.
+QList<int> iconWidths(const QIcon& icon);
 
 // The text of every action of a menu, separators as "-".
 QStringList menuTexts(const QMenu* menu);

@@ -1,6 +1,8 @@
 #include "qtitan/RibbonBar.h"
 
 #include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonCustomizeDialog.h"
+#include "qtitan/RibbonCustomizeManager.h"
 #include "qtitan/RibbonPage.h"
 #include "qtitan/RibbonTab.h"
 #include "ribboncolors.h"
@@ -43,6 +45,8 @@ struct RibbonBar::Private {
     QList<CornerButton> corner;
     detail::RibbonPagePopup* popup = nullptr;
     bool reparenting = false;
+    QPointer<RibbonCustomizeManager> manager;
+    QPointer<RibbonCustomizeDialog> dialog;
 
     int top() const { return frameTheme ? M::frameTitleHeight : 0; }
 
@@ -370,6 +374,28 @@ QAction* RibbonBar::addAction(const QIcon& icon, const QString& text, Qt::ToolBu
     return action;
 }
 
+RibbonCustomizeManager* RibbonBar::customizeManager()
+{
+    if (!d->manager) {
+        d->manager = createCustomizeManagerInstance();
+        if (d->manager && !d->manager->parent())
+            d->manager->setParent(this);
+    }
+    return d->manager;
+}
+
+RibbonCustomizeDialog* RibbonBar::customizeDialog()
+{
+    if (!d->dialog)
+        d->dialog = new RibbonCustomizeDialog(this);
+    return d->dialog;
+}
+
+RibbonCustomizeManager* RibbonBar::createCustomizeManagerInstance()
+{
+    return new RibbonCustomizeManager(this);
+}
+
 bool RibbonBar::isMinimized() const
 {
     return d->minimized;
@@ -615,6 +641,12 @@ void RibbonBar::contextMenuEvent(QContextMenuEvent* event)
     minimize->setCheckable(true);
     minimize->setChecked(d->minimized);
     connect(minimize, &QAction::triggered, this, [this](bool on) { setMinimized(on); });
+    QAction* customize = menu.addAction(tr("Customize the Ribbon..."));
+    connect(customize, &QAction::triggered, this, [this]() {
+        RibbonCustomizeDialog* dialog = customizeDialog();
+        dialog->setCurrentPageIndex(1);
+        dialog->show();
+    });
     event->accept();
     emit showRibbonContextMenu(&menu, event);
     if (!event->isAccepted())
