@@ -4,6 +4,7 @@
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/CvqRibbonBar.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <qtitan/RibbonButton.h>
 #include <qtitan/ToolTip.h>
@@ -25,16 +26,10 @@ namespace {
 const QString kAccountIdentifier = QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT");
 const QString kAccountInfo = QStringLiteral("ID_RIBBON_ACCOUNT_INFO");
 const QString kAccountInfoTitle = QStringLiteral("ID_RIBBON_ACCOUNT_INFO_TITLE");
-const QString kIdentifierKey = QStringLiteral("identifier");
+// Keys of the account dictionary beyond those of the descriptions.
 const QString kNameKey = QStringLiteral("name");
 const QString kInitialsKey = QStringLiteral("initials");
 const QString kAvatarKey = QStringLiteral("avatar");
-const QString kMenuKey = QStringLiteral("menu");
-const QString kTitleKey = QStringLiteral("title");
-const QString kActionKey = QStringLiteral("action");
-const QString kTagKey = QStringLiteral("tag");
-const QString kEnabledKey = QStringLiteral("enabled");
-const QString kHiddenKey = QStringLiteral("hidden");
 const int kPictureSize = 64;
 const int kMenuExtraWidth = 50;
 
@@ -123,13 +118,13 @@ void CvqRibbonButtonsManager::updateButton(const QVariant& object)
     if (object.metaType().id() != QMetaType::QVariantMap)
         return;
     const QVariantMap dictionary = object.toMap();
-    if (dictionary.value(kIdentifierKey).toString() == kAccountIdentifier)
+    if (dictionary.value(identifierKey).toString() == kAccountIdentifier)
         updateAccountButton(dictionary);
 }
 
 void CvqRibbonButtonsManager::updateAccountButton(const QVariantMap& dictionary)
 {
-    if (dictionary.value(kIdentifierKey).toString() != kAccountIdentifier)
+    if (dictionary.value(identifierKey).toString() != kAccountIdentifier)
         return;
     if (!dictionary.contains(kNameKey)) {
         disableAccountButton();
@@ -151,20 +146,20 @@ void CvqRibbonButtonsManager::updateAccountButton(const QVariantMap& dictionary)
     if (QWidget* parent = m_accountButton->parentWidget(); parent && parent != m_ribbonBar.data())
         parent->adjustSize();
 
-    if (dictionary.contains(kMenuKey)) {
+    if (dictionary.contains(menuKey)) {
         menu->clear();
         CRibbonControlHelper* bridge = m_ribbonBar ? m_ribbonBar->getRibbonControlHelper() : nullptr;
         const QFontMetrics metrics(menu->font());
         int widest = 0;
-        for (const QVariant& value : dictionary.value(kMenuKey).toList()) {
+        for (const QVariant& value : dictionary.value(menuKey).toList()) {
             const QVariantMap entry = value.toMap();
-            const QString title = entry.value(kTitleKey).toString();
+            const QString title = entry.value(titleKey).toString();
             QAction* action = menu->addAction(title);
-            action->setProperty(CRibbonControlHelper::propertyKeyIdentifier, entry.value(kIdentifierKey).toString());
-            action->setProperty(CRibbonControlHelper::propertyKeyAction, entry.value(kActionKey).toString());
-            action->setProperty(CRibbonControlHelper::propertyKeyActionTag, entry.value(kTagKey).toInt());
-            action->setEnabled(entry.value(kEnabledKey).toBool());
-            action->setVisible(!entry.value(kHiddenKey).toBool());
+            action->setProperty(CRibbonControlHelper::propertyKeyIdentifier, entry.value(identifierKey).toString());
+            action->setProperty(CRibbonControlHelper::propertyKeyAction, entry.value(actionKey).toString());
+            action->setProperty(CRibbonControlHelper::propertyKeyActionTag, entry.value(tagKey).toInt());
+            action->setEnabled(entry.value(enabledKey).toBool());
+            action->setVisible(!entry.value(hiddenKey).toBool());
             if (bridge)
                 connect(action, &QAction::triggered, bridge, qOverload<>(&CRibbonControlHelper::performAction));
             widest = std::max(widest, metrics.boundingRect(title).width());
