@@ -78,9 +78,9 @@ void writeFixtureDescriptions(FixtureBundle& bundle)
                                             {"Groups", QVariantList{timeGroup}}});
 }
 
-FixtureWindow::FixtureWindow()
+FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe)
 {
-    writeFixtureDescriptions(bundle);
+    describe(bundle);
     window = std::make_unique<cocoa::HostWindow>();
     mapView = new QLineEdit;
     window->setContentView(mapView);

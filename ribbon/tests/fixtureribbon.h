@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 
+#include <functional>
 #include <memory>
 
 class QToolButton;
@@ -24,7 +25,8 @@ namespace ribbontest {
 void writeFixtureDescriptions(FixtureBundle& bundle);
 
 struct FixtureWindow {
-    FixtureWindow();
+    // describe writes the bundle's descriptions before the ribbon is built.
+    explicit FixtureWindow(const std::function<void(FixtureBundle&)>& describe = writeFixtureDescriptions);
     ~FixtureWindow();
 
     FixtureBundle bundle;

@@ -80,11 +80,14 @@ public:
     void setupRibbonControls();
     // Asks the host for the state of every control and applies it.
     void updateRibbonUI();
+    // Asks the host for the account dictionary and applies it.
     void updateAccountInfo();
     // Asks the host about the gallery's items in order until one is
     // disabled (the gallery is disabled) or checked (the gallery scrolls to
     // it); the map-style gallery is first rebuilt when its model changed.
     void updateGallery(Qtitan::RibbonGallery* gallery);
+    // Re-evaluates whether the cursor is over the account button.
+    void updateAccountButton();
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
@@ -134,6 +137,7 @@ private:
     void customization();
     void windowDidAppear(QObject* window);
     void appWillTerminate();
+    void updateRibbonButtonManagerWithIdentifier(const QString& identifier);
     bool callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject);
     bool callCheckedToolbarItem(const QString& identifier);
 
