@@ -2,6 +2,11 @@
 add_library(project_options INTERFACE)
 add_library(Quillmap::project_options ALIAS project_options)
 target_compile_options(project_options INTERFACE -Wall -Wextra)
+if(QUILLMAP_UNITY_BUILD)
+  # In a batch every source looks like a header to GCC, so a private class
+  # holding a type of its file's anonymous namespace draws a false alarm.
+  target_compile_options(project_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(QUILLMAP_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)

@@ -8,6 +8,7 @@
 #include "qtitan/StyleOptionGalleryItem.h"
 #include "qtitan/ToolTip.h"
 #include "gallerylayout.h"
+#include "ribbonmetrics.h"
 #include "ribboncolors.h"
 #include "ribbonpainter.h"
 
@@ -25,7 +26,6 @@ namespace Qtitan {
 
 namespace {
 
-constexpr int kButtonColumnWidth = 15;
 const QSize kDefaultItemSize(72, 56);
 
 // Parentless groups belong to the galleries that show them: the last one to
@@ -97,7 +97,7 @@ struct RibbonGallery::Private {
         if (!inRibbon())
             return r.marginsRemoved(q->margins());
         // On the ribbon only whole rows show, centred in the height.
-        r.setRight(r.right() - kButtonColumnWidth);
+        r.setRight(r.right() - detail::RibbonMetrics::galleryButtonColumnWidth);
         r = r.marginsRemoved(q->margins());
         const int h = ribbonRows() * itemSize.height();
         return QRect(r.left(), r.top() + std::max(0, (r.height() - h) / 2), r.width(), std::min(h, r.height()));
@@ -109,11 +109,11 @@ struct RibbonGallery::Private {
             return QRect();
         const QRect r = q->rect();
         const int h = r.height() / 3;
-        const int x = r.right() - kButtonColumnWidth + 1;
+        const int x = r.right() - detail::RibbonMetrics::galleryButtonColumnWidth + 1;
         switch (part) {
-        case UpButton: return QRect(x, 0, kButtonColumnWidth, h);
-        case DownButton: return QRect(x, h, kButtonColumnWidth, h);
-        case MoreButton: return QRect(x, 2 * h, kButtonColumnWidth, r.height() - 2 * h);
+        case UpButton: return QRect(x, 0, detail::RibbonMetrics::galleryButtonColumnWidth, h);
+        case DownButton: return QRect(x, h, detail::RibbonMetrics::galleryButtonColumnWidth, h);
+        case MoreButton: return QRect(x, 2 * h, detail::RibbonMetrics::galleryButtonColumnWidth, r.height() - 2 * h);
         case NoButton: break;
         }
         return QRect();
@@ -426,7 +426,7 @@ QSize RibbonGallery::sizeHint() const
         columns = std::clamp(itemCount(), 1, 5);
     int w = m.left() + columns * d->itemSize.width() + m.right();
     if (d->inRibbon())
-        w += kButtonColumnWidth;
+        w += detail::RibbonMetrics::galleryButtonColumnWidth;
     else if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         w += verticalScrollBar()->sizeHint().width();
     int h;

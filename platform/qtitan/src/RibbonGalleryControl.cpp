@@ -12,7 +12,6 @@ namespace Qtitan {
 using Def = RibbonControlSizeDefinition;
 
 namespace {
-constexpr int kButtonColumnWidth = 15; // the gallery's up/down/more column
 constexpr int kDefaultItemCount = 3;
 } // namespace
 
@@ -41,7 +40,7 @@ QSize RibbonGalleryControl::sizeHint() const
     if (count <= 0)
         count = kDefaultItemCount;
     const QMargins m = gallery->margins();
-    const int w = cm.left() + m.left() + count * gallery->itemSize().width() + m.right() + kButtonColumnWidth + cm.right();
+    const int w = cm.left() + m.left() + count * gallery->itemSize().width() + m.right() + detail::RibbonMetrics::galleryButtonColumnWidth + cm.right();
     return QSize(w, detail::RibbonMetrics::groupContentHeight);
 }
 

@@ -17,6 +17,7 @@ struct RibbonMetrics {
     static constexpr int rowsPerColumn = 3;
     static constexpr int groupContentHeight = rowHeight * rowsPerColumn;
     static constexpr int groupCaptionHeight = 17;
+    static constexpr int galleryButtonColumnWidth = 15; // a gallery's up/down/more column
     static constexpr int groupMarginTop = 3;
     static constexpr int groupMarginSide = 4;
     static constexpr int groupHeight = groupMarginTop + groupContentHeight + 2 + groupCaptionHeight;
