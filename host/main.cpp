@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     std::stable_sort(features.begin(), features.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 
+    // Named before anything reads it: the help text, and the preferences file.
+    QCoreApplication::setApplicationName(QStringLiteral("QuillmapHost"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sample host of the Quillmap desktop libraries"));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
