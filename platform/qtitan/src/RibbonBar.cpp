@@ -1,6 +1,8 @@
 #include "qtitan/RibbonBar.h"
 
 #include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonCustomizeDialog.h"
+#include "qtitan/RibbonCustomizeManager.h"
 #include "qtitan/RibbonPage.h"
 #include "qtitan/RibbonTab.h"
 #include "ribboncolors.h"
@@ -42,6 +44,9 @@ struct RibbonBar::Private {
     int updating = 0;
     QList<CornerButton> corner;
     detail::RibbonPagePopup* popup = nullptr;
+    bool reparenting = false;
+    QPointer<RibbonCustomizeManager> manager;
+    QPointer<RibbonCustomizeDialog> dialog;
 
     int top() const { return frameTheme ? M::frameTitleHeight : 0; }
 
@@ -84,13 +89,52 @@ struct RibbonBar::Private {
         return page;
     }
 
+    // Every page on the bar stays shown (a page hidden by its owner hides its
+    // tab); the current one lies on top of the others.
     void applyCurrent()
     {
-        for (int i = 0; i < pages.size(); ++i) {
+        for (int i = 0; i < pages.size(); ++i)
             tabs[i]->setSelected(i == current);
-            if (pages[i] && !minimized)
-                pages[i]->setVisible(i == current);
+        if (current >= 0 && current < pages.size() && pages[current])
+            pages[current]->raise();
+    }
+
+    bool isShown(int i) const { return pages[i] && !pages[i]->isHidden(); }
+
+    // A page was shown or hidden by its owner: its tab follows, and a hidden
+    // current page hands the selection to the nearest shown one.
+    void pageVisibilityChanged(RibbonPage* page)
+    {
+        const int i = int(pages.indexOf(page));
+        if (i < 0)
+            return;
+        tabs[i]->setVisible(isShown(i));
+        if (i == current && !isShown(i)) {
+            int next = -1;
+            for (int k = 1; k < pages.size() && next < 0; ++k) {
+                if (i + k < pages.size() && isShown(i + k))
+                    next = i + k;
+                else if (i - k >= 0 && isShown(i - k))
+                    next = i - k;
+            }
+            if (next >= 0) {
+                current = next;
+                applyCurrent();
+                emit q->currentPageIndexChanged(current);
+            }
         }
+        q->updateLayout();
+    }
+
+    // Moves a page under another parent without losing whether its owner hid it.
+    void reparent(RibbonPage* page, QWidget* host)
+    {
+        const bool hidden = page->isHidden() && page->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        reparenting = true;
+        page->setParent(host);
+        if (!hidden)
+            page->show();
+        reparenting = false;
     }
 
     void syncTab(RibbonPage* page)
@@ -173,8 +217,11 @@ RibbonPage* RibbonBar::insertPage(int index, RibbonPage* page)
         return page;
     if (index < 0 || index > d->pages.size())
         index = int(d->pages.size());
+    d->reparenting = true;
     page->setParent(d->pageHost());
-    page->hide();
+    page->show();
+    d->reparenting = false;
+    page->installEventFilter(this);
     d->pages.insert(index, page);
     auto* tab = new RibbonTab(page->title(), this);
     tab->setContextColor(page->contextColor());
@@ -249,8 +296,11 @@ void RibbonBar::detachPage(int index)
     if (index < 0 || index >= d->pages.size())
         return;
     if (RibbonPage* page = d->takeAt(index)) {
+        page->removeEventFilter(this);
+        d->reparenting = true;
         page->hide();
         page->setParent(nullptr);
+        d->reparenting = false;
     }
 }
 
@@ -301,7 +351,7 @@ RibbonPage* RibbonBar::currentPage() const
 
 void RibbonBar::setCurrentPageIndex(int index)
 {
-    if (index < 0 || index >= d->pages.size() || index == d->current)
+    if (index < 0 || index >= d->pages.size() || index == d->current || !d->isShown(index))
         return;
     d->current = index;
     d->applyCurrent();
@@ -324,6 +374,28 @@ QAction* RibbonBar::addAction(const QIcon& icon, const QString& text, Qt::ToolBu
     return action;
 }
 
+RibbonCustomizeManager* RibbonBar::customizeManager()
+{
+    if (!d->manager) {
+        d->manager = createCustomizeManagerInstance();
+        if (d->manager && !d->manager->parent())
+            d->manager->setParent(this);
+    }
+    return d->manager;
+}
+
+RibbonCustomizeDialog* RibbonBar::customizeDialog()
+{
+    if (!d->dialog)
+        d->dialog = new RibbonCustomizeDialog(this);
+    return d->dialog;
+}
+
+RibbonCustomizeManager* RibbonBar::createCustomizeManagerInstance()
+{
+    return new RibbonCustomizeManager(this);
+}
+
 bool RibbonBar::isMinimized() const
 {
     return d->minimized;
@@ -337,12 +409,9 @@ void RibbonBar::setMinimized(bool minimized)
         d->popup->hide();
     d->minimized = minimized;
     QWidget* host = d->pageHost();
-    for (const auto& page : d->pages) {
-        if (!page)
-            continue;
-        page->setParent(host);
-        page->hide();
-    }
+    for (const auto& page : d->pages)
+        if (page)
+            d->reparent(page, host);
     d->applyCurrent();
     updateGeometry();
     updateLayout();
@@ -442,11 +511,16 @@ void RibbonBar::updateLayout()
         right -= 2;
     }
     QList<int> widths;
-    for (RibbonTab* tab : d->tabs)
-        widths.append(tab->sizeHint().width());
+    QList<RibbonTab*> shown;
+    for (int i = 0; i < d->tabs.size(); ++i) {
+        if (!d->isShown(i))
+            continue;
+        shown.append(d->tabs[i]);
+        widths.append(d->tabs[i]->sizeHint().width());
+    }
     const QList<QRect> rects = detail::layoutTabs(widths, M::tabRowIndent, row.top(), row.height(), M::tabSpacing);
-    for (int i = 0; i < d->tabs.size(); ++i)
-        d->tabs[i]->setGeometry(rects[i]);
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i]->setGeometry(rects[i]);
     if (!d->minimized) {
         const QRect area = pageAreaRect();
         for (const auto& page : d->pages)
@@ -478,6 +552,10 @@ int RibbonBar::heightForWidth(int) const
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && !d->reparenting) {
+        if (auto* page = qobject_cast<RibbonPage*>(watched))
+            d->pageVisibilityChanged(page);
+    }
     return QMenuBar::eventFilter(watched, event);
 }
 
@@ -563,6 +641,12 @@ void RibbonBar::contextMenuEvent(QContextMenuEvent* event)
     minimize->setCheckable(true);
     minimize->setChecked(d->minimized);
     connect(minimize, &QAction::triggered, this, [this](bool on) { setMinimized(on); });
+    QAction* customize = menu.addAction(tr("Customize the Ribbon..."));
+    connect(customize, &QAction::triggered, this, [this]() {
+        RibbonCustomizeDialog* dialog = customizeDialog();
+        dialog->setCurrentPageIndex(1);
+        dialog->show();
+    });
     event->accept();
     emit showRibbonContextMenu(&menu, event);
     if (!event->isAccepted())

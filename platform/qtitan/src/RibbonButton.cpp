@@ -30,7 +30,8 @@ bool RibbonButton::isLarge() const
 
 QSize RibbonButton::sizeHint() const
 {
-    return detail::ribbonButtonSize(detail::toolButtonOption(this, toolButtonStyle()), fontMetrics());
+    return detail::ribbonButtonSize(detail::toolButtonOption(this, toolButtonStyle()), fontMetrics())
+        .expandedTo(QSize(minimumWidth(), 0));
 }
 
 QSize RibbonButton::minimumSizeHint() const
@@ -67,6 +68,9 @@ void RibbonButton::paintEvent(QPaintEvent*)
     QStylePainter p(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
+    // QToolButton shows a button without an icon as text only; a ribbon
+    // button keeps its shape (large or small) with or without one.
+    option.toolButtonStyle = toolButtonStyle();
     if (isDown() && popupMode() == QToolButton::MenuButtonPopup && menu() && menu()->isVisible())
         option.activeSubControls |= QStyle::SC_ToolButtonMenu;
     // The kit's styles draw ribbon buttons themselves; any other style would

@@ -4,6 +4,7 @@
 #include "qtitan/RibbonControl.h"
 #include "qtitan/RibbonPage.h"
 #include "ribboncolors.h"
+#include "ribbongrouppopup.h"
 #include "ribbonmeasure.h"
 #include "ribbonmetrics.h"
 #include "ribbonwidgetcontrol.h"
@@ -11,6 +12,7 @@
 #include <QActionEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QPointer>
 #include <QWidgetAction>
 
@@ -30,10 +32,62 @@ struct RibbonGroup::Private {
     Def::GroupSize size = Def::GroupLarge;
     bool creatingAction = false; // addAction builds its own control
     bool inLayout = false;
+    detail::RibbonGroupButton* collapsedButton = nullptr; // stands for the group at its smallest
+    detail::RibbonGroupPopup* popup = nullptr;          // holds the controls meanwhile
+
+    bool collapsed() const { return size == Def::GroupPopup; }
+    QWidget* host(RibbonGroup* q) const { return collapsed() && popup ? static_cast<QWidget*>(popup) : q; }
+
+    // The controls move between the group and its popup; an action hidden by
+    // its owner keeps its control hidden wherever it is.
+    void moveControlsTo(QWidget* host)
+    {
+        prune();
+        for (const auto& control : controls) {
+            if (control->parentWidget() == host)
+                continue;
+            control->setParent(host);
+            QAction* action = control->defaultAction();
+            control->setVisible(!action || action->isVisible());
+        }
+    }
+
+    void setCollapsed(RibbonGroup* q, bool on)
+    {
+        if (on && !collapsedButton) {
+            collapsedButton = new detail::RibbonGroupButton(q);
+            popup = new detail::RibbonGroupPopup(q);
+            QObject::connect(collapsedButton, &QToolButton::clicked, popup, &detail::RibbonGroupPopup::popup);
+        }
+        if (!collapsedButton)
+            return;
+        if (on) {
+            collapsedButton->setText(title);
+            collapsedButton->setIcon(icon.isNull() ? q->style()->standardIcon(QStyle::SP_FileDialogDetailedView) : icon);
+        } else {
+            popup->hide();
+        }
+        moveControlsTo(on ? static_cast<QWidget*>(popup) : q);
+        collapsedButton->setVisible(on);
+    }
 
     void prune()
     {
         controls.removeAll(nullptr);
+    }
+
+    // Appends a control made for action and adds the action to the group.
+    void adopt(RibbonGroup* q, RibbonControl* control, QAction* action)
+    {
+        control->setDefaultAction(action);
+        controls.append(control);
+        control->setParent(host(q));
+        control->sizeChanged(size);
+        control->show();
+        creatingAction = true;
+        q->QWidget::addAction(action);
+        creatingAction = false;
+        q->updateLayout();
     }
 
     // Puts the controls where the layout of the current size says, aligned
@@ -41,6 +95,12 @@ struct RibbonGroup::Private {
     void place(RibbonGroup* q)
     {
         prune();
+        if (collapsed()) {
+            const QSize hint = collapsedButton->sizeHint();
+            const int x = std::max(M::groupMarginSide, (q->width() - M::groupSeparatorWidth - hint.width()) / 2);
+            collapsedButton->setGeometry(x, M::groupMarginTop, hint.width(), q->height() - M::groupMarginTop - 3);
+            return;
+        }
         const detail::ControlsLayout layout = detail::groupControlsLayout(q, size);
         const int inner = q->width() - 2 * M::groupMarginSide - M::groupSeparatorWidth;
         int offset = 0;
@@ -124,16 +184,7 @@ QAction* RibbonGroup::addAction(const QIcon& icon, const QString& text, Qt::Tool
     // A popup mode only means something with a menu; without one the
     // button is a plain button (no arrow, no split).
     button->setPopupMode(menu ? mode : QToolButton::DelayedPopup);
-    auto* control = new detail::RibbonWidgetControl(this, button);
-    control->setDefaultAction(action);
-    d->controls.append(control);
-    control->setParent(this);
-    control->sizeChanged(d->size);
-    control->show();
-    d->creatingAction = true;
-    QWidget::addAction(action);
-    d->creatingAction = false;
-    updateLayout();
+    d->adopt(this, new detail::RibbonWidgetControl(this, button), action);
     return action;
 }
 
@@ -141,16 +192,7 @@ QAction* RibbonGroup::addWidget(QWidget* widget)
 {
     auto* action = new QWidgetAction(this);
     action->setText(widget->windowTitle());
-    auto* control = new detail::RibbonWidgetControl(this, widget);
-    control->setDefaultAction(action);
-    d->controls.append(control);
-    control->setParent(this);
-    control->sizeChanged(d->size);
-    control->show();
-    d->creatingAction = true;
-    QWidget::addAction(action);
-    d->creatingAction = false;
-    updateLayout();
+    d->adopt(this, new detail::RibbonWidgetControl(this, widget), action);
     return action;
 }
 
@@ -159,7 +201,7 @@ void RibbonGroup::addControl(RibbonControl* control)
     if (!control || d->controls.contains(control))
         return;
     d->controls.append(control);
-    control->setParent(this);
+    control->setParent(d->host(this));
     control->sizeChanged(d->size);
     control->show();
     updateLayout();
@@ -246,10 +288,13 @@ void RibbonGroup::setCurrentSize(Def::GroupSize size)
 {
     if (d->size == size)
         return;
+    const bool wasCollapsed = d->collapsed();
     d->size = size;
     for (const auto& control : d->controls)
         if (control)
             control->sizeChanged(size);
+    if (wasCollapsed != d->collapsed())
+        d->setCollapsed(this, d->collapsed());
     updateGeometry();
     updateLayout();
 }
@@ -292,6 +337,11 @@ void RibbonGroup::actionEvent(QActionEvent* event)
     QAction* action = event->action();
     switch (event->type()) {
     case QEvent::ActionAdded: {
+        // A command chosen from the popup of a reduced group closes it.
+        connect(action, &QAction::triggered, this, [this]() {
+            if (d->popup && d->popup->isVisible())
+                d->popup->close();
+        });
         if (d->creatingAction || controlByAction(action))
             break;
         // An action added from outside gets a small button (or its widget).
@@ -312,7 +362,7 @@ void RibbonGroup::actionEvent(QActionEvent* event)
         if (RibbonControl* before = controlByAction(event->before()))
             at = int(d->controls.indexOf(before));
         d->controls.insert(at, control);
-        control->setParent(this);
+        control->setParent(d->host(this));
         control->sizeChanged(d->size);
         control->setVisible(action->isVisible());
         updateLayout();
@@ -329,6 +379,7 @@ void RibbonGroup::actionEvent(QActionEvent* event)
         }
         break;
     case QEvent::ActionRemoved:
+        disconnect(action, &QAction::triggered, this, nullptr);
         if (RibbonControl* control = controlByAction(action)) {
             d->controls.removeAll(control);
             if (auto* wa = qobject_cast<QWidgetAction*>(action)) {
@@ -353,6 +404,8 @@ void RibbonGroup::paintEvent(QPaintEvent*)
     const int right = width() - 1;
     p.setPen(c.groupSeparator);
     p.drawLine(right, 4, right, height() - 4);
+    if (d->collapsed())
+        return; // the button carries the title
     const QRect caption(0, height() - M::groupCaptionHeight - 1, width() - M::groupSeparatorWidth,
                         M::groupCaptionHeight);
     p.setFont(titleFont());

@@ -32,13 +32,14 @@ struct RibbonPage::Private {
 
 RibbonPage::RibbonPage(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
-    setAutoFillBackground(false);
+    // The page paints all of itself; pages lying under the current one are
+    // then not painted at all.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 RibbonPage::RibbonPage(RibbonBar* bar, const QString& title) : RibbonPage(static_cast<QWidget*>(bar))
 {
     d->title = title;
-    hide();
 }
 
 RibbonPage::~RibbonPage() = default;
@@ -97,6 +98,9 @@ void RibbonPage::insertGroup(int index, RibbonGroup* group)
     if (!group)
         return;
     d->prune();
+    // A group moving over from another page leaves that page first.
+    if (RibbonPage* old = group->ribbonPage(); old && old != this)
+        old->detachGroup(group);
     d->groups.removeAll(group);
     if (index < 0 || index > d->groups.size())
         index = int(d->groups.size());
@@ -214,8 +218,11 @@ void RibbonPage::updateLayout()
     d->prune();
     const RibbonBar* bar = ribbonBar();
     const bool simplified = bar && bar->isSimplifiedModeEnabled();
-    const QList<Def::GroupSize> levels = simplified ? QList<Def::GroupSize>{Def::GroupSmall}
-                                                    : QList<Def::GroupSize>{Def::GroupLarge, Def::GroupSmall};
+    // Groups shrink from the right: first to small controls, then, when even
+    // that does not fit, to a single button that opens the group.
+    const QList<Def::GroupSize> levels =
+        simplified ? QList<Def::GroupSize>{Def::GroupSmall}
+                   : QList<Def::GroupSize>{Def::GroupLarge, Def::GroupSmall, Def::GroupPopup};
     // Widths per level: the kit's measure plus whatever a subclass's size
     // hint adds at the group's current size.
     QList<QList<int>> widths;

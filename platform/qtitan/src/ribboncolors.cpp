@@ -1,8 +1,9 @@
 #include "ribboncolors.h"
 
+#include "qtitan/Office2016Style.h"
+
 #include <QApplication>
 #include <QStyle>
-#include <QVariant>
 #include <QWidget>
 
 namespace Qtitan::detail {
@@ -124,10 +125,9 @@ const RibbonColors& colorsForTheme(int theme)
 int themeFor(const QWidget* w)
 {
     const QStyle* style = w ? w->style() : QApplication::style();
-    // The Office 2016 style publishes its theme as a property; it is read by
-    // name so colours do not depend on the style classes.
-    const QVariant theme = style ? style->property("qtitanTheme") : QVariant();
-    return theme.isValid() ? theme.toInt() : 0;
+    if (const auto* office = qobject_cast<const Office2016Style*>(style))
+        return office->theme();
+    return Office2016Style::Colorful;
 }
 
 QColor contextColorValue(ContextColor color)

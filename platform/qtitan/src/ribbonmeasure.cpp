@@ -51,7 +51,10 @@ QSize controlHintAt(const RibbonControl* control, Def::GroupSize size)
         if (button && image != Def::ImageNone
             && (current == Qt::ToolButtonTextUnderIcon || current == Qt::ToolButtonTextBesideIcon)) {
             const auto style = image == Def::ImageLarge ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
-            return ribbonButtonSize(toolButtonOption(button, style), button->fontMetrics());
+            // A minimum width given to the button (say, to fit either of two
+            // texts) holds at every size.
+            return ribbonButtonSize(toolButtonOption(button, style), button->fontMetrics())
+                .expandedTo(QSize(button->minimumWidth(), 0));
         }
     }
     return control->sizeHint();
@@ -102,6 +105,16 @@ ControlsLayout groupControlsLayout(const RibbonGroup* group, Def::GroupSize size
 
 int groupWidthAt(const RibbonGroup* group, Def::GroupSize size)
 {
+    if (size == Def::GroupPopup) {
+        // One large button with the title and an arrow stands for the group.
+        QStyleOptionToolButton option;
+        option.text = group->title();
+        option.icon = group->icon();
+        option.toolButtonStyle = Qt::ToolButtonTextUnderIcon;
+        option.features = QStyleOptionToolButton::HasMenu;
+        return ribbonButtonSize(option, QFontMetrics(group->font())).width() + 2 * M::groupMarginSide
+               + M::groupSeparatorWidth;
+    }
     const int content = groupControlsLayout(group, size).width;
     const QFontMetrics fm(group->titleFont());
     const int caption = fm.horizontalAdvance(group->title()) + 2 * M::groupMarginSide;

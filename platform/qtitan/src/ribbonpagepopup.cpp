@@ -24,11 +24,9 @@ void RibbonPagePopup::popup(RibbonPage* page)
     setGeometry(QRect(origin, QSize(m_bar->width(), RibbonMetrics::pageHeight)));
     const auto pages = findChildren<RibbonPage*>(Qt::FindDirectChildrenOnly);
     for (RibbonPage* other : pages)
-        if (other != page)
-            other->hide();
+        other->setGeometry(rect());
     if (page) {
-        page->setGeometry(rect());
-        page->show();
+        page->raise();
         page->updateLayout();
     }
     show();
@@ -59,8 +57,9 @@ void RibbonPagePopup::hideEvent(QHideEvent* event)
 void RibbonPagePopup::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_page)
-        m_page->setGeometry(rect());
+    const auto pages = findChildren<RibbonPage*>(Qt::FindDirectChildrenOnly);
+    for (RibbonPage* page : pages)
+        page->setGeometry(rect());
 }
 
 } // namespace Qtitan::detail

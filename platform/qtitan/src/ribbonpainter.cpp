@@ -1,5 +1,6 @@
 #include "ribbonpainter.h"
 
+#include "qtitan/StyleOptionGalleryItem.h"
 #include "ribboncolors.h"
 #include "ribbonmetrics.h"
 
@@ -105,18 +106,33 @@ QRect ribbonButtonMenuRect(const QStyleOptionToolButton& o)
     return QRect(r.right() - M::menuArrowWidth - 1, r.top(), M::menuArrowWidth + 2, r.height());
 }
 
-void paintDownArrow(QPainter* p, const QRect& rect, const QColor& color)
+namespace {
+
+// A small filled triangle centred in rect, pointing down (dir 1) or up (-1).
+void paintArrow(QPainter* p, const QRect& rect, const QColor& color, qreal dir)
 {
     const QPointF c = QRectF(rect).center();
     QPainterPath path;
-    path.moveTo(c.x() - 3.5, c.y() - 1.5);
-    path.lineTo(c.x() + 3.5, c.y() - 1.5);
-    path.lineTo(c.x(), c.y() + 2.0);
+    path.moveTo(c.x() - 3.5, c.y() - 1.5 * dir);
+    path.lineTo(c.x() + 3.5, c.y() - 1.5 * dir);
+    path.lineTo(c.x(), c.y() + 2.0 * dir);
     path.closeSubpath();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->fillPath(path, color);
     p->restore();
+}
+
+} // namespace
+
+void paintDownArrow(QPainter* p, const QRect& rect, const QColor& color)
+{
+    paintArrow(p, rect, color, 1);
+}
+
+void paintUpArrow(QPainter* p, const QRect& rect, const QColor& color)
+{
+    paintArrow(p, rect, color, -1);
 }
 
 void paintRibbonButton(QPainter* p, const QStyleOptionToolButton& o, const QWidget* widget)
@@ -207,6 +223,38 @@ void paintRibbonButton(QPainter* p, const QStyleOptionToolButton& o, const QWidg
             paintDownArrow(p, QRect(r.right() - M::menuArrowWidth - 1, r.top(), M::menuArrowWidth, r.height()),
                            arrowColor);
     }
+    p->restore();
+}
+
+void paintGalleryItem(QPainter* p, const StyleOptionGalleryItem& o, const QWidget* widget)
+{
+    const RibbonColors& c = colorsFor(widget);
+    const QRect r = o.rect;
+    const bool enabled = o.state & QStyle::State_Enabled;
+    p->save();
+    if (o.state & QStyle::State_On) {
+        p->fillRect(r, c.checkedFill);
+        p->setPen(QPen(c.selectionBorder, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+    } else if (enabled && (o.state & QStyle::State_MouseOver)) {
+        p->fillRect(r, c.hoverFill);
+        p->setPen(c.hoverBorder);
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    QRect content = r.marginsRemoved(o.margins);
+    if (!o.caption.isEmpty()) {
+        const QFontMetrics& fm = o.fontMetrics;
+        const int textHeight = fm.height();
+        p->setPen(enabled ? c.buttonText : c.disabledText);
+        if (widget)
+            p->setFont(widget->font());
+        p->drawText(QRect(content.left(), content.bottom() - textHeight + 1, content.width(), textHeight),
+                    Qt::AlignCenter, fm.elidedText(o.caption, Qt::ElideRight, content.width()));
+        content.setBottom(content.bottom() - textHeight);
+    }
+    if (!o.icon.isNull())
+        o.icon.paint(p, content, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
     p->restore();
 }
 

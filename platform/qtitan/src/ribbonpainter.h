@@ -1,5 +1,6 @@
-// Drawing and measuring of ribbon buttons, shared by RibbonButton (under any
-// style) and the kit's styles, so a button looks the same either way.
+// Drawing and measuring of ribbon buttons and gallery items, shared by the
+// widgets (under any style) and the kit's styles, so they look the same
+// either way.
 #pragma once
 
 #include <QRect>
@@ -12,10 +13,14 @@ class QPainter;
 class QStyleOptionToolButton;
 class QWidget;
 
+namespace Qtitan {
+class StyleOptionGalleryItem;
+}
+
 namespace Qtitan::detail {
 
 // A large button's text in one or two lines (a long text breaks at the space
-// nearest its middle); the arrow of a menu goes after the last line.
+// that balances the lines); the arrow of a menu goes after the last line.
 QStringList largeButtonLines(const QString& text, const QFontMetrics& fm);
 
 // Preferred size of a ribbon button for the option's style, text and features.
@@ -26,7 +31,12 @@ QRect ribbonButtonMenuRect(const QStyleOptionToolButton& option);
 
 void paintRibbonButton(QPainter* painter, const QStyleOptionToolButton& option, const QWidget* widget);
 
+// A gallery item: hovered or checked background, image inside the margins,
+// caption under it when there is one.
+void paintGalleryItem(QPainter* painter, const StyleOptionGalleryItem& option, const QWidget* widget);
+
 void paintDownArrow(QPainter* painter, const QRect& rect, const QColor& color);
+void paintUpArrow(QPainter* painter, const QRect& rect, const QColor& color);
 
 QString stripMnemonic(QString text);
 

@@ -12,7 +12,6 @@ RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
     : RibbonControl(group), m_content(content)
 {
     content->setParent(this);
-    content->installEventFilter(this);
     content->show();
     using Def = RibbonControlSizeDefinition;
     if (auto* button = qobject_cast<RibbonButton*>(content)) {
@@ -23,7 +22,8 @@ RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
         sizeDefinition(Def::GroupLarge)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
         sizeDefinition(Def::GroupMedium)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
         sizeDefinition(Def::GroupSmall)->setImageSize(Def::ImageSmall);
-        sizeDefinition(Def::GroupPopup)->setImageSize(Def::ImageSmall);
+        // The popup of a group reduced to one button shows it as it was.
+        sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
     }
     sizeChanged(Def::GroupLarge);
 }
@@ -81,14 +81,17 @@ void RibbonWidgetControl::resizeEvent(QResizeEvent*)
     m_content->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
 }
 
-bool RibbonWidgetControl::eventFilter(QObject* watched, QEvent* event)
+bool RibbonWidgetControl::event(QEvent* event)
 {
-    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+    // The content's size hint changed (text, icon, minimum size): the group
+    // lays out again.
+    if (event->type() == QEvent::LayoutRequest) {
         updateGeometry();
-        if (auto* group = parentGroup())
+        if (RibbonGroup* group = parentGroup(); group && parentWidget() == group)
             group->updateLayout();
+        return true;
     }
-    return RibbonControl::eventFilter(watched, event);
+    return RibbonControl::event(event);
 }
 
 } // namespace Qtitan::detail

@@ -24,7 +24,7 @@ public:
 protected:
     void applyImageSize(RibbonControlSizeDefinition::ControlImageSize size) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QPointer<QWidget> m_content;

@@ -57,13 +57,13 @@ TEST(RibbonBar, PagesAddInsertRemoveAndCurrent)
     EXPECT_EQ(insert->ribbonBar(), w.bar);
     EXPECT_EQ(w.bar->currentPageIndex(), 0);
     EXPECT_EQ(current.count(), 1);
-    EXPECT_TRUE(home->isVisible());
-    EXPECT_FALSE(view->isVisible());
+    const QPoint inPage = w.bar->pageAreaRect().center();
+    EXPECT_EQ(w.bar->childAt(inPage), home); // the current page lies on top
 
     w.bar->setCurrentPageIndex(2);
     EXPECT_EQ(w.bar->currentPage(), view);
-    EXPECT_TRUE(view->isVisible());
-    EXPECT_FALSE(home->isVisible());
+    EXPECT_EQ(w.bar->childAt(inPage), view);
+    EXPECT_TRUE(home->isVisible()); // pages on the bar count as shown
     w.bar->setCurrentPageIndex(7); // out of range: nothing
     EXPECT_EQ(w.bar->currentPageIndex(), 2);
 
@@ -160,7 +160,7 @@ TEST(RibbonBar, MinimisedShowsPageInPopupOnTabClick)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.at(0).at(0).toBool());
     EXPECT_EQ(w.bar->sizeHint().height(), w.bar->rowItemHeight());
-    EXPECT_FALSE(home->isVisible());
+    EXPECT_FALSE(home->isVisible()); // in the closed popup
     EXPECT_EQ(w.bar->pages(), (QList<RibbonPage*>{home, view})); // still the bar's pages
     EXPECT_EQ(home->ribbonBar(), w.bar);
 
@@ -184,6 +184,35 @@ TEST(RibbonBar, MinimisedShowsPageInPopupOnTabClick)
     EXPECT_EQ(view->parentWidget(), w.bar);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->geometry(), w.bar->pageAreaRect());
+}
+
+TEST(RibbonBar, PageHiddenByItsOwnerHidesItsTab)
+{
+    Window w;
+    RibbonPage* home = w.bar->addPage(QStringLiteral("Home"));
+    RibbonPage* view = w.bar->addPage(QStringLiteral("View"));
+    RibbonPage* help = w.bar->addPage(QStringLiteral("Help"));
+    w.bar->setCurrentPageIndex(1);
+    view->hide();
+    EXPECT_EQ(w.tabs().size(), 3);
+    QList<RibbonTab*> shownTabs;
+    for (RibbonTab* tab : w.tabs())
+        if (!tab->isHidden())
+            shownTabs << tab;
+    ASSERT_EQ(shownTabs.size(), 2);
+    EXPECT_EQ(shownTabs[1]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(shownTabs[1]->x(), shownTabs[0]->geometry().right() + 1 + 2); // no gap where View was
+    EXPECT_EQ(w.bar->currentPage(), help);
+    w.bar->setCurrentPageIndex(1); // a hidden page cannot be made current
+    EXPECT_EQ(w.bar->currentPage(), help);
+
+    w.bar->setMinimized(true); // survives the trip through the popup
+    w.bar->setMinimized(false);
+    EXPECT_TRUE(view->isHidden());
+    EXPECT_FALSE(home->isHidden());
+    view->show();
+    w.bar->setCurrentPageIndex(1);
+    EXPECT_EQ(w.bar->currentPage(), view);
 }
 
 TEST(RibbonBar, DoubleClickOnTabTogglesMinimised)

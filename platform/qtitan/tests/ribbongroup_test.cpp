@@ -120,6 +120,11 @@ TEST(RibbonGroup, SizeDefinitionsDecideLargeOrSmall)
     EXPECT_EQ(control->sizeDefinition(Def::GroupSmall)->imageSize(), Def::ImageSmall);
     EXPECT_EQ(control->height(), 66);
 
+    // A minimum width holds, so a text switched later does not move things.
+    f.buttonOf(group, picture)->setMinimumWidth(120);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(control->width(), 120);
+
     control->sizeDefinition(Def::GroupLarge)->setImageSize(Def::ImageSmall);
     EXPECT_EQ(f.buttonOf(group, picture)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(control->height(), 22);
@@ -168,6 +173,54 @@ TEST(RibbonGroup, NarrowPageReducesGroupsFromTheRight)
     f.bar->setSimplifiedModeEnabled(true);
     for (RibbonGroup* group : groups)
         EXPECT_EQ(group->currentSize(), Def::GroupSmall);
+}
+
+TEST(RibbonGroup, VeryNarrowPageFoldsGroupsIntoButtonsThatOpenThem)
+{
+    Fixture f(2000);
+    QList<RibbonGroup*> groups;
+    QList<QAction*> first;
+    for (int g = 0; g < 3; ++g) {
+        RibbonGroup* group = f.page->addGroup(QStringLiteral("Group %1").arg(g));
+        for (int i = 0; i < 4; ++i) {
+            QAction* a = group->addAction(colourIcon(Qt::darkCyan), QStringLiteral("Command %1").arg(i),
+                                          Qt::ToolButtonTextUnderIcon);
+            if (i == 0)
+                first << a;
+        }
+        groups << group;
+    }
+    const int full = f.page->sizeHint().width();
+    f.window.resize(full / 2, 300);
+    f.bar->resize(full / 2, f.bar->height());
+    RibbonGroup* last = groups.last();
+    ASSERT_EQ(last->currentSize(), Def::GroupPopup);
+    RibbonControl* control = last->controlByAction(first.last());
+    QWidget* popup = control->parentWidget();
+    ASSERT_NE(popup, last); // the controls wait in the popup
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(control->parentGroup(), last);
+    EXPECT_LT(last->width(), 100);
+
+    // The group's one button opens the popup with the controls at full size.
+    RibbonButton* opener = nullptr;
+    for (RibbonButton* b : last->findChildren<RibbonButton*>(Qt::FindDirectChildrenOnly))
+        opener = b;
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->text(), last->title());
+    QTest::mouseClick(opener, Qt::LeftButton);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->windowFlags() & Qt::Popup);
+    EXPECT_EQ(control->height(), 66);
+    first.last()->trigger(); // a command chosen there closes it
+    EXPECT_FALSE(popup->isVisible());
+
+    f.window.resize(full + 40, 300);
+    f.bar->resize(full + 40, f.bar->height());
+    EXPECT_EQ(last->currentSize(), Def::GroupLarge);
+    EXPECT_EQ(control->parentWidget(), last);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_FALSE(opener->isVisible());
 }
 
 TEST(RibbonGroup, ControlAddedToAReducedGroupTakesTheGroupsSize)

@@ -85,6 +85,11 @@ public:
 
     void updateLayout();
 
+    // Made on first use by createCustomizeManagerInstance(); owned by the bar.
+    RibbonCustomizeManager* customizeManager();
+    // Made on first use; owned by the bar.
+    RibbonCustomizeDialog* customizeDialog();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
@@ -99,6 +104,8 @@ Q_SIGNALS:
     void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event);
 
 protected:
+    virtual RibbonCustomizeManager* createCustomizeManagerInstance();
+
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,107 @@
+#include "qtitan/Office2016Style.h"
+
+#include "qtitan/RibbonButton.h"
+#include "ribboncolors.h"
+#include "ribbonpainter.h"
+
+#include <QApplication>
+#include <QStyleOptionToolButton>
+#include <QWidget>
+
+namespace Qtitan {
+
+struct Office2016Style::Private {
+    Theme theme = Colorful;
+};
+
+Office2016Style::Office2016Style() : d(std::make_unique<Private>())
+{
+}
+
+Office2016Style::~Office2016Style() = default;
+
+Office2016Style::Theme Office2016Style::theme() const
+{
+    return d->theme;
+}
+
+void Office2016Style::setTheme(Theme theme)
+{
+    if (d->theme == theme)
+        return;
+    d->theme = theme;
+    if (QApplication::style() == this || (QApplication::style() && QApplication::style()->proxy() == this)) {
+        QApplication::setPalette(standardPalette());
+        const auto widgets = QApplication::allWidgets();
+        for (QWidget* w : widgets)
+            w->update();
+    }
+    emit themeChanged(theme);
+}
+
+QPalette Office2016Style::standardPalette() const
+{
+    const detail::RibbonColors& c = detail::colorsForTheme(d->theme);
+    QPalette p = baseStyle() ? baseStyle()->standardPalette() : QProxyStyle::standardPalette();
+    const bool dark = d->theme == DarkGray || d->theme == Black;
+    if (dark) {
+        const QColor text = c.buttonText;
+        p.setColor(QPalette::Window, c.page);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Base, c.popupBackground);
+        p.setColor(QPalette::AlternateBase, c.page);
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Button, c.page.lighter(115));
+        p.setColor(QPalette::ButtonText, text);
+        p.setColor(QPalette::BrightText, Qt::white);
+        p.setColor(QPalette::ToolTipBase, c.tipBackground);
+        p.setColor(QPalette::ToolTipText, c.tipText);
+        p.setColor(QPalette::PlaceholderText, c.disabledText);
+        p.setColor(QPalette::Light, c.page.lighter(150));
+        p.setColor(QPalette::Midlight, c.page.lighter(125));
+        p.setColor(QPalette::Mid, c.page.darker(120));
+        p.setColor(QPalette::Dark, c.page.darker(150));
+        p.setColor(QPalette::Shadow, Qt::black);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, c.disabledText);
+        p.setColor(QPalette::Disabled, QPalette::Text, c.disabledText);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, c.disabledText);
+    } else {
+        p.setColor(QPalette::Window, c.page);
+        p.setColor(QPalette::ButtonText, c.buttonText);
+        p.setColor(QPalette::WindowText, c.buttonText);
+    }
+    p.setColor(QPalette::Highlight, QColor(0x2b, 0x57, 0x9a));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+int Office2016Style::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                               QStyleHintReturn* returnData) const
+{
+    return OfficeStyle::styleHint(hint, option, widget, returnData);
+}
+
+QPixmap Office2016Style::standardPixmap(StandardPixmap pixmap, const QStyleOption* option,
+                                        const QWidget* widget) const
+{
+    return OfficeStyle::standardPixmap(pixmap, option, widget);
+}
+
+QIcon Office2016Style::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    return OfficeStyle::standardIcon(icon, option, widget);
+}
+
+QRect Office2016Style::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                      SubControl subControl, const QWidget* widget) const
+{
+    // The menu part of a ribbon split button is its lower part (large) or its
+    // arrow (small), which is what a click is tested against.
+    if (control == CC_ToolButton && subControl == SC_ToolButtonMenu && qobject_cast<const RibbonButton*>(widget)) {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option))
+            return detail::ribbonButtonMenuRect(*button);
+    }
+    return OfficeStyle::subControlRect(control, option, subControl, widget);
+}
+
+} // namespace Qtitan

@@ -1,0 +1,132 @@
+#include "qtitan/RibbonCustomizeDialog.h"
+
+#include "qtitan/RibbonBar.h"
+#include "qtitan/RibbonBarCustomizePage.h"
+#include "qtitan/RibbonCustomizeManager.h"
+#include "ribbongeneralpage.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace Qtitan {
+
+struct RibbonCustomizeDialog::Private {
+    QPointer<RibbonBar> bar;
+    QListWidget* list = nullptr;
+    // The pages, shown one at a time. Not a QStackedWidget: that raises the
+    // current page, which would change the order the pages' widgets are
+    // found in.
+    QList<QWidget*> pages;
+    detail::RibbonGeneralPage* general = nullptr;
+    RibbonBarCustomizePage* ribbon = nullptr;
+};
+
+RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(std::make_unique<Private>())
+{
+    d->bar = bar;
+    setWindowTitle(tr("Customize the Ribbon"));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    d->list = new QListWidget(this);
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::NoFrame);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setObjectName(QStringLiteral("frameLayout"));
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(d->list);
+    body->addWidget(frame, 1);
+    layout->addLayout(body);
+
+    // Page 0 first, then page 1: the pages' widgets are made in this order.
+    d->general = new detail::RibbonGeneralPage(bar, frame);
+    d->ribbon = new RibbonBarCustomizePage(bar, frame);
+    d->pages = {d->general, d->ribbon};
+    for (QWidget* page : d->pages)
+        frameLayout->addWidget(page);
+    d->list->addItem(tr("General"));
+    d->list->addItem(tr("Customize Ribbon"));
+    d->list->setFixedWidth(d->list->sizeHintForColumn(0) + 2 * d->list->frameWidth() + 16);
+    connect(d->list, &QListWidget::currentRowChanged, this, [this](int row) {
+        for (int i = 0; i < d->pages.size(); ++i)
+            d->pages[i]->setVisible(i == row);
+    });
+    d->list->setCurrentRow(0);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    // Connected before anyone else can connect: OK has applied the layout by
+    // the time other receivers of accepted() run.
+    connect(buttons, &QDialogButtonBox::accepted, this, &RibbonCustomizeDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &RibbonCustomizeDialog::reject);
+    // Compact to start with: the layout's minimum size keeps the pages
+    // usable, and an application may widen the dialog from here.
+    resize(400, 520);
+}
+
+RibbonCustomizeDialog::~RibbonCustomizeDialog() = default;
+
+RibbonBar* RibbonCustomizeDialog::ribbonBar() const
+{
+    return d->bar;
+}
+
+int RibbonCustomizeDialog::pageCount() const
+{
+    return int(d->pages.size());
+}
+
+QWidget* RibbonCustomizeDialog::pageByIndex(int index) const
+{
+    return d->pages.value(index);
+}
+
+int RibbonCustomizeDialog::currentPageIndex() const
+{
+    return d->list->currentRow();
+}
+
+void RibbonCustomizeDialog::setCurrentPageIndex(int index)
+{
+    if (index >= 0 && index < d->pages.size())
+        d->list->setCurrentRow(index);
+}
+
+void RibbonCustomizeDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible() && d->bar) {
+        if (RibbonCustomizeManager* manager = d->bar->customizeManager())
+            manager->setEditMode(true);
+        d->general->setupPage();
+        d->ribbon->setupPage();
+    }
+    QDialog::setVisible(visible);
+}
+
+void RibbonCustomizeDialog::accept()
+{
+    if (d->bar) {
+        if (RibbonCustomizeManager* manager = d->bar->customizeManager()) {
+            d->ribbon->applyChanges();
+            manager->commit();
+            manager->setEditMode(false);
+        }
+    }
+    QDialog::accept();
+}
+
+void RibbonCustomizeDialog::reject()
+{
+    if (d->bar) {
+        if (RibbonCustomizeManager* manager = d->bar->customizeManager())
+            manager->setEditMode(false);
+    }
+    QDialog::reject();
+}
+
+} // namespace Qtitan

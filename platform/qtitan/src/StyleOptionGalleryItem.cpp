@@ -1,0 +1,9 @@
+#include "qtitan/StyleOptionGalleryItem.h"
+
+namespace Qtitan {
+
+StyleOptionGalleryItem::StyleOptionGalleryItem() : QStyleOption(Version, Type)
+{
+}
+
+} // namespace Qtitan

@@ -1,0 +1,272 @@
+#include "qtitan/OfficePopupMenu.h"
+#include "qtitan/RibbonBar.h"
+#include "qtitan/RibbonGallery.h"
+#include "qtitan/RibbonGalleryControl.h"
+#include "qtitan/RibbonGalleryGroup.h"
+#include "qtitan/RibbonGalleryItem.h"
+#include "qtitan/RibbonGroup.h"
+#include "qtitan/RibbonPage.h"
+
+#include <QMainWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace Qtitan;
+
+namespace {
+
+// A sprite of three 10x10 cells: red, green, blue.
+QPixmap sprite()
+{
+    QPixmap map(30, 10);
+    QPainter p(&map);
+    p.fillRect(0, 0, 10, 10, Qt::red);
+    p.fillRect(10, 0, 10, 10, Qt::green);
+    p.fillRect(20, 0, 10, 10, Qt::blue);
+    return map;
+}
+
+QColor centreOf(const QIcon& icon)
+{
+    return icon.pixmap(10, 10).toImage().pixelColor(5, 5);
+}
+
+TEST(RibbonGalleryGroup, ItemsSeparatorsAndSpriteCells)
+{
+    RibbonGalleryGroup group;
+    QSignalSpy changed(&group, &RibbonGalleryGroup::itemsChanged);
+    RibbonGalleryItem* heading = group.addSeparator(QStringLiteral("Colours"));
+    RibbonGalleryItem* green = group.addItemFromMap(QString(), 1, sprite(), QSize(10, 10), QColor());
+    RibbonGalleryItem* blue = group.addItemFromMap(QString(), 2, sprite(), QSize(10, 10), QColor());
+    RibbonGalleryItem* outside = group.addItemFromMap(QString(), 7, sprite(), QSize(10, 10), QColor());
+    QPixmap keyed(10, 10);
+    keyed.fill(Qt::magenta);
+    RibbonGalleryItem* clear = group.addItem(QStringLiteral("Clear"), keyed, Qt::magenta);
+    auto* appended = new RibbonGalleryItem;
+    group.appendItem(appended);
+
+    EXPECT_EQ(group.itemCount(), 6);
+    EXPECT_GE(changed.count(), 6);
+    EXPECT_TRUE(heading->isSeparator());
+    EXPECT_EQ(heading->caption(), QStringLiteral("Colours"));
+    EXPECT_FALSE(green->isSeparator());
+    EXPECT_EQ(centreOf(green->icon()), QColor(Qt::green));
+    EXPECT_EQ(centreOf(blue->icon()), QColor(Qt::blue));
+    EXPECT_TRUE(outside->icon().isNull()); // no cell 7 in a three-cell sprite
+    EXPECT_EQ(clear->icon().pixmap(10, 10).toImage().pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(appended->group(), &group);
+    EXPECT_EQ(appended->index(), 5);
+    EXPECT_EQ(group.item(6), nullptr);
+
+    green->setData(777, QStringLiteral("ID_COLOUR"));
+    green->setData(778, 12);
+    green->setToolTip(QStringLiteral("Green"));
+    EXPECT_EQ(green->data(777).toString(), QStringLiteral("ID_COLOUR"));
+    EXPECT_EQ(green->data(778).toInt(), 12);
+    EXPECT_EQ(green->toolTip(), QStringLiteral("Green"));
+    EXPECT_FALSE(green->data(780).isValid());
+
+    delete blue; // deleted directly: drops out
+    EXPECT_EQ(group.itemCount(), 5);
+    EXPECT_EQ(group.indexOf(clear), 3);
+    group.clear();
+    EXPECT_EQ(group.itemCount(), 0);
+}
+
+TEST(RibbonGalleryGroup, SharedParentlessGroupIsDeletedOnceByTheLastGallery)
+{
+    QPointer<RibbonGalleryGroup> shared = new RibbonGalleryGroup;
+    shared->addItem(QStringLiteral("a"));
+    auto* first = new RibbonGallery;
+    auto* second = new RibbonGallery;
+    first->setGalleryGroup(shared);
+    second->setGalleryGroup(shared);
+    delete first;
+    ASSERT_FALSE(shared.isNull());
+    EXPECT_EQ(second->itemCount(), 1);
+    delete second;
+    EXPECT_TRUE(shared.isNull());
+
+    // Showing another group lets go of the old one.
+    QPointer<RibbonGalleryGroup> old = new RibbonGalleryGroup;
+    RibbonGallery gallery;
+    gallery.setGalleryGroup(old);
+    gallery.setGalleryGroup(new RibbonGalleryGroup);
+    EXPECT_TRUE(old.isNull());
+
+    // A group with a parent stays its parent's.
+    QObject owner;
+    QPointer<RibbonGalleryGroup> owned = new RibbonGalleryGroup(&owner);
+    {
+        RibbonGallery a;
+        a.setGalleryGroup(owned);
+    }
+    EXPECT_FALSE(owned.isNull());
+
+    // Deleting a shown group yourself is allowed.
+    auto* mine = new RibbonGalleryGroup;
+    RibbonGallery b;
+    b.setGalleryGroup(mine);
+    delete mine;
+    EXPECT_EQ(b.galleryGroup(), nullptr);
+    EXPECT_EQ(b.itemCount(), 0);
+}
+
+TEST(RibbonGallery, GridSeparatorsAndSizeHint)
+{
+    // Two headed groups of 7 and 3 items of 71x61 in five columns.
+    auto* group = new RibbonGalleryGroup;
+    group->addSeparator(QStringLiteral("Classic"));
+    for (int i = 0; i < 7; ++i)
+        group->addItem(QString());
+    group->addSeparator(QStringLiteral("Modern"));
+    for (int i = 0; i < 3; ++i)
+        group->addItem(QString());
+    RibbonGallery gallery;
+    gallery.setGalleryGroup(group);
+    gallery.setItemSize(QSize(71, 61));
+    gallery.setColumnCount(5);
+    EXPECT_EQ(gallery.sizeHint(), QSize(5 * 71 + 2, 2 * 19 + 3 * 61 + 2));
+
+    gallery.resize(gallery.sizeHint());
+    const QPoint origin(1, 1);
+    EXPECT_EQ(gallery.itemRect(0), QRect(origin, QSize(5 * 71, 19)));
+    EXPECT_EQ(gallery.itemRect(1), QRect(origin + QPoint(0, 19), QSize(71, 61)));
+    EXPECT_EQ(gallery.itemRect(6), QRect(origin + QPoint(0, 19 + 61), QSize(71, 61))); // sixth item wraps
+    EXPECT_EQ(gallery.itemRect(8).top(), 1 + 19 + 2 * 61);                           // second heading
+    EXPECT_EQ(gallery.itemAt(gallery.itemRect(9).center()), group->item(9));
+
+    gallery.setLabelsVisible(false); // headings take no room: ten items in two rows
+    EXPECT_EQ(gallery.sizeHint().height(), 2 * 61 + 2);
+    gallery.setLabelsVisible(true);
+    group->item(0)->setVisible(false);
+    group->item(8)->setVisible(false);
+    EXPECT_EQ(gallery.sizeHint().height(), 2 * 61 + 2);
+    EXPECT_TRUE(gallery.itemRect(0).isNull());
+
+    gallery.resize(300, 170);
+    gallery.bestFit();
+    EXPECT_EQ(gallery.columnCount(), (300 - 2) / 71);
+}
+
+TEST(RibbonGallery, ClickChecksTheItemAndReportsIt)
+{
+    auto* group = new RibbonGalleryGroup;
+    for (int i = 0; i < 6; ++i)
+        group->addItem(QStringLiteral("Item %1").arg(i));
+    group->item(4)->setEnabled(false);
+    RibbonGallery gallery;
+    gallery.setGalleryGroup(group);
+    gallery.setItemSize(QSize(40, 40));
+    gallery.setColumnCount(3);
+    gallery.resize(gallery.sizeHint());
+    gallery.show();
+    QSignalSpy clicked(&gallery, &RibbonGallery::itemClicked);
+
+    QTest::mouseClick(&gallery, Qt::LeftButton, {}, gallery.itemRect(2).center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<RibbonGalleryItem*>(), group->item(2));
+    EXPECT_EQ(gallery.checkedItem(), group->item(2));
+    EXPECT_EQ(gallery.checkedIndex(), 2);
+
+    QTest::mouseClick(&gallery, Qt::LeftButton, {}, gallery.itemRect(4).center()); // disabled
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(gallery.checkedIndex(), 2);
+
+    gallery.hideSelection();
+    EXPECT_TRUE(gallery.isSelectionHidden());
+    gallery.setCheckedIndex(5);
+    EXPECT_FALSE(gallery.isSelectionHidden());
+    gallery.setCheckedIndex(-1);
+    EXPECT_EQ(gallery.checkedItem(), nullptr);
+    RibbonGalleryGroup foreign;
+    gallery.setCheckedItem(foreign.addItem(QStringLiteral("x"))); // not this gallery's item
+    EXPECT_EQ(gallery.checkedItem(), nullptr);
+
+    QWheelEvent none(QPointF(5, 5), gallery.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 0), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&gallery, &none);
+    EXPECT_FALSE(none.isAccepted());
+}
+
+TEST(RibbonGallery, ClickInsideAMenuClosesIt)
+{
+    QWidget host;
+    host.show();
+    OfficePopupMenu* menu = OfficePopupMenu::createPopupMenu(&host);
+    auto* gallery = new RibbonGallery;
+    auto* group = new RibbonGalleryGroup;
+    group->addItem(QStringLiteral("one"));
+    gallery->setGalleryGroup(group);
+    gallery->resize(200, 100);
+    menu->addWidget(gallery);
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QSignalSpy clicked(gallery, &RibbonGallery::itemClicked);
+    const QPoint at = gallery->itemRect(0).center();
+    QTest::mousePress(gallery, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+TEST(RibbonGalleryControl, HoldsItsGalleryOnARibbonGroup)
+{
+    QMainWindow window;
+    auto* bar = new RibbonBar(&window);
+    window.setMenuBar(bar);
+    window.resize(1000, 300);
+    RibbonGroup* ribbonGroup = bar->addPage(QStringLiteral("Design"))->addGroup(QStringLiteral("Styles"));
+    window.show();
+
+    auto* control = new RibbonGalleryControl;
+    using Def = RibbonControlSizeDefinition;
+    for (Def::GroupSize size : {Def::GroupLarge, Def::GroupPopup}) {
+        control->sizeDefinition(size)->setMaximumItemCount(5);
+        control->sizeDefinition(size)->setMinimumItemCount(5);
+    }
+    control->setContentsMargins(0, 0, 0, 0);
+    ribbonGroup->addControl(control);
+    auto* gallery = new RibbonGallery(control);
+    auto* group = new RibbonGalleryGroup;
+    for (int i = 0; i < 11; ++i)
+        group->addItem(QString());
+    gallery->setBorderVisible(true);
+    gallery->setLabelsVisible(false);
+    gallery->setRowCount(1);
+    gallery->setItemSize(QSize(43, 53));
+    gallery->setColumnCount(5);
+    gallery->setGalleryGroup(group);
+    gallery->setScrollAnimationEnabled(false);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(control->widget(), gallery);
+    EXPECT_EQ(control->width(), 5 * 43 + 2 + 15);
+    EXPECT_EQ(control->height(), 66);
+    EXPECT_EQ(gallery->geometry(), control->rect());
+    EXPECT_FALSE(gallery->verticalScrollBar()->isVisible()); // buttons scroll it on the ribbon
+
+    // The lower button opens the drop-down.
+    auto* popup = OfficePopupMenu::createPopupMenu(&window);
+    popup->addAction(QStringLiteral("More styles"));
+    gallery->setPopupMenu(popup);
+    bool shown = false;
+    QObject::connect(popup, &QMenu::aboutToShow, [&] {
+        shown = true;
+        QTimer::singleShot(0, popup, &QMenu::close);
+    });
+    QTest::mouseClick(gallery, Qt::LeftButton, {}, QPoint(gallery->width() - 7, gallery->height() - 5));
+    EXPECT_TRUE(shown);
+
+    // The middle button scrolls one row down.
+    QTest::mouseClick(gallery, Qt::LeftButton, {}, QPoint(gallery->width() - 7, gallery->height() / 2));
+    EXPECT_EQ(gallery->verticalScrollBar()->value(), 53);
+}
+
+} // namespace
