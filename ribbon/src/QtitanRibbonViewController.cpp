@@ -1,6 +1,9 @@
 #include "ribbondeck/QtitanRibbonViewController.h"
 
 #include "ContextualPages/CContextualPageHelper.h"
+#include "Customization/CRibbonConfigurationManager.h"
+#include "OvqDataParserUtilities.h"
+#include "WindowEvents/OvqLocalMonitorForEvents.h"
 #include "CvqApplication.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonPage.h"
@@ -16,6 +19,7 @@
 #include <cocoa/hostwindow.h>
 #include <cocoa/notifications.h>
 
+#include <qtitan/RibbonCustomizeDialog.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 #include <qtitan/ToolTip.h>
@@ -129,6 +133,8 @@ struct QtitanRibbonViewController::Private {
     int titleBarHeight = 0;
     cocoa::Bundle* bundle = nullptr;
     QPointer<QWidget> view;
+    std::unique_ptr<Quillmap::CRibbonConfigurationManager> ribbonConfigurationMgr;
+    std::unique_ptr<OvqLocalMonitorForEvents> localMonitor;
 };
 
 QtitanRibbonViewController::QtitanRibbonViewController()
@@ -148,8 +154,10 @@ QtitanRibbonViewController::QtitanRibbonViewController()
 QtitanRibbonViewController::~QtitanRibbonViewController()
 {
     cocoa::NotificationCenter::defaultCenter()->removeObserver(this);
+    d->localMonitor.reset();
     // The customisation is stored while the ribbon still exists.
     saveRibbonSettings();
+    d->ribbonConfigurationMgr.reset();
     if (d->ribbonBar) {
         cleanRibbonBar();
         delete d->ribbonBar.data();
@@ -234,6 +242,7 @@ void QtitanRibbonViewController::setupRibbonControls()
     alwaysShowToolTips(true);
     d->ribbonNativeWidget->show();
     d->ribbonBar->show();
+    d->localMonitor = std::make_unique<OvqLocalMonitorForEvents>(this);
 
     connect(d->ribbonBar, &Qtitan::RibbonBar::minimizationChanged, this, [weak](bool) {
         if (weak)
@@ -271,6 +280,9 @@ void QtitanRibbonViewController::createRibbonBar()
         s_ribbonMinimumHeight = bar->rowItemHeight() + d->titleBarHeight;
     d->view->setFixedHeight(s_ribbonMaximumHeight - d->titleBarHeight);
 
+    if (d->ribbonConfigurationMgr)
+        d->ribbonConfigurationMgr->readSettings();
+
     bar->setDataForEventFilter();
     bar->setFrameThemeEnabled(false);
     bar->endUpdate();
@@ -297,8 +309,20 @@ int QtitanRibbonViewController::ribbonHeight()
 
 void QtitanRibbonViewController::customization()
 {
-    // The customisation managers of the ribbon are not part of this build:
-    // there is nothing to store or restore yet.
+    const QVariantMap root = OvqDataParserUtilities::loadPlistData(QStringLiteral("QtitanRibbonToolbarConfig"));
+    d->ribbonConfigurationMgr.reset();
+    d->ribbonConfigurationMgr = std::make_unique<Quillmap::CRibbonConfigurationManager>(
+        d->ribbonBar, root.value(QStringLiteral("CustomizeItems")).toList());
+}
+
+Quillmap::CRibbonConfigurationManager* QtitanRibbonViewController::configurationManager() const
+{
+    return d->ribbonConfigurationMgr.get();
+}
+
+OvqLocalMonitorForEvents* QtitanRibbonViewController::localMonitor() const
+{
+    return d->localMonitor.get();
 }
 
 void QtitanRibbonViewController::cleanRibbonBar()
@@ -381,12 +405,20 @@ bool QtitanRibbonViewController::isMinimizedRibbon() const
 
 void QtitanRibbonViewController::saveRibbonSettings()
 {
-    // Stored by the customisation manager, which this build does not have yet.
+    if (d->ribbonConfigurationMgr)
+        d->ribbonConfigurationMgr->writeSettings();
 }
 
 void QtitanRibbonViewController::customizeRibbon()
 {
-    // The customise dialog is not part of this build.
+    if (!d->ribbonBar)
+        return;
+    Qtitan::RibbonCustomizeDialog* dialog = d->ribbonBar->customizeDialog();
+    Q_ASSERT_X(dialog, "customizeRibbon", "the ribbon has no customise dialog");
+    if (!dialog)
+        return;
+    dialog->setCurrentPageIndex(1);
+    dialog->show();
 }
 
 void QtitanRibbonViewController::viewWillLayout()

@@ -78,8 +78,10 @@ void writeFixtureDescriptions(FixtureBundle& bundle)
                                             {"Groups", QVariantList{timeGroup}}});
 }
 
-FixtureWindow::FixtureWindow()
+FixtureWindow::FixtureWindow(bool keepStoredCustomisation)
 {
+    if (!keepStoredCustomisation)
+        clearRibbonSettings();
     writeFixtureDescriptions(bundle);
     window = std::make_unique<cocoa::HostWindow>();
     mapView = new QLineEdit;

@@ -24,7 +24,9 @@ namespace ribbontest {
 void writeFixtureDescriptions(FixtureBundle& bundle);
 
 struct FixtureWindow {
-    FixtureWindow();
+    // Starts from the descriptions alone unless the stored customisation is
+    // to be kept (a restart).
+    explicit FixtureWindow(bool keepStoredCustomisation = false);
     ~FixtureWindow();
 
     FixtureBundle bundle;

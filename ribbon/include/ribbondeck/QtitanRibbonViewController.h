@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class OvqLocalMonitorForEvents;
 class QWidget;
 class QtitanRibbonDataParser;
 
@@ -27,6 +28,7 @@ class RibbonPage;
 
 namespace Quillmap {
 class CContextualIndexViewPageHelper;
+class CRibbonConfigurationManager;
 class CvqApplication;
 class CvqRibbonBar;
 
@@ -89,6 +91,10 @@ public:
     void saveRibbonSettings();
 
     Quillmap::CvqRibbonBar* ribbonBar() const;
+    // This window's customisation (null before the ribbon is built).
+    Quillmap::CRibbonConfigurationManager* configurationManager() const;
+    // The window's event monitor (null before the ribbon is built).
+    OvqLocalMonitorForEvents* localMonitor() const;
     QWidget* mainParentWidget() const;
     Qtitan::RibbonPage* createPageWithData(const QVariantMap& page, QtitanRibbonDataParser* parser);
     Quillmap::CContextualIndexViewPageHelper* contextualIndexViewPageHelper(const QString& identifier) const;
