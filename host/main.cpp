@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -23,7 +24,14 @@ bool saveScreenshot(QWidget* window, const QString& path)
     // Let layouts and deferred paints settle before grabbing.
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return window->grab().save(path, "PNG");
+    QPixmap shot = window->grab();
+    // Open popups (menus a feature opened) are windows of their own: draw them in.
+    QPainter painter(&shot);
+    for (QWidget* popup : QApplication::topLevelWidgets())
+        if (popup->isVisible() && popup->windowType() == Qt::Popup)
+            painter.drawPixmap(popup->geometry().topLeft() - window->geometry().topLeft(), popup->grab());
+    painter.end();
+    return shot.save(path, "PNG");
 }
 
 } // namespace

@@ -23,10 +23,14 @@
 #include <QMenu>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
 #include <QSet>
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -40,6 +44,7 @@ struct RibbonModel {
                           QStringLiteral("ID_INSERT_TASK_INFORMATION")};
     QSet<QString> checkedCommands;          // menu entries the user checked, by command and tag
     QString usedTextMarker = QStringLiteral("ID_TEXT_MARKER_1");
+    QString mapStyle = QStringLiteral("Classic"); // the current map style, by file name
     QVariantMap data;                       // the sample host data: menus, resources, account
 };
 
@@ -94,6 +99,11 @@ public:
         parser.addOption({QStringLiteral("ribbon-click"),
                           QStringLiteral("Trigger the ribbon control with this identifier once the window shows."),
                           QStringLiteral("identifier")});
+        parser.addOption({QStringLiteral("ribbon-page"), QStringLiteral("Show the ribbon page with this index."),
+                          QStringLiteral("index")});
+        parser.addOption({QStringLiteral("ribbon-open"),
+                          QStringLiteral("Open the menus of these ribbon controls (comma-separated identifiers)."),
+                          QStringLiteral("identifiers")});
     }
 
     void prepare(const QCommandLineParser& parser) override
@@ -132,6 +142,12 @@ public:
         const QString click = context.options->value(QStringLiteral("ribbon-click"));
         if (!click.isEmpty())
             QTimer::singleShot(0, m_controller.get(), [this, click] { clickControl(click); });
+        if (context.options->isSet(QStringLiteral("ribbon-page")) && m_controller->ribbonBar())
+            m_controller->ribbonBar()->setCurrentPageIndex(context.options->value(QStringLiteral("ribbon-page")).toInt());
+        const QStringList open =
+            context.options->value(QStringLiteral("ribbon-open")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!open.isEmpty())
+            QTimer::singleShot(0, m_controller.get(), [this, open] { openMenus(open); });
     }
 
     void stop() override
@@ -160,6 +176,50 @@ private:
         m_model.data = absolutePaths(cocoa::PropertyList::readFile(sample.filePath(QStringLiteral("host-data.plist"))),
                                      sample)
                            .toMap();
+        // The map styles: files by absolute path, previews as images.
+        QVariantMap styles = m_model.data.value(QStringLiteral("mapStyle")).toMap();
+        const auto perGroup = [&sample](const QVariant& groups, bool load) {
+            QVariantList result;
+            for (const QVariant& group : groups.toList()) {
+                QVariantList entries;
+                for (const QVariant& name : group.toList()) {
+                    const QString path = sample.absoluteFilePath(name.toString());
+                    entries << (load ? QVariant(QImage(path)) : QVariant(path));
+                }
+                result << QVariant(entries);
+            }
+            return result;
+        };
+        styles.insert(QStringLiteral("groupPaths"), perGroup(styles.value(QStringLiteral("groupPaths")), false));
+        styles.insert(QStringLiteral("groupImages"), perGroup(styles.value(QStringLiteral("groupImages")), true));
+        m_model.data.insert(QStringLiteral("mapStyle"), styles);
+    }
+
+    // Pops up the menus of the named controls side by side under the ribbon,
+    // in rows as wide as the map view.
+    void openMenus(const QStringList& identifiers)
+    {
+        Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
+        const QPoint origin = m_mapView->mapToGlobal(QPoint(8, 8));
+        QPoint at = origin;
+        int rowHeight = 0;
+        for (const QString& identifier : identifiers) {
+            for (int p = 0; bar && p < bar->pageCount(); ++p)
+                for (Qtitan::RibbonGroup* group : bar->page(p)->groups())
+                    for (QAction* action : group->actions()) {
+                        QMenu* menu = action->menu();
+                        if (!menu || action->property(CRibbonControlHelper::propertyKeyIdentifier).toString() != identifier)
+                            continue;
+                        const QSize size = menu->sizeHint().expandedTo(menu->minimumSize());
+                        if (at.x() > origin.x() && at.x() + size.width() > origin.x() + m_mapView->width() - 16) {
+                            at = QPoint(origin.x(), at.y() + rowHeight + 8);
+                            rowHeight = 0;
+                        }
+                        menu->popup(at);
+                        at.rx() += menu->width() + 8;
+                        rowHeight = std::max(rowHeight, menu->height());
+                    }
+        }
     }
 
     void setBlocks(QtitanRibbonViewController& c)
@@ -169,6 +229,8 @@ private:
             *m_out << "command: " << action << " title=\"" << title << "\" groupTag=" << groupTag << " tag=" << tag
                    << " object=" << describe(object) << "\n";
             m_out->flush();
+            if (action == QLatin1String("applyMapStyle:"))
+                m_model.mapStyle = QFileInfo(title).completeBaseName();
             perform(action, tag);
         };
         c.menuBlock = [this](const QString& menuAction) {
@@ -193,8 +255,12 @@ private:
                 reply.insert(QtitanRibbonMenuItemTitleKey, QStringLiteral("Idea (in use)"));
             return reply;
         };
-        c.validateGalleryItemBlock = [](const QString&, const QString&, int) {
-            return QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+        c.validateGalleryItemBlock = [this](const QString& action, const QString& title, int) {
+            QVariantMap reply{{QtitanRibbonMenuItemEnabledKey, true}};
+            if (action == QLatin1String("applyMapStyle:"))
+                reply.insert(QtitanRibbonMenuItemCheckedKey,
+                             QFileInfo(title).completeBaseName() == m_model.mapStyle);
+            return reply;
         };
         c.resourcesDataBlock = [this](int source, int) {
             return m_model.data.value(QStringLiteral("resources")).toMap().value(QString::number(source)).toMap();
@@ -207,7 +273,7 @@ private:
         };
         c.resourceCount = [] { return 3; };
         c.checkedToolbarItemBlock = [this](const QString& identifier) { return m_model.checked.contains(identifier); };
-        c.currentThemeName = [] { return QStringLiteral("Classic"); };
+        c.currentThemeName = [this] { return m_model.mapStyle; };
         c.currentThemeImage = [] { return QImage(); };
         c.currentViewFromMapWindowControllerBlock = [this]() -> QWidget* { return m_mapView; };
         c.sendDataToHandlerBlock = [this](const QString& identifier, const QString& action, int tag, const QVariant& value) {

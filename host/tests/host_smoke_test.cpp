@@ -85,4 +85,24 @@ TEST(HostSmoke, RibbonCommandsReachTheHostAndUpdateTheRibbon)
         << run.result.out.toStdString();
 }
 
+TEST(HostSmoke, MapStylesFontControlAndMarkerMenusShow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const HostRun plain = runHost(dir, {"--ribbon-page", "2"});
+    ASSERT_EQ(plain.result.exitCode, 0) << plain.result.err.toStdString();
+    const HostRun open = runHost(dir, {"--ribbon-page", "2", "--ribbon-open",
+                                       "ID_RIBBON_FONT_ITEM,ID_RIBBON_BUTTON_TEXT_MARKERS,ID_RIBBON_GROUP_ITEM_PRIORITY,"
+                                       "ID_RIBBON_GROUP_ITEM_PROGRESS,ID_RIBBON_BUTTON_ICON_MARKERS"});
+    ASSERT_EQ(open.result.exitCode, 0) << open.result.err.toStdString();
+    ASSERT_FALSE(plain.image.isNull());
+    ASSERT_FALSE(open.image.isNull());
+    // The map-style gallery: the previews of the sample styles in the ribbon.
+    EXPECT_GT(coloursIn(plain.image, QRect(10, 30, 380, 65), 2).size(), 30u) << "no style previews";
+    // The opened menus cover the map under the ribbon with their entries and marker icons.
+    const QRect below(8, 125, 780, 300);
+    EXPECT_GT(coloursIn(open.image, below, 3).size(), coloursIn(plain.image, below, 3).size() + 40)
+        << "the font control and marker menus are missing";
+}
+
 } // namespace

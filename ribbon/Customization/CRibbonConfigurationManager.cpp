@@ -2,6 +2,7 @@
 
 #include "CCustomizeRibbonAdapter.h"
 #include "ContextualPages/CContextualPageHelper.h"
+#include "CRibbonFontControl.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonCustomizeManager.h"
 #include "CvqRibbonSettings.h"
@@ -122,14 +123,11 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
                 if (action->text() == fontGroupTitle) {
                     // The font control lists its own commands.
                     QMenu* menu = action->menu();
-                    QObject* control = menu && menu->objectName() == ID_RIBBON_FONT_ITEM_VALUE
-                        ? menu->findChild<QObject*>(ID_RIBBON_FONT_ITEM_VALUE)
+                    auto* control = menu && menu->objectName() == ID_RIBBON_FONT_ITEM_VALUE
+                        ? menu->findChild<CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE)
                         : nullptr;
-                    QList<QAction*> controls;
-                    if (control
-                        && QMetaObject::invokeMethod(control, "actionsToCustomize", Qt::DirectConnection,
-                                                     Q_RETURN_ARG(QList<QAction*>, controls))) {
-                        for (QAction* fontAction : controls) {
+                    if (control) {
+                        for (QAction* fontAction : control->actionsToCustomize()) {
                             m_registration(fontAction);
                             manager->addToCategory(action->text(), fontAction);
                             manager->setActionId(manager->actionId(fontAction), fontAction);

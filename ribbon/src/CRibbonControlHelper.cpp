@@ -1,6 +1,7 @@
 #include "ribbondeck/CRibbonControlHelper.h"
 
 #include "CQuillmapDataConverter.h"
+#include "CRibbonFontControl.h"
 #include "CvqRibbonControlUtilities.h"
 #include "RepresentedObjectHelper.h"
 #include "TaskResources/CTaskResourcesAdapter.h"
@@ -9,11 +10,19 @@
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <qtitan/OfficePopupMenu.h>
+#include <qtitan/RibbonGallery.h>
+#include <qtitan/RibbonGalleryGroup.h>
+#include <qtitan/RibbonGalleryItem.h>
 
 #include <QAction>
 #include <QColor>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QPointer>
 #include <QMenu>
 #include <QWidget>
+#include <QWidgetAction>
 
 const char* CRibbonControlHelper::propertyKeyAction = "Action";
 const char* CRibbonControlHelper::propertyKeyActionTag = "ActionTag";
@@ -36,6 +45,7 @@ using Quillmap::CvqRibbonControlUtilities;
 namespace {
 
 const int kMenuExtraWidth = 20;
+const int kIconMarkerCellExtra = 8;
 
 enum class RebuildRule { IconMarkerGallery, LeadingBlock, WholeMenu, MarkedSection, None };
 
@@ -73,13 +83,47 @@ void removeActions(QMenu* menu, const QList<QAction*>& actions)
 }
 
 // The icon-marker gallery of the menu's first widget action, refilled from
-// the host's marker groups. A menu without a gallery stays unchanged; this
-// build places no galleries in menus.
+// the host's marker groups. A menu without a gallery stays unchanged.
 void fillIconMarkerGallery(QtitanRibbonDataParser* parser, QMenu* menu, const QVariantList& array)
 {
-    Q_UNUSED(parser);
-    Q_UNUSED(menu);
-    Q_UNUSED(array);
+    QWidgetAction* action = CvqRibbonControlUtilities::firstWidgetAction(menu);
+    auto* gallery = action ? qobject_cast<Qtitan::RibbonGallery*>(action->defaultWidget()) : nullptr;
+    Qtitan::RibbonGalleryGroup* group = gallery ? gallery->galleryGroup() : nullptr;
+    if (!group)
+        return;
+    gallery->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    group->clear();
+    int width = -1;
+    int height = -1;
+    for (const QVariant& value : array) {
+        const QVariantMap entry = value.toMap();
+        if (entry.isEmpty())
+            continue;
+        if (entry.contains(galleryItemWidthKey))
+            width = entry.value(galleryItemWidthKey).toInt() + kIconMarkerCellExtra;
+        else if (entry.contains(galleryItemHeightKey))
+            height = entry.value(galleryItemHeightKey).toInt() + kIconMarkerCellExtra;
+        else
+            parser->addActionToGallery(group, CQuillmapDataConverter::menuItemsForIconRibbonButton(entry));
+    }
+    if (width > 0 && height > 0) {
+        gallery->setItemSize(QSize(width, height));
+        gallery->setItemMargins(QMargins(4, 4, 4, 4));
+    }
+}
+
+const QString kSetFontSize = QStringLiteral("setFontSize:");
+const QString kAutoFontSizeExists = QStringLiteral("AutoFontSizeExists");
+const QString kAutoFontSize = QStringLiteral("AutoFontSize");
+const QString kFontSize = QStringLiteral("FontSize");
+
+// The family of the installed font the host names; empty when none has that name.
+QString familyOfFontNamed(const QString& name)
+{
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return family;
+    return QString();
 }
 
 } // namespace
@@ -207,6 +251,24 @@ void CRibbonControlHelper::performAction()
     m_viewController->callPerformedAction(command, title, -1, tag, object);
 }
 
+void CRibbonControlHelper::performAction(Qtitan::RibbonGalleryItem* item)
+{
+    if (!m_viewController || !item)
+        return;
+    const QString command = item->data(galleryItemRoleAction).toString();
+    if (command.isEmpty())
+        return;
+    auto* gallery = qobject_cast<Qtitan::RibbonGallery*>(sender());
+    if (gallery
+        && gallery->property(propertyKeyIdentifier).toString() == QLatin1String(ID_STICKY_NOTE_COLOR_GALLERY))
+        gallery->hideSelection(); // a colour is applied, never shown as chosen
+    const QString title = item->data(galleryItemRoleTitle).toString();
+    const int tag = item->data(galleryItemRoleTag).toInt();
+    const int groupTag = item->data(galleryItemRoleGroupTag).toInt();
+    m_viewController->callPerformedAction(command, title, groupTag, tag, QVariant());
+    parentWindowBecomeFirstResponder();
+}
+
 void CRibbonControlHelper::validateMenuItem()
 {
     if (!m_viewController)
@@ -216,8 +278,70 @@ void CRibbonControlHelper::validateMenuItem()
 
 void CRibbonControlHelper::validateControls()
 {
-    // The font control's popup validates its parts here; this build has no
-    // font control, so no popup carries one.
+    auto* popup = qobject_cast<Qtitan::OfficePopupMenu*>(sender());
+    if (!m_viewController || !popup || popup->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
+        return;
+    auto* font = popup->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE);
+    if (!font)
+        return;
+    QPointer<QtitanRibbonViewController> controller = m_viewController;
+    font->validateControls([controller, font](QObject* object) {
+        if (!object || !controller)
+            return;
+        auto* combo = qobject_cast<QComboBox*>(object);
+        QString title;
+        if (combo) {
+            title = combo->currentText();
+            combo->setProperty(propertyKeyString, title);
+        } else {
+            title = object->property(propertyKeyActionTitle).toString();
+        }
+        const int tag = object->property(propertyKeyActionTag).toInt();
+        const QString action = object->property(propertyKeyAction).toString();
+        const QString identifier = object->property(propertyKeyIdentifier).toString();
+        const bool sizeList = action == kSetFontSize;
+        QVariant info;
+        if (sizeList)
+            info = QVariantMap{{kAutoFontSizeExists, font->existsAutoFontSize()},
+                               {kAutoFontSize, font->isAutoFontSize()},
+                               {kFontSize, double(font->getFontSize())}};
+        const QVariantMap reply = controller->callValidateMenuItem(action, identifier, title, tag, &info);
+        const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
+        const auto newTitle = reply.constFind(QtitanRibbonMenuItemTitleKey);
+        const bool hasTitle = newTitle != reply.constEnd();
+
+        if (auto* qaction = qobject_cast<QAction*>(object)) {
+            if (action == QLatin1String("publishSignIn:") || action == QLatin1String("publishSignOut:"))
+                qaction->setVisible(enabled);
+            else
+                qaction->setEnabled(enabled);
+            const auto checked = reply.constFind(QtitanRibbonMenuItemCheckedKey);
+            if (checked != reply.constEnd())
+                qaction->setChecked(checked->toBool());
+            if (hasTitle)
+                qaction->setText(newTitle->toString());
+            return;
+        }
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget)
+            return;
+        widget->setEnabled(enabled);
+        if (!hasTitle)
+            return;
+        QString text = newTitle->toString();
+        if (qobject_cast<QFontComboBox*>(object))
+            text = familyOfFontNamed(text);
+        object->setProperty(propertyKeyString, text);
+        if (!combo)
+            return;
+        if (sizeList) {
+            const QVariantMap data = info.toMap();
+            font->setFontSize(data.value(kFontSize).toFloat());
+            font->setAutoFontSize(data.value(kAutoFontSize).toBool(), data.value(kAutoFontSizeExists).toBool());
+        } else {
+            Quillmap::CRibbonFontControl::setCombobox(combo, text);
+        }
+    });
 }
 
 void CRibbonControlHelper::resetResourcesData()

@@ -1,9 +1,13 @@
 #include "CvqRibbonControlUtilities.h"
 
 #include "CMouseClickEater.h"
+#include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <qtitan/RibbonGallery.h>
+#include <qtitan/RibbonGalleryItem.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,13 +26,20 @@ const QString kPublishSignIn = QStringLiteral("publishSignIn:");
 const QString kPublishSignOut = QStringLiteral("publishSignOut:");
 
 // A widget action holding a kit gallery: its items are asked in order until
-// one ends the walk. False when the action holds no gallery; this build puts
-// no galleries into menus.
+// one ends the walk. False when the action holds no gallery.
 bool walkGallery(QtitanRibbonViewController* controller, QWidgetAction* action)
 {
-    Q_UNUSED(controller);
-    Q_UNUSED(action);
-    return false;
+    auto* gallery = qobject_cast<Qtitan::RibbonGallery*>(action->defaultWidget());
+    if (!gallery)
+        return false;
+    // Each walk starts from the enabled state: an item the host once reported
+    // disabled must not keep the gallery disabled after the host enables it.
+    gallery->setEnabled(true);
+    for (int index = 0; index < gallery->itemCount(); ++index) {
+        if (CvqRibbonControlUtilities::handleGalleryItem(controller, gallery, index))
+            break;
+    }
+    return true;
 }
 
 } // namespace
@@ -79,6 +90,29 @@ void CvqRibbonControlUtilities::handleAction(QtitanRibbonViewController* control
     const auto title2 = reply.constFind(QtitanRibbonMenuItemTitleKey);
     if (title2 != reply.constEnd())
         action->setText(title2->toString());
+}
+
+bool CvqRibbonControlUtilities::handleGalleryItem(QtitanRibbonViewController* controller,
+                                                  Qtitan::RibbonGallery* gallery, int index)
+{
+    Qtitan::RibbonGalleryItem* item = gallery ? gallery->item(index) : nullptr;
+    if (!controller || !item)
+        return false;
+    const QString command = item->data(galleryItemRoleAction).toString();
+    if (command.isEmpty())
+        return false;
+    const QString title = item->data(galleryItemRoleTitle).toString();
+    const int tag = item->data(galleryItemRoleTag).toInt();
+    const QVariantMap reply = controller->callValidateGalleryItem(command, title, tag);
+    const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
+    const bool checked = reply.value(QtitanRibbonMenuItemCheckedKey).toBool();
+    if (!enabled) {
+        gallery->setEnabled(false);
+        return true;
+    }
+    if (checked)
+        return true;
+    return title == OvqRibbonControlUtilities::localizedStringWithId(QStringLiteral("IDS_CURRENT_THEME"));
 }
 
 void CvqRibbonControlUtilities::enumerateMenu(QMenu* menu, std::function<void(QObject*)> visitor)

@@ -18,6 +18,10 @@ class QObject;
 class QWidgetAction;
 class QtitanRibbonViewController;
 
+namespace Qtitan {
+class RibbonGallery;
+}
+
 namespace Quillmap {
 
 class RIBBONDECK_EXPORT CvqRibbonControlUtilities {
@@ -26,6 +30,10 @@ public:
     // (depth first), galleries item by item; applies the answers.
     static void enumerateMenu(QtitanRibbonViewController* controller, QMenu* menu);
     static void handleAction(QtitanRibbonViewController* controller, QAction* action);
+    // Asks the host about item index of gallery; true ends the walk over the
+    // gallery (a disabled item, which disables the gallery, a checked one or
+    // the current-theme item).
+    static bool handleGalleryItem(QtitanRibbonViewController* controller, Qtitan::RibbonGallery* gallery, int index);
     // Calls visitor for every action and submenu below menu (a submenu after
     // its own entries). An empty visitor is a programming error.
     static void enumerateMenu(QMenu* menu, std::function<void(QObject*)> visitor);

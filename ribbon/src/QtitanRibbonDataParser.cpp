@@ -1,6 +1,12 @@
 #include "ribbondeck/QtitanRibbonDataParser.h"
 
+#include "CPopupMenuFilter.h"
+#include "CRibbonFontControl.h"
 #include "CvqImageAction.h"
+#include "CvqImageUtilities.h"
+#include "CvqRibbonGalleryEx.h"
+#include "GalleryPopupMenu.h"
+#include "OvqRibbonGalleryManager.h"
 #include "CvqRibbonColumnBreakControl.h"
 #include "CvqRibbonControlUtilities.h"
 #include "OvqDataParserUtilities.h"
@@ -14,6 +20,9 @@
 
 #include <qtitan/OfficePopupMenu.h>
 #include <qtitan/RibbonControl.h>
+#include <qtitan/RibbonGalleryControl.h>
+#include <qtitan/RibbonGalleryGroup.h>
+#include <qtitan/RibbonGalleryItem.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
@@ -22,11 +31,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cmath>
 
 using Qtitan::RibbonControlSizeDefinition;
+using Quillmap::CvqImageUtilities;
 using Quillmap::CvqRibbonControlUtilities;
 
 namespace {
@@ -38,6 +50,15 @@ const QString kPadding = QStringLiteral("padding");
 const QString kSeparatorType = QStringLiteral("SEPARATOR");
 const int kMenuExtraWidth = 20;
 const int kMinimumButtonWidth = 34;
+const QString kExpanding = QStringLiteral("expanding");
+const QString kGalleryPopupName = QStringLiteral("GALLERY_POPUP");
+const int kPopupGalleryWidth = 300;
+const int kPopupGalleryHeight = 170;
+const int kStickyNoteRowsAndColumns = 3;
+const int kGalleryColumns = 5;
+const int kItemExtraWidth = 11;
+const int kItemExtraHeight = 21;
+const QMargins kSpriteItemMargins(5, 11, 5, 10);
 
 QString localized(const QVariantMap& entry, const QString& key)
 {
@@ -234,6 +255,7 @@ QMenu* QtitanRibbonDataParser::getMenuWithData(const QVariantMap& item)
         menu = new QMenu(parent);
     } else {
         menu = Qtitan::OfficePopupMenu::createPopupMenu(parent);
+        menu->installEventFilter(new Quillmap::CPopupMenuFilter(menu));
     }
     if (item.contains(menuWidthKey))
         menu->setMinimumWidth(item.value(menuWidthKey).toInt());
@@ -383,10 +405,30 @@ QAction* QtitanRibbonDataParser::addActionToMenuItem(const QString& identifier, 
 
 void QtitanRibbonDataParser::addControlWithData(const QVariantMap& item, Qtitan::RibbonGroup* group)
 {
-    Q_ASSERT_X(item.value(identifierKey).toString() == ID_RIBBON_FONT_ITEM_VALUE, "addControlWithData", "false");
-    // The compound font control is not part of this build yet: its item adds
-    // nothing rather than a button that would open an empty drop-down.
-    Q_UNUSED(group);
+    if (!group)
+        return;
+    QWidget* parent = m_viewController ? m_viewController->mainParentWidget() : nullptr;
+    Qtitan::OfficePopupMenu* popup = Qtitan::OfficePopupMenu::createPopupMenu(parent);
+    popup->installEventFilter(new Quillmap::CPopupMenuFilter(popup));
+    const QString identifier = item.value(identifierKey).toString();
+    Q_ASSERT_X(identifier == ID_RIBBON_FONT_ITEM_VALUE, "addControlWithData", "false");
+
+    auto* font = new Quillmap::CRibbonFontControl(m_ribbonControlHelper, group);
+    font->createFontControl(item.value(controlsKey));
+    font->setObjectName(identifier);
+    QObject::connect(popup, &QMenu::aboutToHide, font, &Quillmap::CRibbonFontControl::menuHidden);
+    popup->addWidget(font);
+    popup->setObjectName(identifier);
+    popup->setToolTipsVisible(true);
+    QObject::connect(popup, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::validateControls);
+
+    QAction* action = group->addAction(OvqDataParserUtilities::iconWithData(item), localized(item, titleKey),
+                                       Qt::ToolButtonTextUnderIcon, popup, QToolButton::InstantPopup);
+    action->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
+    OvqDataParserUtilities::checkAppearenceModeLightData(item, action);
+    Qtitan::RibbonControl* control = group->controlByAction(action);
+    setImageSizes(control);
+    clearHoverWhenHidden(popup, control);
 }
 
 void QtitanRibbonDataParser::addControlsToGroup(Qtitan::RibbonGroup* group, const QVariantMap& item,
@@ -413,14 +455,203 @@ void QtitanRibbonDataParser::addControlsToGroup(Qtitan::RibbonGroup* group, cons
 
 void QtitanRibbonDataParser::addGalleryPopupToMenu(Qtitan::OfficePopupMenu* menu, const QVariantMap& entry)
 {
-    // Galleries are not part of this build yet: the entry adds nothing.
-    Q_UNUSED(menu);
-    Q_UNUSED(entry);
+    if (!menu)
+        return;
+    const bool expanding = entry.value(kExpanding).toBool();
+    const bool hideScrollBar = entry.value(hideScrollBarKey).toBool();
+    const bool checkable = entry.value(checkableKey).toBool();
+    const QString identifier = entry.value(identifierKey).toString();
+
+    auto* group = new Qtitan::RibbonGalleryGroup;
+    auto* gallery = new Quillmap::CvqRibbonGalleryEx;
+    gallery->setCheckable(checkable);
+    gallery->setGalleryGroup(group);
+    gallery->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
+    if (hideScrollBar)
+        gallery->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QSize size(kPopupGalleryWidth, kPopupGalleryHeight);
+    if (entry.contains(galleryWidthKey))
+        size.setWidth(entry.value(galleryWidthKey).toInt());
+    if (entry.contains(galleryHeightKey))
+        size.setHeight(entry.value(galleryHeightKey).toInt());
+    if (entry.contains(galleryItemWidthKey) && entry.contains(galleryItemHeightKey))
+        gallery->setItemSize(QSize(entry.value(galleryItemWidthKey).toInt(), entry.value(galleryItemHeightKey).toInt()));
+    gallery->resize(size);
+    if (expanding)
+        gallery->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    QObject::connect(gallery, &Qtitan::RibbonGallery::itemClicked, m_ribbonControlHelper,
+                     qOverload<Qtitan::RibbonGalleryItem*>(&CRibbonControlHelper::performAction));
+    menu->addWidget(gallery);
+    for (const QVariant& groupEntry : entry.value(galleryPopupKey).toList())
+        addActionToGallery(group, groupEntry.toMap());
+
+    if (identifier == QLatin1String(ID_STICKY_NOTE_COLOR_GALLERY)) {
+        gallery->setRowCount(kStickyNoteRowsAndColumns);
+        gallery->setColumnCount(kStickyNoteRowsAndColumns);
+        menu->setFixedSize(gallery->size());
+    }
+}
+
+void QtitanRibbonDataParser::addActionToGallery(Qtitan::RibbonGalleryGroup* group, const QVariantMap& groupEntry)
+{
+    const int count = groupEntry.value(countKey).toInt();
+    if (count <= 0 || !group)
+        return;
+    Q_ASSERT_X(groupEntry.contains(menuKey), "addActionToGallery", "menu != nil");
+    if (!groupEntry.contains(menuKey))
+        return;
+    const QVariantList entries = groupEntry.value(menuKey).toList();
+    const int n = std::min(count, int(entries.size()));
+    const QString imageType = groupEntry.value(imageTypeKey).toString();
+    const QString type = groupEntry.value(typeKey).toString();
+    const QString caption = groupEntry.value(captionKey).toString();
+    const int groupTag = groupEntry.value(tagKey).toInt();
+    const QSize imageSize(groupEntry.value(widthKey).toInt(), groupEntry.value(heightKey).toInt());
+    const bool sprite = type == GALLERY_GROUP_MAP_VALUE;
+    Q_ASSERT_X(sprite || type == GALLERY_GROUP_VALUE, "addActionToGallery", "false");
+    if (!sprite && type != GALLERY_GROUP_VALUE)
+        return;
+
+    if (!caption.isEmpty())
+        group->addSeparator(OvqRibbonControlUtilities::localizedStringWithId(caption));
+    const QPixmap map = sprite ? CvqImageUtilities::qtnPixmap(groupEntry.value(imageKey).toString()) : QPixmap();
+    for (int i = 0; i < n; ++i) {
+        const QVariantMap e = entries.at(i).toMap();
+        Qtitan::RibbonGalleryItem* item = nullptr;
+        if (sprite) {
+            item = group->addItemFromMap(QString(), i, map, imageSize, QColor());
+        } else if (imageType != ICO_VALUE) {
+            QPixmap pixmap = CvqImageUtilities::qtnPixmap(e.value(imageKey).toString());
+            if (!pixmap.isNull() && imageSize.isValid() && !imageSize.isEmpty())
+                pixmap = pixmap.scaled(imageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            item = group->addItem(QString(), pixmap);
+        } else if (e.contains(imageKey)) {
+            item = group->addItem(QString(),
+                                  CvqImageUtilities::qtnPixmapFromIcoFormat(e.value(imageKey).toString(), imageSize));
+        } else if (e.contains(imagePathKey)) {
+            item = new Qtitan::RibbonGalleryItem;
+            item->setIcon(CvqImageUtilities::qIconFromPath(e.value(imagePathKey).toString(), imageSize.width(),
+                                                           imageSize.height()));
+            group->appendItem(item);
+        } else {
+            item = group->addItem(QString()); // no image at all: an empty cell keeps the order
+        }
+        if (e.contains(titleKey))
+            item->setData(galleryItemRoleTitle, localized(e, titleKey));
+        if (e.contains(toolTipKey))
+            item->setToolTip(localized(e, toolTipKey));
+        item->setData(galleryItemRoleAction, e.value(actionKey).toString());
+        item->setData(galleryItemRoleTag, e.value(tagKey).toInt());
+        item->setData(galleryItemRoleGroupTag, groupTag);
+    }
 }
 
 void QtitanRibbonDataParser::fillGalleryWithData(const QVariantMap& item, Qtitan::RibbonGroup* group)
 {
-    // Galleries are not part of this build yet: the item adds nothing.
-    Q_UNUSED(item);
-    Q_UNUSED(group);
+    if (!group)
+        return;
+    auto* gallery = new Quillmap::CvqRibbonGalleryEx;
+    auto* control = new Qtitan::RibbonGalleryControl;
+    for (auto size : {RibbonControlSizeDefinition::GroupLarge, RibbonControlSizeDefinition::GroupPopup}) {
+        control->sizeDefinition(size)->setMaximumItemCount(kGalleryColumns);
+        control->sizeDefinition(size)->setMinimumItemCount(kGalleryColumns);
+    }
+    control->setContentsMargins(0, 0, 0, 0);
+    group->addControl(control);
+    group->setProperty(CRibbonControlHelper::propertyKeyType, GALLERY_VALUE);
+
+    const QSize imageSize(item.value(widthKey).toInt(), item.value(heightKey).toInt());
+    const int itemWidth = item.value(galleryItemWidthKey).toInt();
+    const int itemHeight = item.value(galleryItemHeightKey).toInt();
+    const bool checkable = item.value(checkableKey).toBool();
+
+    auto* shared = new Qtitan::RibbonGalleryGroup;
+    gallery->setParent(control);
+    gallery->setBorderVisible(true);
+    gallery->setLabelsVisible(false);
+    gallery->setRowCount(1);
+    gallery->setGalleryGroup(shared);
+    gallery->setScrollAnimationEnabled(false);
+    gallery->setCheckable(checkable);
+
+    QWidget* parent = m_viewController ? m_viewController->mainParentWidget() : nullptr;
+    auto* popup = new GalleryPopupMenu(parent ? parent : control);
+    gallery->setPopupMenu(popup);
+    auto* dropDown = new Quillmap::CvqRibbonGalleryEx;
+    dropDown->setObjectName(kGalleryPopupName);
+    dropDown->setCheckable(checkable);
+    popup->addWidget(dropDown);
+    popup->setToolTipsVisible(true);
+    popup->setObjectName(kGalleryPopupName);
+
+    for (const QVariant& value : item.value(galleryItemsKey).toList()) {
+        const QVariantMap entry = value.toMap();
+        const QString type = entry.value(typeKey).toString();
+        if (type == GALLERY_GROUP_MAP_VALUE) {
+            const QVariantList entries = entry.value(menuKey).toList();
+            const int n = std::min(entry.value(countKey).toInt(), int(entries.size()));
+            const int rows = int(std::ceil(float(n) / float(kGalleryColumns)));
+            const QSize cell(itemWidth + kItemExtraWidth, itemHeight + kItemExtraHeight);
+            popup->setMinimumWidth(kGalleryColumns * cell.width() + kItemExtraWidth);
+            dropDown->setGalleryGroup(shared);
+            dropDown->setItemSize(cell);
+            dropDown->setItemMargins(kSpriteItemMargins);
+            dropDown->setRowCount(rows);
+            dropDown->setColumnCount(kGalleryColumns);
+            dropDown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            gallery->setItemSize(cell);
+            gallery->setItemMargins(kSpriteItemMargins);
+            gallery->setRowCount(rows);
+            gallery->setColumnCount(kGalleryColumns);
+
+            const QPixmap map = CvqImageUtilities::qtnPixmap(entry.value(imageKey).toString());
+            const QString command = entry.value(actionKey).toString();
+            for (int i = 0; i < n; ++i) {
+                const QVariantMap e = entries.at(i).toMap();
+                Qtitan::RibbonGalleryItem* it = shared->addItemFromMap(QString(), i, map, imageSize, QColor());
+                it->setToolTip(localized(e, toolTipKey));
+                it->setData(galleryItemRoleAction, command);
+                it->setData(galleryItemRoleTag, e.value(tagKey).toInt());
+            }
+            gallery->setProperty(CRibbonControlHelper::propertyKeyType, GALLERY_GROUP_MAP_VALUE);
+            gallery->verticalScrollBar()->setRange(0, rows * cell.height());
+        } else if (type == GALLERY_GROUP_VALUE) {
+            auto* popupGroup = new Qtitan::RibbonGalleryGroup;
+            OvqRibbonGalleryManager* manager = nullptr;
+            if (m_viewController) {
+                m_viewController->updateStyleInfo();
+                m_viewController->updateCustomTheme();
+                manager = m_viewController->galleryManager();
+            }
+            if (manager) {
+                const QString command = entry.value(actionKey).toString();
+                const QSizeF itemSize(itemWidth, itemHeight);
+                const QSizeF size = manager->fillGalleryGroup(shared, command, imageSize, itemSize);
+                manager->fillGalleryGroup(popupGroup, command, imageSize, itemSize);
+                // The kit draws the items at the model's size from the start.
+                gallery->setItemSize(manager->galleryItemSize());
+                gallery->setItemMargins(OvqRibbonGalleryManager::galleryItemMargins());
+                popup->setGalleryGroupSize(QSize(int(size.width()), int(size.height())));
+                popup->setGalleryGroup(popupGroup);
+                popup->setItemSize(manager->galleryItemSize(), OvqRibbonGalleryManager::galleryItemMargins());
+            } else {
+                popup->setGalleryGroup(popupGroup);
+            }
+            OvqRibbonGalleryManager::hideSeparators(true, gallery);
+            gallery->setProperty(CRibbonControlHelper::propertyKeyType, GALLERY_GROUP_VALUE);
+            popup->setProperty(CRibbonControlHelper::propertyKeyIdentifier, item.value(identifierKey).toString());
+        } else if (type == kSeparatorType) {
+            popup->addSeparator();
+        } else {
+            addActionToWidget(popup, entry, nullptr);
+        }
+    }
+
+    popup->updateSize();
+    for (Qtitan::RibbonGallery* g : {static_cast<Qtitan::RibbonGallery*>(gallery), static_cast<Qtitan::RibbonGallery*>(dropDown)})
+        QObject::connect(g, &Qtitan::RibbonGallery::itemClicked, m_ribbonControlHelper,
+                         qOverload<Qtitan::RibbonGalleryItem*>(&CRibbonControlHelper::performAction));
+    QObject::connect(popup, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::validateMenuItem);
 }

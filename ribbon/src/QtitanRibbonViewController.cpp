@@ -7,7 +7,11 @@
 #include "CvqApplication.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonPage.h"
+#include "CRibbonFontControl.h"
+#include "CvqRibbonGalleryEx.h"
+#include "GalleryPopupMenu.h"
 #include "OvqRibbonControlUtilities.h"
+#include "OvqRibbonGalleryManager.h"
 #include "QtitanRibbonStyleEx.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -20,6 +24,9 @@
 #include <cocoa/notifications.h>
 
 #include <qtitan/RibbonCustomizeDialog.h>
+#include <qtitan/RibbonGalleryControl.h>
+#include <qtitan/RibbonGalleryGroup.h>
+#include <qtitan/RibbonGalleryItem.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 #include <qtitan/ToolTip.h>
@@ -31,6 +38,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <functional>
 
 extern "C" {
 Quillmap::CvqApplication* qtApp = nullptr;
@@ -42,6 +53,16 @@ namespace {
 int s_argc = 0;
 int s_ribbonMaximumHeight = 0;
 int s_ribbonMinimumHeight = 0;
+
+// Calls visit for every group of every page on the bar, in order.
+void forEachGroup(Quillmap::CvqRibbonBar* bar, const std::function<void(Qtitan::RibbonGroup*)>& visit)
+{
+    for (int p = 0; p < bar->pageCount(); ++p) {
+        Qtitan::RibbonPage* page = bar->page(p);
+        for (int g = 0; g < page->groupCount(); ++g)
+            visit(page->group(g));
+    }
+}
 
 QString firstPreferredLocalization()
 {
@@ -127,6 +148,7 @@ struct QtitanRibbonViewController::Private {
     QPointer<QWidget> ribbonNativeWidget;
     QPointer<QWidget> mainParent;
     QSharedPointer<CRibbonControlHelper> ribbonControlHelper;
+    std::unique_ptr<OvqRibbonGalleryManager> galleryManager;
     bool windowWasMinimized = false;
     bool firstAppearance = true;
     bool setUp = false;
@@ -236,6 +258,7 @@ void QtitanRibbonViewController::setupRibbonControls()
     d->ribbonNativeWidget->setFocusPolicy(Qt::NoFocus);
     d->ribbonNativeWidget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     d->mainParent = nullptr;
+    d->galleryManager = std::make_unique<OvqRibbonGalleryManager>();
 
     createRibbonBar();
 
@@ -330,17 +353,14 @@ void QtitanRibbonViewController::cleanRibbonBar()
     Quillmap::CvqRibbonBar* bar = d->ribbonBar;
     if (!bar)
         return;
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            Qtitan::RibbonGroup* group = page->group(g);
-            for (QAction* action : group->actions())
-                if (QMenu* menu = action->menu())
-                    menu->clear();
-            group->clear();
-        }
+    forEachGroup(bar, [](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions())
+            if (QMenu* menu = action->menu())
+                menu->clear();
+        group->clear();
+    });
+    for (Qtitan::RibbonPage* page : bar->pages())
         page->clearGroups();
-    }
     bar->clearPages();
 }
 
@@ -436,24 +456,23 @@ void QtitanRibbonViewController::viewWillLayout()
         OvqRibbonControlUtilities::changeStyleOfSeparator(object);
         OvqRibbonControlUtilities::changeIconAppearenceForObject(object);
     };
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            for (QAction* action : page->group(g)->actions()) {
-                visitor(action);
-                QMenu* menu = action->menu();
-                if (!menu)
-                    continue;
-                const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
-                if (menuMode.isValid() && menuMode.toInt() != mode) {
-                    menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
-                    OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
-                }
-                if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
-                    Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
+    forEachGroup(bar, [&](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions()) {
+            visitor(action);
+            QMenu* menu = action->menu();
+            if (!menu)
+                continue;
+            const QVariant menuMode = menu->property(CRibbonControlHelper::propertyKeyModeData);
+            if (menuMode.isValid() && menuMode.toInt() != mode) {
+                menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
+                OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
             }
+            if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
+                Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
+            else if (auto* font = menu->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE))
+                font->changeIconsAppearence();
         }
-    }
+    });
 }
 
 void QtitanRibbonViewController::updateRibbonUI()
@@ -461,31 +480,32 @@ void QtitanRibbonViewController::updateRibbonUI()
     Quillmap::CvqRibbonBar* bar = d->ribbonBar;
     if (!bar)
         return;
-    for (int p = 0; p < bar->pageCount(); ++p) {
-        Qtitan::RibbonPage* page = bar->page(p);
-        for (int g = 0; g < page->groupCount(); ++g) {
-            for (QAction* action : page->group(g)->actions()) {
-                const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
-                bool visible = true;
-                QVariant outObject; // the host always gets somewhere to write
-                const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
-                action->setEnabled(enabled);
-                action->setVisible(visible);
-                if (enabled && action->isCheckable()) {
-                    const bool checked = callCheckedToolbarItem(identifier);
-                    action->setChecked(checked);
-                    const QString title =
-                        action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
-                                                 : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
-                            .toString();
-                    if (!title.isEmpty())
-                        action->setText(title);
-                }
+    forEachGroup(bar, [this](Qtitan::RibbonGroup* group) {
+        for (QAction* action : group->actions()) {
+            const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+            bool visible = true;
+            QVariant outObject; // the host always gets somewhere to write
+            const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
+            action->setEnabled(enabled);
+            action->setVisible(visible);
+            if (enabled && action->isCheckable()) {
+                const bool checked = callCheckedToolbarItem(identifier);
+                action->setChecked(checked);
+                const QString title = action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
+                                                               : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
+                                          .toString();
+                if (!title.isEmpty())
+                    action->setText(title);
             }
         }
-        if (p == bar->currentPageIndex())
-            page->update();
-    }
+        if (group->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_VALUE) {
+            for (int c = 0; c < group->controlCount(); ++c)
+                if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(c)))
+                    updateGallery(control->widget());
+        }
+    });
+    if (Qtitan::RibbonPage* current = bar->page(bar->currentPageIndex()))
+        current->update();
     cocoa::HostWindow* window = d->view ? cocoa::HostWindow::windowOf(d->view) : nullptr;
     const bool miniaturized = window ? window->isMiniaturized() : (d->view && d->view->window()->isMinimized());
     if (miniaturized && isMinimizedRibbon() && !d->windowWasMinimized) {
@@ -493,6 +513,83 @@ void QtitanRibbonViewController::updateRibbonUI()
         minimizeRibbon();
         d->windowWasMinimized = true;
     }
+}
+
+void QtitanRibbonViewController::updateGallery(Qtitan::RibbonGallery* gallery)
+{
+    if (!gallery)
+        return;
+    gallery->setEnabled(true);
+    gallery->setBorderVisible(true);
+    if (gallery->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_GROUP_VALUE) {
+        updateCustomTheme();
+        if (d->galleryManager)
+            d->galleryManager->updateGallery(gallery);
+    }
+    const QString currentTheme = OvqRibbonControlUtilities::localizedNSStringWithId(QStringLiteral("IDS_CURRENT_THEME"));
+    const int columns = std::max(1, gallery->columnCount());
+    int count = 0;
+    for (int k = 0; k < gallery->itemCount(); ++k) {
+        Qtitan::RibbonGalleryItem* item = gallery->item(k);
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QString title = item->data(galleryItemRoleTitle).toString();
+        const QVariantMap reply = callValidateGalleryItem(item->data(galleryItemRoleAction).toString(), title,
+                                                          item->data(galleryItemRoleTag).toInt());
+        const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
+        const bool checked = reply.value(QtitanRibbonMenuItemCheckedKey).toBool();
+        if (!enabled) {
+            QPalette palette = gallery->palette();
+            palette.setBrush(QPalette::Disabled, QPalette::Window,
+                             QBrush(gallery->style()->standardPalette().color(QPalette::Current, QPalette::Base)));
+            gallery->setPalette(palette);
+            gallery->setEnabled(false);
+            gallery->setBorderVisible(false);
+            return;
+        }
+        if (!checked && title != currentTheme) {
+            ++count;
+            continue;
+        }
+        if (k == gallery->checkedIndex()) {
+            ++count;
+            continue;
+        }
+        if (auto* own = qobject_cast<Quillmap::CvqRibbonGalleryEx*>(gallery); own && own->isCheckable()) {
+            own->setCheckedIndex(k);
+            if (auto* popup = qobject_cast<GalleryPopupMenu*>(own->popupMenu()))
+                if (Qtitan::RibbonGallery* dropDown = popup->popupGallery())
+                    dropDown->setCheckedIndex(k);
+        }
+        gallery->verticalScrollBar()->setValue((count / columns) * gallery->itemSize().height());
+        return;
+    }
+}
+
+OvqRibbonGalleryManager* QtitanRibbonViewController::galleryManager() const
+{
+    return d->galleryManager.get();
+}
+
+void QtitanRibbonViewController::updateStyleInfo()
+{
+    bool visible = true;
+    QVariant object;
+    if (validateToolbarItemBlock)
+        validateToolbarItemBlock(QStringLiteral(""), QStringLiteral("ID_RIBBON_GALLERY_MAP_STYLE"), &visible, &object);
+    if (d->galleryManager)
+        d->galleryManager->updateData(object);
+}
+
+void QtitanRibbonViewController::updateCustomTheme()
+{
+    if (!d->galleryManager)
+        return;
+    const QString name = currentThemeName ? currentThemeName() : QString();
+    QImage image;
+    if (!name.isNull() && name.isEmpty() && !d->galleryManager->hasCustomTheme() && currentThemeImage)
+        image = currentThemeImage();
+    d->galleryManager->updateCustomTheme(name, image);
 }
 
 void QtitanRibbonViewController::updateAccountInfo()

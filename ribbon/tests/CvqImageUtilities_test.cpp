@@ -11,15 +11,6 @@ namespace {
 
 using Quillmap::CvqImageUtilities;
 
-QList<int> widths(const QIcon& icon)
-{
-    QList<int> result;
-    for (const QSize& size : icon.availableSizes())
-        result << size.width();
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
 TEST(CvqImageUtilities, WidestIcoFrameWinsEarliestAmongEqualWidths)
 {
     ribbontest::FixtureBundle bundle;
@@ -30,7 +21,7 @@ TEST(CvqImageUtilities, WidestIcoFrameWinsEarliestAmongEqualWidths)
     // The 48x16 frame keeps its aspect ratio when scaled into 24x24.
     const QPixmap tie = CvqImageUtilities::qtnPixmapFromIcoFormat("ties", QSize(24, 24));
     EXPECT_EQ(tie.size(), QSize(24, 8));
-    EXPECT_EQ(widths(CvqImageUtilities::qtnIconFromIcoFormat("three")), (QList<int>{16, 32, 48}));
+    EXPECT_EQ(ribbontest::iconWidths(CvqImageUtilities::qtnIconFromIcoFormat("three")), (QList<int>{16, 32, 48}));
 }
 
 TEST(CvqImageUtilities, MissingNamesAndFilesGiveNullImages)
@@ -52,11 +43,11 @@ TEST(CvqImageUtilities, TwoSizeIconsAndDoubleResolutionIcons)
     ribbontest::FixtureBundle bundle;
     bundle.addPng("images/cut16.png", QSize(16, 16));
     bundle.addPng("images/cut32.png", QSize(32, 32));
-    EXPECT_EQ(widths(CvqImageUtilities::qtnIcon("cut16", "cut32")), (QList<int>{16, 32}));
-    EXPECT_EQ(widths(CvqImageUtilities::qtnIcon("cut16", "")), (QList<int>{16}));
-    EXPECT_EQ(widths(CvqImageUtilities::qtnIcon("cut16", "missing32")), (QList<int>{16}));
+    EXPECT_EQ(ribbontest::iconWidths(CvqImageUtilities::qtnIcon("cut16", "cut32")), (QList<int>{16, 32}));
+    EXPECT_EQ(ribbontest::iconWidths(CvqImageUtilities::qtnIcon("cut16", "")), (QList<int>{16}));
+    EXPECT_EQ(ribbontest::iconWidths(CvqImageUtilities::qtnIcon("cut16", "missing32")), (QList<int>{16}));
     const QString photo = bundle.addPng("photo.png", QSize(64, 40));
-    EXPECT_EQ(widths(CvqImageUtilities::qIconFromPath(photo, 16, 16)), (QList<int>{16, 32}));
+    EXPECT_EQ(ribbontest::iconWidths(CvqImageUtilities::qIconFromPath(photo, 16, 16)), (QList<int>{16, 32}));
     EXPECT_EQ(CvqImageUtilities::qtnPixmap("cut32").size(), QSize(32, 32));
 }
 

@@ -8,15 +8,6 @@
 
 namespace {
 
-QList<int> widths(const QIcon& icon)
-{
-    QList<int> result;
-    for (const QSize& size : icon.availableSizes())
-        result << size.width();
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
 class ParserUtilities : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,7 +34,7 @@ TEST_F(ParserUtilities, IconFormsAreTakenInTheirOrder)
         {"nothing", {{"title", "x"}}, {}},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(widths(OvqDataParserUtilities::iconWithData(row.entry)), row.widths) << row.name;
+        EXPECT_EQ(ribbontest::iconWidths(OvqDataParserUtilities::iconWithData(row.entry)), row.widths) << row.name;
 }
 
 TEST_F(ParserUtilities, StateIconStyleSheetQuotesThePathAndUsesTheItemHeight)
@@ -88,7 +79,7 @@ TEST_F(ParserUtilities, LightAppearanceDataIsStoredAsPixmapOrIcon)
     OvqDataParserUtilities::checkAppearenceModeLightData(
         {{"appearenceModeLight", QVariantMap{{"icon16", "i16"}, {"icon32", "i32"}}}}, &iconHolder);
     EXPECT_EQ(iconHolder.property("IconForAppearance").metaType().id(), QMetaType::QIcon);
-    EXPECT_EQ(widths(iconHolder.property("IconForAppearance").value<QIcon>()), (QList<int>{16, 32}));
+    EXPECT_EQ(ribbontest::iconWidths(iconHolder.property("IconForAppearance").value<QIcon>()), (QList<int>{16, 32}));
     EXPECT_EQ(iconHolder.property("ModeData"), QVariant(0));
 
     QObject none;

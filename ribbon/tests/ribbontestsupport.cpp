@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace ribbontest {
 
@@ -146,6 +149,8 @@ FakeHost::FakeHost(QtitanRibbonViewController* c)
                                               outObject ? "out*" : "NULL"}, {}});
         if (visibleOut)
             *visibleOut = visible.value(identifier, true);
+        if (outObject && outObjects.contains(identifier))
+            *outObject = outObjects.value(identifier);
         return enabled.value(identifier, true);
     };
     c->validateMenuItemBlock = [this](const QString& action, const QString& identifier, const QString& title, int tag,
@@ -179,11 +184,11 @@ FakeHost::FakeHost(QtitanRibbonViewController* c)
     };
     c->currentThemeName = [this] {
         calls.append({"currentThemeName", {}, {}});
-        return QString("Classic");
+        return themeName;
     };
     c->currentThemeImage = [this] {
         calls.append({"currentThemeImage", {}, {}});
-        return QImage();
+        return themeImage;
     };
     c->currentViewFromMapWindowControllerBlock = [this] { return mapView; };
     c->sendDataToHandlerBlock = [this](const QString& identifier, const QString& action, int tag, const QVariant& value) {
@@ -205,6 +210,15 @@ QList<HostCall> FakeHost::callsOf(const QString& block) const
     for (const HostCall& call : calls)
         if (call.block == block)
             result << call;
+    return result;
+}
+
+QList<int> iconWidths(const QIcon& icon)
+{
+    QList<int> result;
+    for (const QSize& size : icon.availableSizes())
+        result << size.width();
+    std::sort(result.begin(), result.end());
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 #include <functional>
 
+class QIcon;
 class QMenu;
 
 namespace ribbontest {
@@ -68,6 +70,9 @@ public:
     QHash<QString, bool> checked;                   // checkedToolbarItemBlock
     QHash<QString, QVariantList> menus;             // menuBlock, by menu action
     QVariantMap resources;                          // resourcesDataBlock reply
+    QHash<QString, QVariant> outObjects;            // validateToolbarItemBlock's out-object, by identifier
+    QString themeName = QStringLiteral("Classic");  // currentThemeName ("" a custom theme)
+    QImage themeImage;                              // currentThemeImage
     QWidget* mapView = nullptr;
     // Called inside performedActionBlock, after recording (for focus checks).
     std::function<void()> onPerformed;
@@ -75,6 +80,9 @@ public:
     QStringList blocks() const;
     QList<HostCall> callsOf(const QString& block) const;
 };
+
+// The widths of an icon's images, smallest first.
+QList<int> iconWidths(const QIcon& icon);
 
 // The text of every action of a menu, separators as "-".
 QStringList menuTexts(const QMenu* menu);

@@ -204,6 +204,9 @@ RibbonGallery::RibbonGallery(QWidget* parent) : AbstractScrollArea(parent), d(st
 
 RibbonGallery::~RibbonGallery()
 {
+    // A group this gallery shares may die with a later gallery: stop hearing from it first.
+    if (d->group)
+        disconnect(d->group, nullptr, this, nullptr);
     release(d->group);
 }
 

@@ -20,6 +20,9 @@
 #include <memory>
 
 class CTaskResourcesAdapter;
+namespace Qtitan {
+class RibbonGalleryItem;
+}
 class QtitanRibbonDataParser;
 class QtitanRibbonViewController;
 
@@ -64,6 +67,8 @@ public:
 
 public slots:
     void performAction();
+    // A chosen gallery item: the host gets its roles 777 to 780 and no object.
+    void performAction(Qtitan::RibbonGalleryItem* item);
     void fillMenu();
     void validateMenuItem();
     void validateControls();

@@ -25,6 +25,7 @@ class QtitanRibbonViewController;
 
 namespace Qtitan {
 class OfficePopupMenu;
+class RibbonGalleryGroup;
 class RibbonGroup;
 class RibbonPage;
 }
@@ -62,7 +63,12 @@ public:
     void addControlWithData(const QVariantMap& item, Qtitan::RibbonGroup* group);
     void addControlsToGroup(Qtitan::RibbonGroup* group, const QVariantMap& item,
                             Quillmap::CContextualIndexViewPageHelper* helper);
+    // A gallery inside a drop-down menu, from a "GALLERY_POPUP" entry.
     void addGalleryPopupToMenu(Qtitan::OfficePopupMenu* menu, const QVariantMap& entry);
+    // A heading and the items of one gallery group description; a "count"
+    // beyond the entries of "menu" reads only the entries there are.
+    void addActionToGallery(Qtitan::RibbonGalleryGroup* group, const QVariantMap& groupEntry);
+    // A gallery in the ribbon with a larger drop-down version.
     void fillGalleryWithData(const QVariantMap& item, Qtitan::RibbonGroup* group);
 
     // The fixed skip lists.

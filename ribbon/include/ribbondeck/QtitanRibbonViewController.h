@@ -15,6 +15,7 @@
 #include <memory>
 
 class OvqLocalMonitorForEvents;
+class OvqRibbonGalleryManager;
 class QWidget;
 class QtitanRibbonDataParser;
 
@@ -23,6 +24,7 @@ class Bundle;
 }
 
 namespace Qtitan {
+class RibbonGallery;
 class RibbonPage;
 }
 
@@ -99,6 +101,11 @@ public:
     Qtitan::RibbonPage* createPageWithData(const QVariantMap& page, QtitanRibbonDataParser* parser);
     Quillmap::CContextualIndexViewPageHelper* contextualIndexViewPageHelper(const QString& identifier) const;
     void alwaysShowToolTips(bool flag);
+    // The map-style gallery's model (null before setupRibbonControls()); the
+    // two calls refresh it from the host.
+    OvqRibbonGalleryManager* galleryManager() const;
+    void updateStyleInfo();
+    void updateCustomTheme();
     int ribbonHeight();
     bool windowWasMinimized() const;
     bool firstAppearance() const;
@@ -131,6 +138,7 @@ private:
     void appWillTerminate();
     bool callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject);
     bool callCheckedToolbarItem(const QString& identifier);
+    void updateGallery(Qtitan::RibbonGallery* gallery);
 
     struct Private;
     std::unique_ptr<Private> d;
