@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QCommandLineParser>
-#include <QMenu>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +103,10 @@ public:
         parser.addOption({QStringLiteral("ribbon-open"),
                           QStringLiteral("Open the menus of these ribbon controls (comma-separated identifiers)."),
                           QStringLiteral("identifiers")});
+        parser.addOption({QStringLiteral("ribbon-context-page"),
+                          QStringLiteral("Show the contextual page with this identifier (ID_RIBBON_TIME_VIEW, "
+                                         "ID_RIBBON_ICON_VIEW, ID_RIBBON_TAG_VIEW) once the ribbon is built."),
+                          QStringLiteral("identifier")});
     }
 
     void prepare(const QCommandLineParser& parser) override
@@ -131,6 +134,10 @@ public:
         window->addTitlebarAccessoryView(m_controller->view());
         m_controller->setupRibbonControls();
         m_controller->updateRibbonUI();
+        addViewCommands(context);
+        const QString contextPage = context.options->value(QStringLiteral("ribbon-context-page"));
+        if (!contextPage.isEmpty())
+            m_controller->showContextPage(contextPage.toUtf8().constData(), 0);
         if (!m_controller->bundle())
             *m_out << "ribbon: the bundle " << bundleIdentifier << " was not found\n";
         printTabs();
@@ -283,6 +290,38 @@ private:
         };
     }
 
+    // The map window's views on keys: each view brings its contextual page.
+    void addViewCommands(host::HostContext& context)
+    {
+        QMenu* menu = context.featureMenu->addMenu(QStringLiteral("&View"));
+        const struct {
+            const char* title;
+            const char* key;
+            const char* page;
+        } views[] = {{"&Time View", "Ctrl+Alt+1", ID_RIBBON_TIME_VIEW_CVALUE},
+                     {"&Icon View", "Ctrl+Alt+2", ID_RIBBON_ICON_VIEW_CVALUE},
+                     {"T&ag View", "Ctrl+Alt+3", ID_RIBBON_TAG_VIEW_CVALUE},
+                     {"&Map View", "Ctrl+Alt+0", nullptr}};
+        for (const auto& view : views) {
+            QAction* action = menu->addAction(QString::fromLatin1(view.title));
+            action->setShortcut(QKeySequence(QString::fromLatin1(view.key)));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            const char* page = view.page;
+            QObject::connect(action, &QAction::triggered, m_controller.get(), [this, page] {
+                if (page)
+                    m_controller->showContextPage(page, 0);
+                else
+                    showMapView();
+            });
+        }
+    }
+
+    void showMapView()
+    {
+        for (const char* page : {ID_RIBBON_TIME_VIEW_CVALUE, ID_RIBBON_ICON_VIEW_CVALUE, ID_RIBBON_TAG_VIEW_CVALUE})
+            m_controller->hideContextPage(page);
+    }
+
     // What a click on the control would do: its action is triggered.
     void clickControl(const QString& identifier)
     {
@@ -321,8 +360,7 @@ private:
         } else if (action == QLatin1String("showTagView:")) {
             m_controller->showContextPage(ID_RIBBON_TAG_VIEW_CVALUE, 0);
         } else if (action == QLatin1String("showMapView:")) {
-            for (const char* page : {ID_RIBBON_TIME_VIEW_CVALUE, ID_RIBBON_ICON_VIEW_CVALUE, ID_RIBBON_TAG_VIEW_CVALUE})
-                m_controller->hideContextPage(page);
+            showMapView();
         } else if (action == QLatin1String("setTextMarker:") || action == QLatin1String("setTaskPriority:")
                    || action == QLatin1String("setTaskProgress:")) {
             const QString key = action + QString::number(tag);

@@ -1,8 +1,11 @@
 #include "CContextualPageHelper.h"
 
+#include "CMenuComboBox.h"
+#include "CPopupMenuFilter.h"
 #include "OvqDataParserUtilities.h"
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
+#include "ribbondeck/QtitanRibbonDataParser.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <qtitan/RibbonBar.h>
@@ -11,6 +14,7 @@
 #include <qtitan/RibbonPage.h>
 
 #include <QAction>
+#include <QMenu>
 
 using Qtitan::RibbonControlSizeDefinition;
 
@@ -75,6 +79,11 @@ CContextualIndexViewPageHelper::CContextualIndexViewPageHelper(Qtitan::RibbonBar
 {
 }
 
+CContextualIndexViewPageHelper::~CContextualIndexViewPageHelper()
+{
+    delete m_comboBox.data();
+}
+
 QString CContextualIndexViewPageHelper::configFileName() const
 {
     return m_configFileName;
@@ -97,23 +106,37 @@ void CContextualIndexViewPageHelper::addAction(QAction* action, const QString& i
 QAction* CContextualIndexViewPageHelper::addControlsToGroup(Qtitan::RibbonGroup* group, const QVariantMap& entry)
 {
     const QString identifier = entry.value(identifierKey).toString();
-    if (identifier == m_comboIdentifier || entry.value(typeKey).toString() != SMALL_BUTTON_VALUE)
+    const QString toolTip = OvqRibbonControlUtilities::localizedStringWithId(entry.value(toolTipKey).toString());
+    const QString command = entry.value(actionKey).toString();
+    QAction* action = nullptr;
+    if (identifier == m_comboIdentifier) {
+        QMenu* menu = m_parser ? m_parser->getMenuWithData(entry) : nullptr;
+        if (menu)
+            menu->installEventFilter(new CPopupMenuFilter(menu));
+        m_comboBox = new CMenuComboBox(menu, nullptr);
+        m_comboBox->setMinimumWidth(m_comboMinimumWidth);
+        m_comboBox->setToolTip(toolTip);
+        action = group->addWidget(m_comboBox);
+        action->setProperty(CRibbonControlHelper::propertyKeyAction, command);
+    } else if (entry.value(typeKey).toString() == SMALL_BUTTON_VALUE) {
+        const QString title = OvqRibbonControlUtilities::localizedStringWithId(entry.value(titleKey).toString());
+        action = group->addAction(OvqDataParserUtilities::iconWithData(entry), title, Qt::ToolButtonTextBesideIcon,
+                                  nullptr, QToolButton::MenuButtonPopup);
+        action->setToolTip(toolTip);
+        if (entry.value(checkableKey).toBool())
+            action->setCheckable(true);
+        action->setProperty(CRibbonControlHelper::propertyKeyAction, command);
+        action->setProperty(CRibbonControlHelper::propertyKeyActionTitle, title);
+        action->setProperty(CRibbonControlHelper::propertyKeyActionTag, entry.value(tagKey).toInt());
+        action->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
+        addAction(action, identifier);
+        if (entry.contains(enabledKey))
+            action->setEnabled(entry.value(enabledKey).toBool());
+        if (entry.contains(hiddenKey))
+            action->setVisible(!entry.value(hiddenKey).toBool());
+    } else {
         return nullptr;
-    const QString title = OvqRibbonControlUtilities::localizedStringWithId(entry.value(titleKey).toString());
-    QAction* action = group->addAction(OvqDataParserUtilities::iconWithData(entry), title, Qt::ToolButtonTextBesideIcon,
-                                       nullptr, QToolButton::MenuButtonPopup);
-    action->setToolTip(OvqRibbonControlUtilities::localizedStringWithId(entry.value(toolTipKey).toString()));
-    if (entry.value(checkableKey).toBool())
-        action->setCheckable(true);
-    action->setProperty(CRibbonControlHelper::propertyKeyAction, entry.value(actionKey).toString());
-    action->setProperty(CRibbonControlHelper::propertyKeyActionTitle, title);
-    action->setProperty(CRibbonControlHelper::propertyKeyActionTag, entry.value(tagKey).toInt());
-    action->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
-    addAction(action, identifier);
-    if (entry.contains(enabledKey))
-        action->setEnabled(entry.value(enabledKey).toBool());
-    if (entry.contains(hiddenKey))
-        action->setVisible(!entry.value(hiddenKey).toBool());
+    }
     if (Qtitan::RibbonControl* control = group->controlByAction(action))
         control->sizeDefinition(RibbonControlSizeDefinition::GroupPopup)->setImageSize(RibbonControlSizeDefinition::ImageSmall);
     return action;
@@ -121,10 +144,20 @@ QAction* CContextualIndexViewPageHelper::addControlsToGroup(Qtitan::RibbonGroup*
 
 void CContextualIndexViewPageHelper::comboBoxSelectItem(int index)
 {
-    Q_UNUSED(index); // no combo box in this build
+    if (m_comboBox)
+        m_comboBox->setCurrentAction(index);
 }
 
-void CContextualIndexViewPageHelper::hidePopupMenu() {}
+void CContextualIndexViewPageHelper::hidePopupMenu()
+{
+    if (m_comboBox)
+        m_comboBox->hidePopup();
+}
+
+CMenuComboBox* CContextualIndexViewPageHelper::comboBox() const
+{
+    return m_comboBox;
+}
 
 CContextualIconViewPageHelper::CContextualIconViewPageHelper(Qtitan::RibbonBar* bar, QtitanRibbonDataParser* parser)
     : CContextualIndexViewPageHelper(bar, parser, QStringLiteral("QtitanRibbonContextIconViewConfig"),

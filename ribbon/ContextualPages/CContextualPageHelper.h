@@ -1,12 +1,11 @@
 // Contextual pages: the icon, tag and time view pages that are on the ribbon
 // only while the host wants them. A page helper builds its page, keeps it
-// while it is detached from the bar, and adds the page's own controls (small
-// buttons, some in exclusive pairs).
+// while it is detached from the bar, and adds the page's own controls: a
+// combo box whose drop-down is a menu the host fills, and small buttons,
+// some in exclusive pairs.
 //
-// The combo box of these pages is not part of this build: its control entry
-// adds nothing.
-// Ownership: the ribbon bar owns the helpers; a helper deletes its page.
-// Thread: main thread.
+// Ownership: the ribbon bar owns the helpers; a helper deletes its page and
+// its combo box when they still exist. Thread: main thread.
 #pragma once
 
 #include "ribbondeck_export.h"
@@ -28,6 +27,8 @@ class RibbonPage;
 }
 
 namespace Quillmap {
+
+class CMenuComboBox;
 
 class RIBBONDECK_EXPORT CContextualPageHelperBase : public QObject {
     Q_OBJECT
@@ -56,19 +57,24 @@ class RIBBONDECK_EXPORT CContextualIndexViewPageHelper : public CContextualPageH
 public:
     CContextualIndexViewPageHelper(Qtitan::RibbonBar* bar, QtitanRibbonDataParser* parser, const QString& configFileName,
                                    const QString& comboIdentifier, int comboMinimumWidth);
+    ~CContextualIndexViewPageHelper() override;
 
     QString configFileName() const override;
     Qtitan::ContextColor contextColor() const override;
     virtual void addAction(QAction* action, const QString& identifier);
 
-    // One entry of a contextual group's "controls"; null when it adds nothing.
+    // One entry of a contextual group's "controls": the combo box or a small
+    // button; null when the entry is neither.
     QAction* addControlsToGroup(Qtitan::RibbonGroup* group, const QVariantMap& controlEntry);
+    // Shows entry index of the combo's menu; nothing without a combo box.
     void comboBoxSelectItem(int index);
     void hidePopupMenu();
+    CMenuComboBox* comboBox() const;
 
 protected:
     QString m_configFileName;
     QString m_comboIdentifier;
+    QPointer<CMenuComboBox> m_comboBox;
     int m_comboMinimumWidth = 0;
     QActionGroup m_titleGroup;
     QActionGroup m_formattingGroup;

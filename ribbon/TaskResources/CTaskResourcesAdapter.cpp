@@ -1,7 +1,11 @@
 #include "CTaskResourcesAdapter.h"
 
-#include <QListWidget>
+#include "CTaskResourcesWidget.h"
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <QButtonGroup>
 #include <QMenu>
+#include <QRadioButton>
 #include <QWidgetAction>
 
 CTaskResourcesAdapter::CTaskResourcesAdapter(bool offerSecondSource, QObject* parent)
@@ -12,9 +16,11 @@ CTaskResourcesAdapter::CTaskResourcesAdapter(bool offerSecondSource, QObject* pa
 
 CTaskResourcesAdapter::~CTaskResourcesAdapter()
 {
-    // The list belongs to a menu action once placed; before that it is ours.
-    if (m_list && !m_list->parent())
-        delete m_list;
+    // Placed widgets belong to their menu actions; the others are still ours.
+    for (QWidget* widget : {static_cast<QWidget*>(m_widget.data()), static_cast<QWidget*>(m_mapRadio.data()),
+                            static_cast<QWidget*>(m_secondRadio.data())})
+        if (widget && !widget->parent())
+            delete widget;
 }
 
 void CTaskResourcesAdapter::setHasResource(const std::function<bool(const QString&, const QString&)>& hasResource)
@@ -34,57 +40,87 @@ void CTaskResourcesAdapter::setResourceCount(const std::function<int()>& resourc
 
 void CTaskResourcesAdapter::setupAdapter()
 {
-    m_list = new QListWidget;
-    m_list->setMinimumSize(200, 150);
-    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (m_filling || !m_list)
-            return;
-        const bool close = m_onResourceClicked && m_onResourceClicked(m_list->row(item));
-        if (close && m_menu)
-            m_menu->close();
-    });
+    m_widget = new CTaskResourcesWidget(m_resourceCount, nullptr);
+    auto* group = new QButtonGroup(this);
+    m_mapRadio = new QRadioButton;
+    m_secondRadio = new QRadioButton;
+    m_mapRadio->setStyleSheet(QStringLiteral("padding-left: 20px; padding-top: 5px; spacing: 20px;"));
+    m_secondRadio->setStyleSheet(
+        QStringLiteral("padding-left: 20px; padding-top: 5px; padding-bottom: 5px; spacing: 20px;"));
+    m_mapRadio->setFocusPolicy(Qt::NoFocus);
+    m_secondRadio->setFocusPolicy(Qt::NoFocus);
+    if (!m_offerSecondSource)
+        m_secondRadio->hide();
+    group->setExclusive(true);
+    group->addButton(m_mapRadio);
+    group->addButton(m_secondRadio);
+    m_mapRadio->setChecked(true);
+    connect(m_mapRadio, &QRadioButton::clicked, this, &CTaskResourcesAdapter::setMapResourcesList);
+    connect(m_secondRadio, &QRadioButton::clicked, this, &CTaskResourcesAdapter::setTarnwickList);
+    connect(m_widget, &CTaskResourcesWidget::updateData, this, &CTaskResourcesAdapter::updateData);
+    m_widget->setHasResource(m_hasResource);
+    m_widget->setResourceClicked(m_onResourceClicked);
 }
 
 QWidgetAction* CTaskResourcesAdapter::getResourcesListAction(QMenu* menu)
 {
-    if (!menu || !m_list)
+    if (!menu || !m_widget)
         return nullptr;
     auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(m_list);
+    action->setDefaultWidget(m_widget);
     menu->addAction(action);
-    m_menu = menu;
+    m_widget->setMenu(menu);
     return action;
 }
 
-QWidgetAction* CTaskResourcesAdapter::getRadioButtonAction(const QString&, const QString&, QMenu*)
+QWidgetAction* CTaskResourcesAdapter::getRadioButtonAction(const QString& identifier, const QString& title, QMenu* menu)
 {
-    return nullptr;
+    QRadioButton* radio = nullptr;
+    if (identifier == ID_RESOURCE_GALLERY_MAP_VALUE)
+        radio = m_mapRadio;
+    else if (identifier == ID_RESOURCE_GALLERY_PELLORY_VALUE)
+        radio = m_secondRadio;
+    if (!radio || !menu)
+        return nullptr;
+    radio->setText(title);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(radio);
+    if (radio == m_secondRadio && !m_offerSecondSource) {
+        // A menu shows the widget of every visible action, and the host's
+        // menu validation may show the action again: keep it hidden.
+        action->setVisible(false);
+        connect(action, &QAction::visibleChanged, action, [action] {
+            if (action->isVisible())
+                action->setVisible(false);
+        });
+    }
+    menu->addAction(action);
+    return action;
 }
 
 int CTaskResourcesAdapter::getTaskResourcesType() const
 {
-    return MapResources;
+    return m_mapRadio && m_mapRadio->isChecked() ? MapResources : PelloryResources;
 }
 
 void CTaskResourcesAdapter::resetData(const QString& title, const QList<QString>& names)
 {
-    if (!m_list)
-        return;
-    m_filling = true;
-    m_list->clear();
-    m_list->setToolTip(title);
-    const bool interactive = m_resourceCount && m_resourceCount() > 0;
-    // Names arrive last first; each goes to the top, so the list shows the host's order.
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name);
-        item->setFlags(interactive ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
-        item->setCheckState(m_hasResource && m_hasResource(name, QString()) ? Qt::Checked : Qt::Unchecked);
-        m_list->insertItem(0, item);
-    }
-    m_filling = false;
+    if (m_widget)
+        m_widget->resetData(title, names);
 }
 
-QListWidget* CTaskResourcesAdapter::listWidget() const
+void CTaskResourcesAdapter::switchResources(ESourceOfResources source)
 {
-    return m_list;
+    if (m_widget)
+        emit m_widget->selectedResourcesFrom(source);
+}
+
+void CTaskResourcesAdapter::setMapResourcesList()
+{
+    switchResources(MapResources);
+}
+
+void CTaskResourcesAdapter::setTarnwickList()
+{
+    switchResources(PelloryResources);
 }

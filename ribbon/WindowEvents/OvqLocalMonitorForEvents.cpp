@@ -158,6 +158,7 @@ bool OvqLocalMonitorForEvents::tabBarEventFilter(const MonitorEvent& event)
                 QCoreApplication::sendEvent(tab, &leave);
             }
         }
+        m_vc->updateAccountButton();
         return true;
     }
     if (event.type != LeftMouseDown && event.type != LeftMouseDragged)

@@ -51,10 +51,10 @@ Qtitan::RibbonPage* CvqRibbonBar::createPage(const QVariantMap& pageDescription,
         helper = new CContextualIconViewPageHelper(this, parser);
     if (helper) {
         helper->init(pageDescription);
-        // A second description with the same identifier replaces the first;
-        // the bar still owns (and deletes) the earlier helper.
-        if (CContextualPageHelperBase* earlier = m_contextualPages.value(identifier))
-            earlier->setParent(this);
+        // A second description with the same identifier replaces the first:
+        // the earlier helper, its page and its combo box go rather than stay
+        // on the bar out of the host's reach.
+        delete m_contextualPages.take(identifier);
         m_contextualPages.insert(identifier, helper);
         return helper->contextPage();
     }

@@ -5,6 +5,7 @@
 #include "OvqDataParserUtilities.h"
 #include "WindowEvents/OvqLocalMonitorForEvents.h"
 #include "CvqApplication.h"
+#include "CvqRibbonButtonsManager.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonPage.h"
 #include "CRibbonFontControl.h"
@@ -23,6 +24,7 @@
 #include <cocoa/hostwindow.h>
 #include <cocoa/notifications.h>
 
+#include <qtitan/RibbonButton.h>
 #include <qtitan/RibbonCustomizeDialog.h>
 #include <qtitan/RibbonGalleryControl.h>
 #include <qtitan/RibbonGalleryGroup.h>
@@ -147,6 +149,7 @@ struct QtitanRibbonViewController::Private {
     QPointer<Quillmap::CvqRibbonBar> ribbonBar;
     QPointer<QWidget> ribbonNativeWidget;
     QPointer<QWidget> mainParent;
+    std::unique_ptr<Quillmap::CvqRibbonButtonsManager> ribbonButtonsManager;
     QSharedPointer<CRibbonControlHelper> ribbonControlHelper;
     std::unique_ptr<OvqRibbonGalleryManager> galleryManager;
     bool windowWasMinimized = false;
@@ -180,6 +183,8 @@ QtitanRibbonViewController::~QtitanRibbonViewController()
     // The customisation is stored while the ribbon still exists.
     saveRibbonSettings();
     d->ribbonConfigurationMgr.reset();
+    // The manager's action and menu belong to the bar: it goes first.
+    d->ribbonButtonsManager.reset();
     if (d->ribbonBar) {
         cleanRibbonBar();
         delete d->ribbonBar.data();
@@ -305,6 +310,8 @@ void QtitanRibbonViewController::createRibbonBar()
 
     if (d->ribbonConfigurationMgr)
         d->ribbonConfigurationMgr->readSettings();
+    d->ribbonButtonsManager.reset();
+    d->ribbonButtonsManager = std::make_unique<Quillmap::CvqRibbonButtonsManager>(bar, nullptr);
 
     bar->setDataForEventFilter();
     bar->setFrameThemeEnabled(false);
@@ -506,6 +513,11 @@ void QtitanRibbonViewController::updateRibbonUI()
     });
     if (Qtitan::RibbonPage* current = bar->page(bar->currentPageIndex()))
         current->update();
+    if (d->ribbonButtonsManager) {
+        for (Qtitan::RibbonButton* button : d->ribbonButtonsManager->buttons())
+            updateRibbonButtonManagerWithIdentifier(
+                button->property(CRibbonControlHelper::propertyKeyIdentifier).toString());
+    }
     cocoa::HostWindow* window = d->view ? cocoa::HostWindow::windowOf(d->view) : nullptr;
     const bool miniaturized = window ? window->isMiniaturized() : (d->view && d->view->window()->isMinimized());
     if (miniaturized && isMinimizedRibbon() && !d->windowWasMinimized) {
@@ -594,7 +606,22 @@ void QtitanRibbonViewController::updateCustomTheme()
 
 void QtitanRibbonViewController::updateAccountInfo()
 {
-    // The account button is not part of this build.
+    updateRibbonButtonManagerWithIdentifier(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"));
+}
+
+void QtitanRibbonViewController::updateAccountButton()
+{
+    if (d->ribbonButtonsManager)
+        d->ribbonButtonsManager->updateAccountButton();
+}
+
+void QtitanRibbonViewController::updateRibbonButtonManagerWithIdentifier(const QString& identifier)
+{
+    bool visible = true;
+    QVariant object;
+    callValidateToolbarItem(identifier, &visible, &object);
+    if (d->ribbonButtonsManager)
+        d->ribbonButtonsManager->updateButton(object);
 }
 
 void QtitanRibbonViewController::showContextPage(const char* pageIdentifier, int comboBoxIndex)

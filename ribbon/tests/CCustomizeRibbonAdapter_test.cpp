@@ -106,7 +106,7 @@ TEST_F(CustomizeDialog, NewTabRenamedConfirmedReachesTheOtherWindowAndSurvivesAR
 {
     {
         ribbontest::FixtureWindow a;
-        ribbontest::FixtureWindow b(true);
+        ribbontest::FixtureWindow b(ribbontest::FixtureWindow::Restart{});
         // A contextual page on show: the dialog keeps it out of the ribbon tree.
         a.controller->showContextPage(ID_RIBBON_TIME_VIEW_CVALUE, 0);
         DialogParts parts = partsOf(a.controller.get());
@@ -154,7 +154,7 @@ TEST_F(CustomizeDialog, NewTabRenamedConfirmedReachesTheOtherWindowAndSurvivesAR
         // Stored after the kit applied the edit.
         EXPECT_TRUE(QSettings().value("stateRibbon").toByteArray().contains("Ideas"));
     }
-    ribbontest::FixtureWindow restarted(true);
+    ribbontest::FixtureWindow restarted(ribbontest::FixtureWindow::Restart{});
     EXPECT_EQ(pageTitles(restarted.controller->ribbonBar()), (QStringList{"Home", "IDS_NEW_CUSTOM_TAB", "View"}));
     EXPECT_EQ(restarted.controller->ribbonBar()->page(1)->group(0)->title(), "Ideas");
 }

@@ -1,6 +1,7 @@
 #include "ribbondeck/CRibbonControlHelper.h"
 
 #include "TaskResources/CTaskResourcesAdapter.h"
+#include "TaskResources/CTaskResourcesWidget.h"
 #include "ribbondeck/QtitanRibbonDataParser.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -9,8 +10,8 @@
 #include <QAction>
 #include <QColor>
 #include <QCoreApplication>
-#include <QListWidget>
 #include <QMenu>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -204,13 +205,15 @@ TEST_F(BridgeTest, ResourceNamesReachThePickerInTheHostsOrder)
 {
     host.resources = {{QtitanRibbonMenuItemsKey, QVariantList{"a", "b", "c"}}, {QtitanRibbonMenuItemTitleKey, "People"}};
     QMenu menu;
-    bridge.getResourcesAdapter()->getResourcesListAction(&menu);
+    QWidgetAction* action = bridge.getResourcesAdapter()->getResourcesListAction(&menu);
     bridge.resetResourcesData();
     EXPECT_EQ(host.callsOf("resourcesData").value(0).args, (QStringList{"0", "0"}));
-    QListWidget* list = bridge.getResourcesAdapter()->listWidget();
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), "a");
-    EXPECT_EQ(list->item(2)->text(), "c");
+    auto* list = qobject_cast<CTaskResourcesWidget*>(action->defaultWidget());
+    ASSERT_TRUE(list);
+    CResourceTableModel* model = list->currentResourceModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "a");
+    EXPECT_EQ(model->index(2, 1).data().toString(), "c");
 }
 
 } // namespace

@@ -189,14 +189,14 @@ TEST_F(RibbonSettings, AStateThatDoesNotFitGivesTheDefaultLayoutAndStoresIt)
     };
     for (const QByteArray& state : unfit) {
         storeState(state);
-        ribbontest::FixtureWindow fixture(true);
+        ribbontest::FixtureWindow fixture(ribbontest::FixtureWindow::Restart{});
         EXPECT_EQ(layoutOf(fixture.controller->ribbonBar()), defaultLayout) << state.toStdString();
         EXPECT_EQ(storedState(), defaultState) << state.toStdString();
     }
 
     // The same state whole is applied.
     storeState(fits);
-    ribbontest::FixtureWindow fixture(true);
+    ribbontest::FixtureWindow fixture(ribbontest::FixtureWindow::Restart{});
     const QStringList layout = layoutOf(fixture.controller->ribbonBar());
     ASSERT_EQ(layout.size(), 2);
     EXPECT_TRUE(layout[0].startsWith("View: "));
@@ -226,7 +226,7 @@ TEST_F(RibbonSettings, ACustomisationSavedInOneWindowIsRebuiltInTheNext)
         EXPECT_EQ(customised[1], "Mine: Tools(Cut|Paste)");
         fixture.controller->saveRibbonSettings();
     }
-    ribbontest::FixtureWindow second(true);
+    ribbontest::FixtureWindow second(ribbontest::FixtureWindow::Restart{});
     EXPECT_EQ(layoutOf(second.controller->ribbonBar()), customised);
     // Reading again changes nothing.
     second.controller->configurationManager()->readSettings();

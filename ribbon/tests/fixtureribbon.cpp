@@ -78,11 +78,21 @@ void writeFixtureDescriptions(FixtureBundle& bundle)
                                             {"Groups", QVariantList{timeGroup}}});
 }
 
-FixtureWindow::FixtureWindow(bool keepStoredCustomisation)
+FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe)
+    : FixtureWindow(describe, true)
 {
-    if (!keepStoredCustomisation)
+}
+
+FixtureWindow::FixtureWindow(Restart)
+    : FixtureWindow(writeFixtureDescriptions, false)
+{
+}
+
+FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe, bool clearStoredCustomisation)
+{
+    if (clearStoredCustomisation)
         clearRibbonSettings();
-    writeFixtureDescriptions(bundle);
+    describe(bundle);
     window = std::make_unique<cocoa::HostWindow>();
     mapView = new QLineEdit;
     window->setContentView(mapView);

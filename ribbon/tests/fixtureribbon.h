@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 
+#include <functional>
 #include <memory>
 
 class QToolButton;
@@ -24,11 +25,18 @@ namespace ribbontest {
 void writeFixtureDescriptions(FixtureBundle& bundle);
 
 struct FixtureWindow {
-    // Starts from the descriptions alone unless the stored customisation is
-    // to be kept (a restart).
-    explicit FixtureWindow(bool keepStoredCustomisation = false);
+    // describe writes the bundle's descriptions before the ribbon is built.
+    // Each window starts from the descriptions alone, without a stored
+    // customisation, unless it is made as a restart.
+    explicit FixtureWindow(const std::function<void(FixtureBundle&)>& describe = writeFixtureDescriptions);
+    struct Restart {};
+    explicit FixtureWindow(Restart);
     ~FixtureWindow();
 
+private:
+    FixtureWindow(const std::function<void(FixtureBundle&)>& describe, bool clearStoredCustomisation);
+
+public:
     FixtureBundle bundle;
     std::unique_ptr<cocoa::HostWindow> window;
     QLineEdit* mapView = nullptr;

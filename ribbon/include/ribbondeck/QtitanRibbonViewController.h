@@ -82,7 +82,10 @@ public:
     void setupRibbonControls();
     // Asks the host for the state of every control and applies it.
     void updateRibbonUI();
+    // Asks the host for the account dictionary and applies it.
     void updateAccountInfo();
+    // Re-evaluates whether the cursor is over the account button.
+    void updateAccountButton();
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
@@ -136,6 +139,7 @@ private:
     void customization();
     void windowDidAppear(QObject* window);
     void appWillTerminate();
+    void updateRibbonButtonManagerWithIdentifier(const QString& identifier);
     bool callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject);
     bool callCheckedToolbarItem(const QString& identifier);
     void updateGallery(Qtitan::RibbonGallery* gallery);
