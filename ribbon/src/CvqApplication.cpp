@@ -34,6 +34,11 @@ CvqApplication::CvqApplication(int& argc, char** argv)
 {
 }
 
+bool CvqApplication::galleryMenuVisible() const
+{
+    return m_galleryMenuVisible && m_galleryMenu && m_galleryMenu->isVisible();
+}
+
 bool CvqApplication::notify(QObject* receiver, QEvent* event)
 {
     switch (event->type()) {
@@ -50,7 +55,7 @@ bool CvqApplication::notify(QObject* receiver, QEvent* event)
             m_galleryMenuVisible = false;
         break;
     case QEvent::Wheel:
-        if (m_galleryMenuVisible) {
+        if (galleryMenuVisible()) {
             const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
             const int dominant = qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
             if (dominant == 0) {
@@ -76,8 +81,10 @@ void CvqApplication::updateMenu(QMenu* menu)
         menu->setFixedSize(menu->sizeHint());
     else
         updateIconMarkersMenu(menu);
-    if (isGalleryMenu(identifier))
+    if (isGalleryMenu(identifier)) {
         m_galleryMenuVisible = true;
+        m_galleryMenu = menu;
+    }
 }
 
 void CvqApplication::updateIconMarkersMenu(QMenu* menu)

@@ -9,6 +9,7 @@
 #include "ribbondeck_export.h"
 
 #include <QApplication>
+#include <QPointer>
 
 class QMenu;
 
@@ -31,10 +32,13 @@ public:
     static bool checkScreenForTooltip(const QPoint& globalPos, QWidget* widget);
 
     // True while the icon-marker or themes gallery menu is shown.
-    bool galleryMenuVisible() const { return m_galleryMenuVisible; }
+    bool galleryMenuVisible() const;
 
 private:
     bool m_galleryMenuVisible = false;
+    // The gallery menu that set the flag: a menu deleted while shown sends
+    // no Hide, and the flag must not outlive it.
+    QPointer<QMenu> m_galleryMenu;
 };
 
 } // namespace Quillmap

@@ -169,4 +169,53 @@ TEST_F(ConfigurationManager, AConfirmedCustomisationReachesEveryWindow)
     EXPECT_EQ(barA->currentPageIndex(), 1) << "A is on Home (now Start), where it was";
 }
 
+// Commands that share titles, for the category of commands not in the ribbon.
+void describeSharedTitles(ribbontest::FixtureBundle& bundle)
+{
+    bundle.addPng("img/icon16.png", QSize(16, 16));
+    bundle.addPng("img/icon32.png", QSize(32, 32));
+    const QVariantMap withIcon{{"icon16", "icon16"}, {"icon32", "icon32"}};
+    const auto item = [&](const char* id, const char* title, const char* action, bool icon, const char* tip = nullptr) {
+        QVariantMap entry{{"identifier", id}, {"title", title}, {"action", action}};
+        if (icon)
+            entry.insert(withIcon);
+        if (tip)
+            entry.insert("toolTip", tip);
+        return QVariant(entry);
+    };
+    const QVariantList items{
+        item("ID_R", "Alpha", "r:", false),
+        item("ID_C", "", "c:", false, "Beta"),
+        item("ID_C", "Alpha", "c:", true), // same command as Beta's, with an icon, under another title
+        item("ID_S", "Same", "s:", false),
+        item("ID_S", "Same", "s:", true),  // replaces the one without an icon
+        item("ID_T1", "Twin", "t1:", false),
+        item("ID_T2", "Twin", "t2:", true), // another command: the first stays
+    };
+    const QVariantMap notInRibbon{{"identifier", "ID_CUSTOMIZE_RIBBON_COMMANDS_NOT_IN_RIBBON"},
+                                  {"title", "Not in the ribbon"},
+                                  {"commands", QVariantList{"ID_R", "ID_C", "ID_S", "ID_T1", "ID_T2"}}};
+    bundle.addPlist("QtitanRibbonToolbarConfig",
+                    QVariantMap{{"Pages", QVariantList{"OnlyPage"}},
+                                {"CustomizeItems",
+                                 QVariantList{QVariantMap{{"identifier", "ID_CUSTOMIZE_RIBBON"},
+                                                          {"ChooseCommandsFrom", QVariantList{notInRibbon}}}}}});
+    bundle.addPlist("OnlyPage",
+                    QVariantMap{{"identifier", "ID_PAGE_ONLY"}, {"title", "Only"},
+                                {"Groups", QVariantList{QVariantMap{{"identifier", "ID_GROUP_ONLY"}, {"title", "Group"},
+                                                                    {"GroupItems", items}}}}});
+}
+
+TEST_F(ConfigurationManager, ATitleSharedByCommandsListsOneOfThemOnce)
+{
+    ribbontest::FixtureWindow fixture(describeSharedTitles);
+    Qtitan::RibbonCustomizeManager* m = fixture.controller->ribbonBar()->customizeManager();
+    QStringList listed;
+    for (QAction* action : m->actionsByCategory(Quillmap::categoryCommandsNotInRibbon))
+        listed << action->property(CRibbonControlHelper::propertyKeyIdentifier).toString()
+                + (action->icon().isNull() ? "" : "+icon");
+    // In title order: Alpha (the first), Beta, Same (the one with an icon), Twin (the first).
+    EXPECT_EQ(listed, (QStringList{"ID_R", "ID_C", "ID_S+icon", "ID_T1"}));
+}
+
 } // namespace

@@ -147,6 +147,18 @@ TEST_F(ProcessData, MenusAreSizedWhenShownAndGalleryMenusStopEmptyWheelEvents)
         Reached afterwards(&target, QEvent::Wheel);
         wheel(&target, QPoint(0, 0));
         EXPECT_EQ(afterwards.count, 1);
+
+        // A gallery menu deleted while open takes the flag with it.
+        auto* markers = new QMenu;
+        markers->setProperty(CRibbonControlHelper::propertyKeyIdentifier, QString(ID_RIBBON_GALLERY_THEMES_CVALUE));
+        markers->addAction("Marker");
+        markers->popup(QPoint(10, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return markers->isVisible(); }, 2000));
+        ASSERT_TRUE(qtApp->galleryMenuVisible());
+        delete markers;
+        EXPECT_FALSE(qtApp->galleryMenuVisible());
+        wheel(&target, QPoint(0, 0));
+        EXPECT_EQ(afterwards.count, 2);
     }
     Quillmap::ClearDataInQtitanRibbon();
 }
