@@ -21,6 +21,20 @@ CvqRibbonCustomizeManager* managerOf(Qtitan::RibbonBar* bar)
     return bar ? qobject_cast<CvqRibbonCustomizeManager*>(bar->customizeManager()) : nullptr;
 }
 
+// The next child element when it is called name and carries a nameId;
+// false at the end of the parent, on anything else, or on an XML error.
+bool nextEntry(QXmlStreamReader& reader, QLatin1String name, QXmlStreamAttributes* attributes, bool* ok)
+{
+    *ok = false;
+    if (!reader.readNextStartElement()) {
+        *ok = !reader.hasError();
+        return false;
+    }
+    *attributes = reader.attributes();
+    *ok = reader.name() == name && attributes->hasAttribute(nameIdAttr);
+    return *ok;
+}
+
 } // namespace
 
 CvqRibbonSettings::CvqRibbonSettings(Qtitan::RibbonBar* bar)
@@ -88,12 +102,9 @@ bool CvqRibbonSettings::parsingStatePage(QXmlStreamReader& reader)
     CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
     if (!manager)
         return false;
-    while (reader.readNextStartElement()) {
-        if (reader.name() != QLatin1String("RibbonPage"))
-            return false;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        if (!attributes.hasAttribute(nameIdAttr))
-            return false;
+    QXmlStreamAttributes attributes;
+    bool ok = false;
+    while (nextEntry(reader, QLatin1String("RibbonPage"), &attributes, &ok)) {
         if (attributes.value(typeAttr) == QLatin1String("CustomPage")) {
             reader.skipCurrentElement();
             continue;
@@ -105,7 +116,7 @@ bool CvqRibbonSettings::parsingStatePage(QXmlStreamReader& reader)
         if (!parsingStateGroup(reader))
             return false;
     }
-    return !reader.hasError();
+    return ok;
 }
 
 bool CvqRibbonSettings::parsingStateGroup(QXmlStreamReader& reader)
@@ -113,12 +124,9 @@ bool CvqRibbonSettings::parsingStateGroup(QXmlStreamReader& reader)
     CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
     if (!manager)
         return false;
-    while (reader.readNextStartElement()) {
-        if (reader.name() != QLatin1String("RibbonGroup"))
-            return false;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        if (!attributes.hasAttribute(nameIdAttr))
-            return false;
+    QXmlStreamAttributes attributes;
+    bool ok = false;
+    while (nextEntry(reader, QLatin1String("RibbonGroup"), &attributes, &ok)) {
         const QString id = attributes.value(nameIdAttr).toString();
         const QStringView type = attributes.value(typeAttr);
         if (type == QLatin1String("CopyGroup") || type == QLatin1String("CustomGroup") || id.isEmpty()) {
@@ -138,7 +146,7 @@ bool CvqRibbonSettings::parsingStateGroup(QXmlStreamReader& reader)
         if (reader.hasError())
             return false;
     }
-    return !reader.hasError();
+    return ok;
 }
 
 } // namespace Quillmap
