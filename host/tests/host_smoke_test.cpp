@@ -1,10 +1,13 @@
 // Runs the sample host headless with --screenshot and checks the picture.
 #include "testsupport.h"
 
+#include <QColor>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -14,16 +17,21 @@ struct HostRun {
     QImage image;
 };
 
-HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {})
+HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false)
 {
     const QString png = dir.filePath("host.png");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", underXvfb ? "xcb" : "offscreen");
     env.insert("HOME", dir.path());
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.remove("QUILLMAP_APPEARANCE");
     HostRun run;
-    run.result = testsupport::runProcess(HOST_PATH, QStringList{"--screenshot", png} + extraArgs, env, 90000);
+    const QStringList args = QStringList{"--screenshot", png} + extraArgs;
+    if (underXvfb)
+        run.result = testsupport::runProcess("xvfb-run", QStringList{"-a", "-s", "-screen 0 1280x900x24", HOST_PATH} + args,
+                                             env, 90000);
+    else
+        run.result = testsupport::runProcess(HOST_PATH, args, env, 90000);
     run.image = QImage(png);
     return run;
 }
@@ -53,6 +61,27 @@ TEST(HostSmoke, ScreenshotIsANonBlankWindow)
     EXPECT_GT(coloursIn(image, image.rect(), 7).size(), 20u) << "the window looks blank";
 }
 
+// The ribbon at the top of the window: a row that is mostly the bluish frame
+// colour of the tab row, with the buttons of the first page below it.
+void expectRibbonAtTheTop(const QImage& image)
+{
+    ASSERT_FALSE(image.isNull());
+    ASSERT_GE(image.height(), 500);
+    int tabRow = -1;
+    for (int y = 0; y < 80 && tabRow < 0; ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+        for (const auto& [colour, count] : counts) {
+            const QColor c(colour);
+            if (count > image.width() / 2 && c.blue() > c.red() + 40)
+                tabRow = y;
+        }
+    }
+    ASSERT_GE(tabRow, 0) << "no tab row at the top";
+    EXPECT_GT(coloursIn(image, QRect(0, tabRow + 25, image.width(), 70), 2).size(), 40u) << "no buttons on the page";
+}
+
 TEST(HostSmoke, RibbonOfTheRealBundleSitsAtTheTopOfTheWindow)
 {
     QTemporaryDir dir;
@@ -60,19 +89,21 @@ TEST(HostSmoke, RibbonOfTheRealBundleSitsAtTheTopOfTheWindow)
     const HostRun run = runHost(dir);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
     EXPECT_FALSE(run.result.out.contains("was not found")) << run.result.out.toStdString();
-    const QImage& image = run.image;
-    ASSERT_FALSE(image.isNull());
-    ASSERT_GE(image.height(), 500);
-    // The tab row: one band of the frame colour behind a few tab titles.
-    std::map<QRgb, int> tabRow;
-    for (int x = 0; x < image.width(); ++x)
-        ++tabRow[image.pixel(x, 4)];
-    int frame = 0;
-    for (const auto& [colour, count] : tabRow)
-        frame = std::max(frame, count);
-    EXPECT_GT(frame, image.width() / 2) << "no tab row at the top";
-    // The page below it: icons and captions of the first page's buttons.
-    EXPECT_GT(coloursIn(image, QRect(0, 30, image.width(), 70), 2).size(), 40u) << "no buttons on the page";
+    expectRibbonAtTheTop(run.image);
+}
+
+TEST(HostSmoke, RibbonShowsOnARealDisplayUnderXvfb)
+{
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const HostRun run = runHost(dir, {}, true);
+    ASSERT_TRUE(run.result.started);
+    ASSERT_FALSE(run.result.timedOut);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+    EXPECT_EQ(run.image.size(), QSize(1100, 700));
+    expectRibbonAtTheTop(run.image);
 }
 
 TEST(HostSmoke, RibbonCommandsReachTheHostAndUpdateTheRibbon)

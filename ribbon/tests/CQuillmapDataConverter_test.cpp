@@ -1,6 +1,8 @@
 #include "CQuillmapDataConverter.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <cocoa/propertylist.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,38 @@ TEST(CQuillmapDataConverter, IconGroupIsAGalleryGroupOfSixteenPixelIcoImages)
     EXPECT_EQ(icon.value(imageTypeKey).toString(), ICO_VALUE);
     EXPECT_EQ(icon.value(tagKey).toInt(), 9);
     EXPECT_EQ(icon.value(menuKey).toList().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The sample host's progress group, converted exactly.
+TEST(CQuillmapDataConverter, SampleProgressGroupConvertsExactly)
+{
+    const QVariantMap data =
+        cocoa::PropertyList::readFile(QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/sample/host-data.plist")).toMap();
+    const QVariantMap progress = data.value("menus").toMap().value("taskProgress").toList().value(0).toMap();
+    ASSERT_EQ(progress.size(), 4);
+
+    QVariantList items;
+    const QStringList names{"0% Done", "25% Done", "50% Done", "75% Done", "100% Done"};
+    const QStringList icons{"progress0", "progress25", "progress50", "progress75", "progress100"};
+    for (int i = 0; i < 5; ++i)
+        items << QVariantMap{{"imagePath", "markers/" + icons[i] + ".png"}, {"markerId", 2 * i}, {"title", names[i]},
+                             {"action", "setProgress:"}, {"tag", i}, {"stateMenuItem", 0}};
+    const QVariantMap expected{{"tag", 200}, {"count", qulonglong(5)}, {"width", 16}, {"height", 16},
+                               {"imageType", "ico"}, {"menu", items}};
+    const QVariantMap converted = CQuillmapDataConverter::convertMarkersData(progress);
+    EXPECT_EQ(converted.keys(), expected.keys());
+    for (const QString& key : expected.keys())
+        EXPECT_EQ(converted.value(key), expected.value(key)) << key.toStdString();
+
+    QVariantMap gallery = expected;
+    gallery.insert("caption", "Progress");
+    gallery.insert("type", "GALLERY_GROUP");
+    EXPECT_EQ(CQuillmapDataConverter::menuItemsForIconRibbonButton(progress), gallery);
+    EXPECT_EQ(CQuillmapDataConverter::menuItems(ID_RIBBON_GROUP_ITEM_PROGRESS_CVALUE, {progress}), items);
 }
 
 } // namespace

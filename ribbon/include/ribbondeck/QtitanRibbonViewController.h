@@ -86,6 +86,10 @@ public:
     void updateAccountInfo();
     // Re-evaluates whether the cursor is over the account button.
     void updateAccountButton();
+    // Asks the host about the gallery's items in order until one is
+    // disabled (the gallery is disabled) or checked (the gallery scrolls to
+    // it); the map-style gallery is first rebuilt when its model changed.
+    void updateGallery(Qtitan::RibbonGallery* gallery);
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
@@ -142,7 +146,6 @@ private:
     void updateRibbonButtonManagerWithIdentifier(const QString& identifier);
     bool callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject);
     bool callCheckedToolbarItem(const QString& identifier);
-    void updateGallery(Qtitan::RibbonGallery* gallery);
 
     struct Private;
     std::unique_ptr<Private> d;
