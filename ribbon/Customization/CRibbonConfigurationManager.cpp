@@ -157,7 +157,10 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
             continue;
         seenActions.insert(action);
         const QString command = action->property(CRibbonControlHelper::propertyKeyAction).toString();
-        if (seenCommands.contains(command))
+        // An entry without a command would do nothing in a group of the
+        // user's; one without a name would be a blank line.
+        if (command.isEmpty() || seenCommands.contains(command)
+            || (action->text().isEmpty() && action->toolTip().isEmpty()))
             continue;
         seenCommands.insert(command);
         manager->addToCategory(categoryAllCommands, action);

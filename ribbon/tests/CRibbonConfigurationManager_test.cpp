@@ -84,6 +84,9 @@ TEST_F(ConfigurationManager, TheRealRibbonGetsItsThreeCategoriesInAStableOrder)
     const QStringList all = first.commandsOf(Quillmap::categoryAllCommands);
     EXPECT_GT(all.size(), 50);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+    EXPECT_FALSE(all.contains(QString())) << "no entry without a command";
+    for (QAction* action : first.manager()->actionsByCategory(Quillmap::categoryAllCommands))
+        EXPECT_FALSE(action->text().isEmpty() && action->toolTip().isEmpty()) << "no blank line";
     RealWindow second;
     EXPECT_EQ(second.commandsOf(Quillmap::categoryAllCommands), all);
 
