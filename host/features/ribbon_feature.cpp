@@ -140,6 +140,11 @@ public:
             m_controller->showContextPage(contextPage.toUtf8().constData(), 0);
         if (!m_controller->bundle())
             *m_out << "ribbon: the bundle " << bundleIdentifier << " was not found\n";
+        printTabs();
+        if (context.featureMenu) {
+            QAction* customize = context.featureMenu->addAction(QStringLiteral("Customize Ribbon..."));
+            QObject::connect(customize, &QAction::triggered, m_controller.get(), [this] { m_controller->customizeRibbon(); });
+        }
         m_out->flush();
         const QString click = context.options->value(QStringLiteral("ribbon-click"));
         if (!click.isEmpty())
@@ -152,9 +157,26 @@ public:
             QTimer::singleShot(0, m_controller.get(), [this, open] { openMenus(open); });
     }
 
-    void stop() override { m_controller.reset(); }
+    void stop() override
+    {
+        // The customisation is kept for the next run.
+        if (m_controller)
+            m_controller->saveRibbonSettings();
+        m_controller.reset();
+    }
 
 private:
+    // The tabs as the user sees them (after the stored customisation).
+    void printTabs()
+    {
+        QStringList tabs;
+        if (Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar())
+            for (Qtitan::RibbonPage* page : bar->pages())
+                if (!page->isHidden())
+                    tabs << page->title();
+        *m_out << "ribbon tabs: " << tabs.join(QStringLiteral(" | ")) << "\n";
+    }
+
     void loadSampleData()
     {
         const QDir sample(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quillmap/sample"));

@@ -1,7 +1,9 @@
 #include "ribbondeck/CvqRibbonBar.h"
 
 #include "ContextualPages/CContextualPageHelper.h"
+#include "Customization/CvqRibbonCustomizeManager.h"
 #include "CvqRibbonPage.h"
+#include "WindowEvents/CWindowKeyEventFilter.h"
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -19,10 +21,13 @@ CvqRibbonBar::CvqRibbonBar(CRibbonControlHelper* helper, QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    m_keyFilter = new CWindowKeyEventFilter(helper, this);
 }
 
 CvqRibbonBar::~CvqRibbonBar()
 {
+    delete m_keyFilter;
+    m_keyFilter = nullptr;
     qDeleteAll(m_contextualPages);
     m_contextualPages.clear();
     m_ribbonControlHelper = nullptr;
@@ -116,6 +121,11 @@ void CvqRibbonBar::mouseReleaseEvent(QMouseEvent* event)
     Qtitan::RibbonBar::mouseReleaseEvent(event);
     if (m_ribbonControlHelper)
         m_ribbonControlHelper->parentWindowBecomeFirstResponder();
+}
+
+Qtitan::RibbonCustomizeManager* CvqRibbonBar::createCustomizeManagerInstance()
+{
+    return new CvqRibbonCustomizeManager(this);
 }
 
 } // namespace Quillmap

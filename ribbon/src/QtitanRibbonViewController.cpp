@@ -1,6 +1,7 @@
 #include "ribbondeck/QtitanRibbonViewController.h"
 
 #include "ContextualPages/CContextualPageHelper.h"
+#include "Customization/CRibbonConfigurationManager.h"
 #include "CvqApplication.h"
 #include "CvqRibbonButtonsManager.h"
 #include "CvqRibbonControlUtilities.h"
@@ -8,10 +9,12 @@
 #include "CRibbonFontControl.h"
 #include "CvqRibbonGalleryEx.h"
 #include "GalleryPopupMenu.h"
+#include "OvqDataParserUtilities.h"
 #include "OvqRibbonControlUtilities.h"
 #include "OvqRibbonGalleryManager.h"
 #include "QtitanRibbonStyleEx.h"
 #include "RibbonBundle.h"
+#include "WindowEvents/OvqLocalMonitorForEvents.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -21,10 +24,11 @@
 #include <cocoa/hostwindow.h>
 #include <cocoa/notifications.h>
 
+#include <qtitan/RibbonButton.h>
+#include <qtitan/RibbonCustomizeDialog.h>
 #include <qtitan/RibbonGalleryControl.h>
 #include <qtitan/RibbonGalleryGroup.h>
 #include <qtitan/RibbonGalleryItem.h>
-#include <qtitan/RibbonButton.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 #include <qtitan/ToolTip.h>
@@ -154,6 +158,8 @@ struct QtitanRibbonViewController::Private {
     int titleBarHeight = 0;
     cocoa::Bundle* bundle = nullptr;
     QPointer<QWidget> view;
+    std::unique_ptr<Quillmap::CRibbonConfigurationManager> ribbonConfigurationMgr;
+    std::unique_ptr<OvqLocalMonitorForEvents> localMonitor;
 };
 
 QtitanRibbonViewController::QtitanRibbonViewController()
@@ -173,8 +179,10 @@ QtitanRibbonViewController::QtitanRibbonViewController()
 QtitanRibbonViewController::~QtitanRibbonViewController()
 {
     cocoa::NotificationCenter::defaultCenter()->removeObserver(this);
+    d->localMonitor.reset();
     // The customisation is stored while the ribbon still exists.
     saveRibbonSettings();
+    d->ribbonConfigurationMgr.reset();
     // The manager's action and menu belong to the bar: it goes first.
     d->ribbonButtonsManager.reset();
     if (d->ribbonBar) {
@@ -262,6 +270,7 @@ void QtitanRibbonViewController::setupRibbonControls()
     alwaysShowToolTips(true);
     d->ribbonNativeWidget->show();
     d->ribbonBar->show();
+    d->localMonitor = std::make_unique<OvqLocalMonitorForEvents>(this);
 
     connect(d->ribbonBar, &Qtitan::RibbonBar::minimizationChanged, this, [weak](bool) {
         if (weak)
@@ -299,6 +308,8 @@ void QtitanRibbonViewController::createRibbonBar()
         s_ribbonMinimumHeight = bar->rowItemHeight() + d->titleBarHeight;
     d->view->setFixedHeight(s_ribbonMaximumHeight - d->titleBarHeight);
 
+    if (d->ribbonConfigurationMgr)
+        d->ribbonConfigurationMgr->readSettings();
     d->ribbonButtonsManager.reset();
     d->ribbonButtonsManager = std::make_unique<Quillmap::CvqRibbonButtonsManager>(bar, nullptr);
 
@@ -328,8 +339,20 @@ int QtitanRibbonViewController::ribbonHeight()
 
 void QtitanRibbonViewController::customization()
 {
-    // The customisation managers of the ribbon are not part of this build:
-    // there is nothing to store or restore yet.
+    const QVariantMap root = OvqDataParserUtilities::loadPlistData(QStringLiteral("QtitanRibbonToolbarConfig"));
+    d->ribbonConfigurationMgr.reset();
+    d->ribbonConfigurationMgr = std::make_unique<Quillmap::CRibbonConfigurationManager>(
+        d->ribbonBar, root.value(QStringLiteral("CustomizeItems")).toList());
+}
+
+Quillmap::CRibbonConfigurationManager* QtitanRibbonViewController::configurationManager() const
+{
+    return d->ribbonConfigurationMgr.get();
+}
+
+OvqLocalMonitorForEvents* QtitanRibbonViewController::localMonitor() const
+{
+    return d->localMonitor.get();
 }
 
 void QtitanRibbonViewController::cleanRibbonBar()
@@ -409,12 +432,20 @@ bool QtitanRibbonViewController::isMinimizedRibbon() const
 
 void QtitanRibbonViewController::saveRibbonSettings()
 {
-    // Stored by the customisation manager, which this build does not have yet.
+    if (d->ribbonConfigurationMgr)
+        d->ribbonConfigurationMgr->writeSettings();
 }
 
 void QtitanRibbonViewController::customizeRibbon()
 {
-    // The customise dialog is not part of this build.
+    if (!d->ribbonBar)
+        return;
+    Qtitan::RibbonCustomizeDialog* dialog = d->ribbonBar->customizeDialog();
+    Q_ASSERT_X(dialog, "customizeRibbon", "the ribbon has no customise dialog");
+    if (!dialog)
+        return;
+    dialog->setCurrentPageIndex(1);
+    dialog->show();
 }
 
 void QtitanRibbonViewController::viewWillLayout()

@@ -79,7 +79,19 @@ void writeFixtureDescriptions(FixtureBundle& bundle)
 }
 
 FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe)
+    : FixtureWindow(describe, true)
 {
+}
+
+FixtureWindow::FixtureWindow(Restart)
+    : FixtureWindow(writeFixtureDescriptions, false)
+{
+}
+
+FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe, bool clearStoredCustomisation)
+{
+    if (clearStoredCustomisation)
+        clearRibbonSettings();
     describe(bundle);
     window = std::make_unique<cocoa::HostWindow>();
     mapView = new QLineEdit;

@@ -26,9 +26,17 @@ void writeFixtureDescriptions(FixtureBundle& bundle);
 
 struct FixtureWindow {
     // describe writes the bundle's descriptions before the ribbon is built.
+    // Each window starts from the descriptions alone, without a stored
+    // customisation, unless it is made as a restart.
     explicit FixtureWindow(const std::function<void(FixtureBundle&)>& describe = writeFixtureDescriptions);
+    struct Restart {};
+    explicit FixtureWindow(Restart);
     ~FixtureWindow();
 
+private:
+    FixtureWindow(const std::function<void(FixtureBundle&)>& describe, bool clearStoredCustomisation);
+
+public:
     FixtureBundle bundle;
     std::unique_ptr<cocoa::HostWindow> window;
     QLineEdit* mapView = nullptr;

@@ -7,18 +7,45 @@
 #include <cocoa/propertylist.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <algorithm>
 
 namespace ribbontest {
 
+QString isolateSettings()
+{
+    // One folder for the whole test process, removed when it ends.
+    static QTemporaryDir folder;
+    static const bool done = [] {
+        QStandardPaths::setTestModeEnabled(true);
+        if (QCoreApplication::organizationName().isEmpty())
+            QCoreApplication::setOrganizationName(QStringLiteral("QuillmapTests"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        return true;
+    }();
+    (void)done;
+    return folder.path();
+}
+
+void clearRibbonSettings()
+{
+    isolateSettings();
+    QSettings().remove(QStringLiteral("stateRibbon"));
+}
+
 FixtureBundle::FixtureBundle()
 {
+    isolateSettings();
     addPlist("Info.plist", QVariantMap{{"CFBundleIdentifier", bundleIdentifier}, {"CFBundleDevelopmentRegion", "en"}});
     reload();
 }
@@ -105,6 +132,7 @@ void FixtureBundle::reload()
 
 FakeHost::FakeHost(QtitanRibbonViewController* c)
 {
+    isolateSettings();
     c->performedActionBlock = [this](const QString& action, const QString& title, int groupTag, int tag,
                                      const QVariant& object) {
         calls.append({"performedAction", {action, title, QString::number(groupTag), QString::number(tag)}, object});

@@ -21,6 +21,12 @@ class QMenu;
 
 namespace ribbontest {
 
+// Points the application's settings (and the standard folders) at a
+// temporary folder of the test process; returns that folder.
+QString isolateSettings();
+// Forgets the stored ribbon customisation.
+void clearRibbonSettings();
+
 // A ribbon bundle in a temporary folder. Creating one makes it the bundle of
 // the framework's identifier.
 class FixtureBundle {

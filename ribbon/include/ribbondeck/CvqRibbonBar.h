@@ -1,8 +1,8 @@
 // The ribbon bar of one host window: creates the pages the description
 // parser asks for (ordinary or contextual), keeps the contextual page helpers,
 // never takes keyboard focus, returns keyboard input to the host window after
-// clicks, and swallows double-clicks on its tabs while the window is in full
-// screen.
+// clicks, swallows double-clicks on its tabs while the window is in full
+// screen, and supplies the kit with the framework's customise manager.
 //
 // Ownership: pages, groups and controls are Qt children; the bar owns its
 // contextual page helpers. Thread: main thread.
@@ -28,6 +28,7 @@ namespace Quillmap {
 
 class CContextualPageHelperBase;
 class CContextualIndexViewPageHelper;
+class CWindowKeyEventFilter;
 
 class RIBBONDECK_EXPORT CvqRibbonBar : public Qtitan::RibbonBar {
 public:
@@ -52,9 +53,12 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The kit's customise manager for this bar: a CvqRibbonCustomizeManager.
+    Qtitan::RibbonCustomizeManager* createCustomizeManagerInstance() override;
 
 private:
     CRibbonControlHelper* m_ribbonControlHelper = nullptr;
+    CWindowKeyEventFilter* m_keyFilter = nullptr;
     QMap<QString, CContextualPageHelperBase*> m_contextualPages;
 };
 

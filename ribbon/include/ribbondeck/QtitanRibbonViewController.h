@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class OvqLocalMonitorForEvents;
 class OvqRibbonGalleryManager;
 class QWidget;
 class QtitanRibbonDataParser;
@@ -29,6 +30,7 @@ class RibbonPage;
 
 namespace Quillmap {
 class CContextualIndexViewPageHelper;
+class CRibbonConfigurationManager;
 class CvqApplication;
 class CvqRibbonBar;
 
@@ -82,12 +84,12 @@ public:
     void updateRibbonUI();
     // Asks the host for the account dictionary and applies it.
     void updateAccountInfo();
+    // Re-evaluates whether the cursor is over the account button.
+    void updateAccountButton();
     // Asks the host about the gallery's items in order until one is
     // disabled (the gallery is disabled) or checked (the gallery scrolls to
     // it); the map-style gallery is first rebuilt when its model changed.
     void updateGallery(Qtitan::RibbonGallery* gallery);
-    // Re-evaluates whether the cursor is over the account button.
-    void updateAccountButton();
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
@@ -98,6 +100,10 @@ public:
     void saveRibbonSettings();
 
     Quillmap::CvqRibbonBar* ribbonBar() const;
+    // This window's customisation (null before the ribbon is built).
+    Quillmap::CRibbonConfigurationManager* configurationManager() const;
+    // The window's event monitor (null before the ribbon is built).
+    OvqLocalMonitorForEvents* localMonitor() const;
     QWidget* mainParentWidget() const;
     Qtitan::RibbonPage* createPageWithData(const QVariantMap& page, QtitanRibbonDataParser* parser);
     Quillmap::CContextualIndexViewPageHelper* contextualIndexViewPageHelper(const QString& identifier) const;

@@ -1,0 +1,68 @@
+// Customisation of one window's ribbon: fills the customise dialog's command
+// categories from the description's "CustomizeItems", gives every command
+// its identifier, and once the user confirms the dialog stores the new
+// layout and applies it to every open window, keeping the contextual pages
+// at the end and each window's current tab.
+//
+// One per ribbon bar, owned by the view controller; owns its dialog adapter.
+// Thread: main thread; the list of managers is shared without a lock.
+#pragma once
+
+#include "ribbondeck_export.h"
+
+#include <QList>
+#include <QMultiMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+
+#include <functional>
+
+class QAction;
+
+namespace Quillmap {
+
+class CCustomizeRibbonAdapter;
+class CvqRibbonBar;
+
+// Category names of the customise dialog, set by every init from the description.
+RIBBONDECK_EXPORT extern QString categoryAllCommands;
+RIBBONDECK_EXPORT extern QString categoryCommandsNotInRibbon;
+RIBBONDECK_EXPORT extern QString categoryMainTabs;
+RIBBONDECK_EXPORT extern QString categoryAllTabs;
+
+class RIBBONDECK_EXPORT CRibbonConfigurationManager : public QObject {
+    Q_OBJECT
+public:
+    // customizeItems: the "CustomizeItems" array of the root description.
+    CRibbonConfigurationManager(CvqRibbonBar* bar, const QVariantList& customizeItems);
+    ~CRibbonConfigurationManager() override;
+
+    void init(const QVariantList& customizeItems);
+    void readSettings();
+    void writeSettings();
+    // Every window remembers its current tab.
+    void resetCurrentPageId();
+    // After the dialog's OK: store this window's layout, give it to the others.
+    void updateAllRibbonsAfterCustomize();
+    void moveContextualPages();
+    void setCurrentPage();
+
+    CCustomizeRibbonAdapter* adapter() const;
+    static QList<CRibbonConfigurationManager*> managers();
+
+private:
+    void registerAction(QObject* object);
+
+    static QList<CRibbonConfigurationManager*> m_configMgrList;
+
+    CCustomizeRibbonAdapter* m_adapter = nullptr;
+    QPointer<CvqRibbonBar> m_ribbonBar;
+    QMultiMap<QString, QAction*> m_titleMap;
+    QSet<QString> m_notInRibbonIds;
+    QString m_currentPageId;
+    std::function<void(QObject*)> m_registration;
+};
+
+} // namespace Quillmap

@@ -1,0 +1,42 @@
+// The user's ribbon customisation between runs: the kit's saved-state XML
+// under "stateRibbon" in the application's default QSettings, shared by all
+// windows. Before the kit sees a stored state it is checked against the
+// ribbon the current descriptions build; a state that does not fit (broken
+// XML, a page, group or command this ribbon does not have) is dropped and
+// the default layout is shown and stored in its place.
+//
+// Made on the stack for one call; the bar is not owned and its customise
+// manager must be a CvqRibbonCustomizeManager with its identifier maps filled.
+// Thread: main thread.
+#pragma once
+
+#include "ribbondeck_export.h"
+
+class QIODevice;
+class QXmlStreamReader;
+
+namespace Qtitan {
+class RibbonBar;
+}
+
+namespace Quillmap {
+
+class RIBBONDECK_EXPORT CvqRibbonSettings {
+public:
+    explicit CvqRibbonSettings(Qtitan::RibbonBar* bar);
+    ~CvqRibbonSettings();
+
+    // Applies the stored state, or resets the ribbon and stores the default.
+    void readSettings();
+    // Stores the ribbon's current state.
+    void writeSettings();
+    // True when the document in device fits the current ribbon.
+    bool checkState(QIODevice* device);
+    bool parsingStatePage(QXmlStreamReader& reader);
+    bool parsingStateGroup(QXmlStreamReader& reader);
+
+private:
+    Qtitan::RibbonBar* m_ribbonBar = nullptr;
+};
+
+} // namespace Quillmap
