@@ -2,6 +2,7 @@
 
 #include "CRibbonConfigurationManager.h"
 #include "ContextualPages/CContextualPageHelper.h"
+#include "CvqRibbonControlUtilities.h"
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -27,7 +28,6 @@ namespace Quillmap {
 
 namespace {
 
-const char* widenedProperty = "quillmapWidened";
 
 QString text(const char* identifier)
 {
@@ -287,11 +287,8 @@ bool CCustomizeRibbonAdapter::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show && name == QLatin1String(objNameRibbonRenameDialog)) {
         auto* dialog = qobject_cast<QWidget*>(watched);
         // Once per dialog: showing it again must not widen it again.
-        if (dialog && !dialog->property(widenedProperty).toBool()) {
-            dialog->setProperty(widenedProperty, true);
-            dialog->setMinimumWidth(dialog->width() + 60);
+        if (CvqRibbonControlUtilities::widenOnce(dialog, 60))
             dialog->setFixedHeight(dialog->height());
-        }
         if (dialog) {
             if (auto* edit = dialog->findChild<QLineEdit*>()) {
                 edit->setAttribute(Qt::WA_MacShowFocusRect, false);

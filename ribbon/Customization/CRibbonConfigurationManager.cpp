@@ -29,7 +29,6 @@ QList<CRibbonConfigurationManager*> CRibbonConfigurationManager::m_configMgrList
 
 namespace {
 
-const char* widenedProperty = "quillmapWidened";
 
 CvqRibbonCustomizeManager* customizeManagerOf(CvqRibbonBar* bar)
 {
@@ -78,10 +77,7 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
 
     // Widened once: a second init must not widen the dialog again.
     Qtitan::RibbonCustomizeDialog* dialog = m_ribbonBar->customizeDialog();
-    if (dialog && !dialog->property(widenedProperty).toBool()) {
-        dialog->setMinimumWidth(dialog->width() + 390);
-        dialog->setProperty(widenedProperty, true);
-    }
+    CvqRibbonControlUtilities::widenOnce(dialog, 390);
 
     manager->setDefaultState();
     manager->setPagesGroupsId();

@@ -175,4 +175,14 @@ QWidgetAction* CvqRibbonControlUtilities::firstWidgetAction(QMenu* menu)
     return qobject_cast<QWidgetAction*>(menu->actions().first());
 }
 
+bool CvqRibbonControlUtilities::widenOnce(QWidget* widget, int extra)
+{
+    static const char* const widenedProperty = "quillmapWidened";
+    if (!widget || widget->property(widenedProperty).toBool())
+        return false;
+    widget->setProperty(widenedProperty, true);
+    widget->setMinimumWidth(widget->width() + extra);
+    return true;
+}
+
 } // namespace Quillmap

@@ -46,6 +46,10 @@ public:
     // Widens menu to its content plus extra pixels, once.
     static void recalcMenuWidth(QMenu* menu, int extra);
     static QWidgetAction* firstWidgetAction(QMenu* menu);
+    // Raises widget's minimum width to its width plus extra pixels, the first
+    // time only (a dialog shown or set up again keeps its size); true when it
+    // widened.
+    static bool widenOnce(QWidget* widget, int extra);
 };
 
 } // namespace Quillmap
