@@ -65,6 +65,9 @@ RemoteSocketClient::~RemoteSocketClient()
     // Deliveries already posted find the anchor gone; stopping the manager
     // waits for a handler that is running and closes the connection.
     m_anchor.reset();
+    // Stopped before it is released: a handler still running may read
+    // m_socketManager, which reset() clears before the manager is destroyed.
+    m_socketManager->stop();
     m_socketManager.reset();
 }
 

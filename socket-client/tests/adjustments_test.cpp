@@ -12,6 +12,8 @@
 #include <QMutex>
 #include <QTcpServer>
 
+#include <memory>
+
 using namespace sockvane;
 using socketio::AnyEvent;
 using socketio::Packet;
@@ -25,19 +27,21 @@ namespace {
 
 const QString kMarker = QStringLiteral("OnReceivedEvent");
 
+// The handler shares the record: it runs on the manager's thread until the
+// manager stops, which may be after the recorder is gone.
 class Events {
 public:
     void attach(socketio::Socket* socket)
     {
-        socket->onAny([this](const AnyEvent& e) {
-            QMutexLocker lock(&m_mutex);
-            m_events.append(e);
+        socket->onAny([state = m_state](const AnyEvent& e) {
+            QMutexLocker lock(&state->mutex);
+            state->events.append(e);
         });
     }
     QList<AnyEvent> all() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_events;
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->events;
     }
     QList<AnyEvent> named(const QString& name) const
     {
@@ -49,8 +53,11 @@ public:
     }
 
 private:
-    mutable QMutex m_mutex;
-    QList<AnyEvent> m_events;
+    struct State {
+        QMutex mutex;
+        QList<AnyEvent> events;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 Packet packet(PacketType type, const QString& nsp, QVariantList data = {})

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QObject>
+#include <QSemaphore>
 #include <QThread>
 
 #include <vector>
@@ -36,6 +37,9 @@ struct Manager::Private {
 
     QThread thread;
     QObject* context = nullptr;
+    // Guards the check of stopped together with the post, so that no work
+    // lands in the queue behind the final clean-up of stop().
+    QMutex postMutex;
     std::atomic<bool> stopped{false};
     std::unique_ptr<Scheduler> scheduler;
     mutable QMutex tableMutex;
@@ -79,9 +83,13 @@ Manager::~Manager()
 
 void Manager::stop()
 {
-    if (d->stopped.load())
-        return;
-    runOnHandleQueue([this] {
+    {
+        QMutexLocker lock(&d->postMutex);
+        if (d->stopped.exchange(true))
+            return;
+    }
+    // Work posted before this point runs first; nothing is posted after it.
+    const auto finish = [this] {
         d->closingByClient = true;
         d->cancelReconnect();
         if (m_engine) {
@@ -89,9 +97,13 @@ void Manager::stop()
             delete m_engine;
             m_engine = nullptr;
         }
+        // Queued work can no longer reach a timer: the timers go here, on their thread.
         d->scheduler.reset();
-    });
-    d->stopped.store(true);
+    };
+    if (isOnHandleQueue())
+        finish();
+    else
+        QMetaObject::invokeMethod(d->context, finish, Qt::BlockingQueuedConnection);
     d->thread.quit();
     d->thread.wait();
     delete d->context;
@@ -100,19 +112,33 @@ void Manager::stop()
 
 void Manager::postToHandleQueue(std::function<void()> work)
 {
-    if (d->stopped.load() || !d->context)
+    QMutexLocker lock(&d->postMutex);
+    if (d->stopped.load())
         return;
     QMetaObject::invokeMethod(d->context, std::move(work), Qt::QueuedConnection);
 }
 
 void Manager::runOnHandleQueue(const std::function<void()>& work)
 {
-    if (d->stopped.load() || !d->context)
-        return;
-    if (isOnHandleQueue())
+    if (isOnHandleQueue()) {
         work();
-    else
-        QMetaObject::invokeMethod(d->context, work, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // Queued under the lock, awaited outside it: the work may post more.
+    auto done = std::make_shared<QSemaphore>();
+    {
+        QMutexLocker lock(&d->postMutex);
+        if (d->stopped.load())
+            return;
+        QMetaObject::invokeMethod(
+            d->context,
+            [&work, done] {
+                work();
+                done->release();
+            },
+            Qt::QueuedConnection);
+    }
+    done->acquire();
 }
 
 bool Manager::isOnHandleQueue() const

@@ -10,8 +10,11 @@
 #include <QMutex>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 using namespace socketio;
 using socketio::test::TestServer;
@@ -20,20 +23,22 @@ using socketio::test::waitUntil;
 namespace {
 
 // Everything a socket dispatches, client notifications and server events.
+// The handlers share the record: they run on the manager's thread until the
+// manager stops, which may be after the recorder is gone.
 class Recorder {
 public:
     void attach(Socket* socket)
     {
-        socket->onAny([this](const AnyEvent& e) {
-            QMutexLocker lock(&m_mutex);
-            m_events.append(e);
+        socket->onAny([state = m_state](const AnyEvent& e) {
+            QMutexLocker lock(&state->mutex);
+            state->events.append(e);
         });
     }
     QList<AnyEvent> named(const QString& name) const
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&m_state->mutex);
         QList<AnyEvent> out;
-        for (const AnyEvent& e : m_events)
+        for (const AnyEvent& e : m_state->events)
             if (e.event == name)
                 out.append(e);
         return out;
@@ -50,8 +55,11 @@ public:
     }
 
 private:
-    mutable QMutex m_mutex;
-    QList<AnyEvent> m_events;
+    struct State {
+        QMutex mutex;
+        QList<AnyEvent> events;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 class ClientTest : public ::testing::TestWithParam<ProtocolVersion> {
@@ -307,12 +315,12 @@ TEST_P(ClientTest, ListenerThatNeverAnswersTimesOut)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::atomic<bool> timedOut{false};   // outlives both managers, whose time-outs set it
     Manager manager(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())),
                     config({{QStringLiteral("reconnects"), false}, {QStringLiteral("connectTimeout"), 300}}));
     Socket* socket = manager.socket(QStringLiteral("/"));
     Recorder rec;
     rec.attach(socket);
-    std::atomic<bool> timedOut{false};
     socket->connect(std::nullopt, 5.0, [&] { timedOut = true; });
     ASSERT_TRUE(rec.waitFor(QStringLiteral("error")));
     EXPECT_EQ(rec.last(QStringLiteral("error")), QVariantList{QStringLiteral("Connection timed out")});
@@ -361,6 +369,39 @@ TEST_P(ClientTest, DestroyingTheManagerClosesTheConnection)
     ASSERT_TRUE(rec.waitFor(QStringLiteral("disconnect")));
     EXPECT_EQ(rec.last(QStringLiteral("disconnect")), QVariantList{QStringLiteral("io client disconnect")});
     EXPECT_TRUE(traced.waitForLine(QStringLiteral("recv 1")));
+}
+
+TEST_P(ClientTest, StopWaitsForRunningWorkAndRunsNothingAfterIt)
+{
+    std::atomic<bool> stopReturned{false}, posting{true};
+    std::atomic<int> lateRuns{0}, echoes{0};
+    Manager manager(QUrl(server.url()), config());
+    Recorder rec;
+    Socket* socket = connected(manager, rec);
+    socket->on(QStringLiteral("echo"), [&](const QVariantList&, const Ack&) {
+        ++echoes;
+        QThread::msleep(5);   // widens the window in which stop() meets a running handler
+        if (stopReturned)
+            ++lateRuns;
+    });
+    // Another thread keeps posting work (some of it arming time-outs) while the manager stops.
+    std::thread poster([&] {
+        while (posting) {
+            socket->emitWithAck(QStringLiteral("never-ack"), {}).timingOut(5, [&](const QVariantList&) {
+                if (stopReturned)
+                    ++lateRuns;
+            });
+            socket->emitEvent(QStringLiteral("echo"), {1});
+            QThread::yieldCurrentThread();
+        }
+    });
+    EXPECT_TRUE(waitUntil([&] { return echoes.load() >= 3; }));
+    manager.stop();
+    stopReturned = true;
+    QThread::msleep(50);
+    posting = false;
+    poster.join();
+    EXPECT_EQ(lateRuns.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ClientTest, ::testing::Values(ProtocolVersion::V5, ProtocolVersion::V4),

@@ -76,6 +76,12 @@ TEST(InjectedScheduler, DrivesAcknowledgementTimeOutsAndBackOff)
     TestServer::Options options;
     options.pingIntervalMs = 25000;   // no heartbeat within the test
     ASSERT_TRUE(server.start(options)) << server.error().toStdString();
+    // What the handlers touch outlives the manager: they run on its thread
+    // until it stops (failed reconnection attempts keep reporting errors).
+    QMutex mutex;
+    QStringList events;
+    std::atomic<bool> answered{false};
+    QVariantList answer;
     Manager manager(QUrl(server.url()), {{QStringLiteral("reconnectWait"), 100},
                                          {QStringLiteral("reconnectWaitMax"), 1000},
                                          {QStringLiteral("randomizationFactor"), 0}});
@@ -84,8 +90,6 @@ TEST(InjectedScheduler, DrivesAcknowledgementTimeOutsAndBackOff)
     manager.setScheduler(std::move(owned));
 
     Socket* socket = manager.defaultSocket();
-    QMutex mutex;
-    QStringList events;
     socket->onAny([&](const AnyEvent& e) {
         QMutexLocker lock(&mutex);
         events << e.event;
@@ -98,8 +102,6 @@ TEST(InjectedScheduler, DrivesAcknowledgementTimeOutsAndBackOff)
     ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("connect")) == 1; }));
 
     // An hour-long acknowledgement time-out expires when the test says so.
-    std::atomic<bool> answered{false};
-    QVariantList answer;
     socket->emitWithAck(QStringLiteral("never-ack"), {}).timingOut(3600, [&](const QVariantList& items) {
         answer = items;
         answered = true;

@@ -6,7 +6,8 @@
 // Thread: the constructor starts the queue thread; public calls may come from
 // any thread. The virtual operations, the engine and the EngineClient
 // notifications run on the queue thread only. stop() (also run by the
-// destructor) closes the connection and joins the thread; a subclass that
+// destructor) lets the work posted before it finish, refuses any posted after
+// it, closes the connection and joins the thread; a subclass that
 // overrides virtual operations calls stop() in its own destructor, so that no
 // queued work reaches a half-destroyed object.
 #pragma once

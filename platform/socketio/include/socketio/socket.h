@@ -5,7 +5,9 @@
 //
 // Thread: connect, disconnect, emit and the handler calls may come from any
 // thread; they post their work to the manager's queue thread. Handlers and
-// callbacks run on that thread, and may add or remove handlers. The packet
+// callbacks run on that thread, and may add or remove handlers; they may run
+// until the manager has stopped (stop() waits for one that is running), so
+// what they capture must live that long. The packet
 // operations (handlePacket, didConnect, ...) run on the queue thread only.
 #pragma once
 
