@@ -7,6 +7,11 @@ if(QUILLMAP_UNITY_BUILD)
   # holding a type of its file's anonymous namespace draws a false alarm.
   target_compile_options(project_options INTERFACE -Wno-subobject-linkage)
 endif()
+if(QUILLMAP_LIBFUZZER)
+  # Coverage for libFuzzer in every library a harness reaches.
+  target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(QUILLMAP_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)

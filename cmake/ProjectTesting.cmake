@@ -5,6 +5,9 @@
 # on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Every case
 # has a time limit (default 60 s). Tests find the trees through the compile
 # definitions QUILLMAP_SOURCE_DIR and QUILLMAP_BINARY_DIR.
+#
+# ctest also runs the binary whole, once (<name>.whole): a case that leaves a
+# timer, a singleton, a setting or a file behind fails a later case there.
 function(quillmap_add_gtest name)
   cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -25,4 +28,6 @@ function(quillmap_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES TIMEOUT 900 LABELS whole)
 endfunction()
