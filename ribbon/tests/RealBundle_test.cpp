@@ -2,6 +2,7 @@
 // page and group its descriptions name appears.
 #include "ContextualPages/CContextualPageHelper.h"
 #include "OvqRibbonControlUtilities.h"
+#include "RibbonBundle.h"
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -15,6 +16,7 @@
 #include <qtitan/RibbonPage.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,19 @@ TEST(RealBundle, EveryPageAndGroupOfTheDescriptionsAppears)
     controller.updateRibbonUI();
     EXPECT_GT(host.callsOf("validateToolbarItem").size(), 40);
     cocoa::setPreferredLanguages({});
+}
+
+// A host built elsewhere finds the bundle through the library's own folder;
+// in the build tree that folder's ../share holds the copied bundle.
+TEST(RealBundle, FoldersBesideTheLibraryHoldTheBuiltBundle)
+{
+    const QStringList folders = Quillmap::libraryBundleFolders();
+    QStringList canonical;
+    for (const QString& folder : folders)
+        canonical << QFileInfo(folder).canonicalFilePath();
+    const QString built = QFileInfo(QStringLiteral(QUILLMAP_BINARY_DIR "/share/quillmap/bundles")).canonicalFilePath();
+    ASSERT_FALSE(built.isEmpty());
+    EXPECT_TRUE(canonical.contains(built)) << canonical.join(u' ').toStdString();
 }
 
 } // namespace
