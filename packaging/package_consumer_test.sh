@@ -51,6 +51,11 @@ for file in \
     "$libdir/cmake/Quillmap/QuillmapConfig.cmake" "$libdir/cmake/Quillmap/QuillmapConfigVersion.cmake"; do
     [[ -e $prefix/$file ]] || fail "not installed: $file"
 done
+# Every shared object the build leaves in lib/ is loaded by something that is
+# installed, at link time or later (a module opened by path).
+for built in "$build"/lib/*.so; do
+    [[ -e $prefix/$libdir/$(basename "$built") ]] || fail "not installed: $(basename "$built")"
+done
 # Internals stay out: private headers, test programs, static helpers.
 [[ ! -e $prefix/include/quillmap/RibbonBundle.h ]] || fail "a private ribbon header was installed"
 [[ $(ls "$prefix/bin") == transformlauncher ]] || fail "bin/ holds more than the launcher: $(ls "$prefix/bin")"
