@@ -223,7 +223,7 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
     CString parent = fileSystem.GetPath(from, true);
     if (parent.IsEmpty())
         parent = CString(u".");
-    if (::access(native(parent).c_str(), W_OK | X_OK) != 0)
+    if (::faccessat(AT_FDCWD, native(parent).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     const CString temporary = temporaryBeside(to);
     if (temporary.IsEmpty())

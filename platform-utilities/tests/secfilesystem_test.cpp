@@ -45,7 +45,8 @@ protected:
 };
 
 // The tree below folder, one sorted line per item: "name -> text" for
-// links, "name/" for folders and "name = content" for files.
+// links, "name/" for folders, "name = content" for files and "name (special)"
+// for anything else.
 std::string describeTree(const QString& folder)
 {
     QStringList lines;
@@ -62,8 +63,10 @@ std::string describeTree(const QString& folder)
         }
         else if (info.isDir())
             lines << relative + "/";
-        else
+        else if (info.isFile())
             lines << relative + " = " + QString::fromUtf8(testsupport::readFile(path));
+        else
+            lines << relative + " (special)";   // never opened: a fifo would block
     }
     lines.sort();
     return lines.join(u'\n').toStdString();
@@ -465,48 +468,58 @@ TEST_F(CrossFileSystemTest, RenameDirectoryMovesAcrossFileSystems)
 
 TEST_F(CrossFileSystemTest, FailedMoveAcrossFileSystemsKeepsTheSource)
 {
-    struct Row {
-        const char* name;
-        const char* probe;   // a path the process must fail to open for the case to hold, or null
-        std::function<void(const QString& src)> spoil;
-    };
     const auto chmodTo = [](const QString& path, mode_t mode) {
         ASSERT_EQ(::chmod(path.toUtf8().constData(), mode), 0);
     };
+    const auto cannotOpen = [](const QString& path) {
+        const int fd = ::open(path.toUtf8().constData(), O_RDONLY);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(const QString& src)> spoil;
+        std::function<bool(const QString& src)> holds;   // the cause is in force (permissions obeyed); null: always
+    };
     const Row rows[] = {
-        {"unreadable file", "b", [&](const QString& src) { chmodTo(src + "/b", 0); }},
-        {"unreadable folder", "sub/z", [&](const QString& src) { chmodTo(src + "/sub", 0); }},
-        {"fifo", nullptr, [](const QString& src) { ASSERT_EQ(::mkfifo((src + "/bfifo").toUtf8().constData(), 0600), 0); }},
+        {"unreadable file", [&](const QString& src) { chmodTo(src + "/b", 0); },
+         [&](const QString& src) { return cannotOpen(src + "/b"); }},
+        {"unreadable folder", [&](const QString& src) { chmodTo(src + "/sub", 0); },
+         [&](const QString& src) { return cannotOpen(src + "/sub/z"); }},
+        {"fifo", [](const QString& src) { ASSERT_EQ(::mkfifo((src + "/bfifo").toUtf8().constData(), 0600), 0); },
+         nullptr},
+        // The source could not be removed after the copy: nothing is copied.
+        {"source folder not writable", [&](const QString& src) { chmodTo(src + "/..", 0555); },
+         [](const QString& src) { return ::faccessat(AT_FDCWD, (src + "/..").toUtf8().constData(), W_OK, AT_EACCESS) != 0; }},
     };
     int skipped = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString name = QString::fromUtf8(row.name).replace(' ', '_');
-        const QString src = m_dir.filePath(name);
-        // Copied in name order: "a" before the failure, "c" and "sub/z" around it.
-        file(name + "/a", "A");
-        file(name + "/b", "B");
-        file(name + "/c", "C");
-        file(name + "/sub/z", "Z");
+        // Each case in its own folder; copied in name order: "a" before the
+        // failure, "c" and "sub/z" after it.
+        const QString item = QString::fromUtf8(row.name).replace(' ', '_') + "/item";
+        const QString src = m_dir.filePath(item);
+        file(item + "/a", "A");
+        file(item + "/b", "B");
+        file(item + "/c", "C");
+        file(item + "/sub/z", "Z");
         row.spoil(src);
         {
             PermissionsObeyed obeyed;
-            const int fd = row.probe ? ::open((src + "/" + row.probe).toUtf8().constData(), O_RDONLY) : -1;
-            if (fd >= 0) {
-                ::close(fd);
+            if (row.holds && !row.holds(src)) {
                 ++skipped;
             } else {
-                EXPECT_FALSE(m_fs.RenameDirectory(CString(src), there(name)));
+                EXPECT_FALSE(m_fs.RenameDirectory(CString(src), there("item")));
                 EXPECT_TRUE(otherEntries().isEmpty()) << otherEntries().join(", ").toStdString();
             }
         }
+        chmodTo(src + "/..", 0755);
         chmodTo(src + "/b", 0644);
         chmodTo(src + "/sub", 0755);
-        EXPECT_EQ(read(name + "/a"), "A");
-        EXPECT_EQ(read(name + "/b"), "B");
-        EXPECT_EQ(read(name + "/c"), "C");
-        EXPECT_EQ(read(name + "/sub/z"), "Z");
+        EXPECT_EQ(describeTree(src), "a = A\nb = B\n" + std::string(row.holds ? "" : "bfifo (special)\n")
+                                         + "c = C\nsub/\nsub/z = Z");
     }
     if (skipped > 0)
-        GTEST_SKIP() << skipped << " case(s) not run: this process reads files whatever their permissions";
+        GTEST_SKIP() << skipped << " case(s) not run: this process ignores file permissions";
 }
