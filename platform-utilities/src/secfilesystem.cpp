@@ -205,6 +205,21 @@ void removeTree(const std::string& path)
     }
 }
 
+// Copies source whole under a temporary name beside target (so that a
+// rename can put it in place); the temporary name, or empty when the copy
+// failed, which leaves nothing behind.
+CString copyBeside(const CString& source, const CString& target)
+{
+    const CString temporary = temporaryBeside(target);
+    if (temporary.IsEmpty())
+        return {};
+    if (!copyTree(native(source), native(temporary))) {
+        removeTree(native(temporary));
+        return {};
+    }
+    return temporary;
+}
+
 // Moves from to the new path to on another file system: a copy beside to,
 // renamed into place, then the source removed. The source is touched only
 // once the whole copy stands; a failed copy leaves nothing at to.
@@ -225,13 +240,9 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
         parent = CString(u".");
     if (::faccessat(AT_FDCWD, native(parent).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    const CString temporary = temporaryBeside(to);
+    const CString temporary = copyBeside(from, to);
     if (temporary.IsEmpty())
         return false;
-    if (!copyTree(native(from), native(temporary))) {
-        removeTree(native(temporary));
-        return false;
-    }
     if (!renameNoReplace(native(temporary), native(to))) {
         removeTree(native(temporary));
         return false;
@@ -451,13 +462,9 @@ bool SECFileSystem::copyItem(const CString& source, const CString& target)
     struct stat st{};
     if (!lstatOf(source, st) || target.IsEmpty())
         return false;
-    const CString temporary = temporaryBeside(target);
+    const CString temporary = copyBeside(source, target);
     if (temporary.IsEmpty())
         return false;
-    if (!copyTree(native(source), native(temporary))) {
-        removeTree(native(temporary));
-        return false;
-    }
     struct stat targetStat{};
     const bool targetExists = lstatOf(target, targetStat);
     const bool targetIsFolder = targetExists && S_ISDIR(targetStat.st_mode);
