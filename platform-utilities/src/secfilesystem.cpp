@@ -228,13 +228,13 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
     struct stat st{};
     if (lstatOf(to, st))
         return false;   // nothing is replaced
-    // The source must be removable afterwards, as for a rename; otherwise the
-    // move would end with two copies.
     SECFileSystem fileSystem;
     // A copy into the source itself (a mount inside it) would never end.
     const QString fromText = fileSystem.GetFullPathName(from).ToQString();
     if (fileSystem.GetFullPathName(to).ToQString().startsWith(fromText + u'/'))
         return false;
+    // The source must be removable afterwards, as for a rename; otherwise the
+    // move would end with two copies.
     CString parent = fileSystem.GetPath(from, true);
     if (parent.IsEmpty())
         parent = CString(u".");

@@ -60,13 +60,13 @@ std::string describeTree(const QString& folder)
             char target[4096];
             const ssize_t n = ::readlink(path.toUtf8().constData(), target, sizeof target);
             lines << relative + " -> " + QString::fromUtf8(target, n > 0 ? n : 0);
-        }
-        else if (info.isDir())
+        } else if (info.isDir()) {
             lines << relative + "/";
-        else if (info.isFile())
+        } else if (info.isFile()) {
             lines << relative + " = " + QString::fromUtf8(testsupport::readFile(path));
-        else
+        } else {
             lines << relative + " (special)";   // never opened: a fifo would block
+        }
     }
     lines.sort();
     return lines.join(u'\n').toStdString();
