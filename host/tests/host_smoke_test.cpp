@@ -17,14 +17,21 @@ struct HostRun {
     QImage image;
 };
 
-HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false)
+// The host's environment: its home and settings inside dir.
+QProcessEnvironment hostEnvironment(const QTemporaryDir& dir, bool underXvfb = false)
 {
-    const QString png = dir.filePath("host.png");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", underXvfb ? "xcb" : "offscreen");
     env.insert("HOME", dir.path());
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.remove("QUILLMAP_APPEARANCE");
+    return env;
+}
+
+HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false)
+{
+    const QString png = dir.filePath("host.png");
+    const QProcessEnvironment env = hostEnvironment(dir, underXvfb);
     HostRun run;
     const QStringList args = QStringList{"--screenshot", png} + extraArgs;
     if (underXvfb)
@@ -43,6 +50,20 @@ std::set<QRgb> coloursIn(const QImage& image, const QRect& area, int step)
         for (int x = area.left(); x <= area.right(); x += step)
             colours.insert(image.pixel(x, y));
     return colours;
+}
+
+TEST(HostSmoke, HelpNamesTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::ProcessResult result = testsupport::runProcess(HOST_PATH, {"--help"}, hostEnvironment(dir), 30000);
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString out = QString::fromLocal8Bit(result.out);
+    EXPECT_TRUE(out.startsWith("Usage: quillmap-host [options]\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("<executable_name>")) << out.toStdString();
+    EXPECT_TRUE(out.contains("--screenshot <file>")) << out.toStdString();
 }
 
 TEST(HostSmoke, ScreenshotIsANonBlankWindow)
