@@ -1,7 +1,9 @@
 // Starts quillmap-host --screenshot and the minimal one-window program in turn,
 // a fresh process each time, and reports wall time and peak resident memory
 // (wait4's ru_maxrss) of each, with the median and spread of the per-round
-// ratios host/minimal. A plain program: no assertions, figures on stdout.
+// ratios host/minimal. The host without its ribbon (--no-ribbon) runs in the
+// same rounds, to tell the ribbon's share of the difference from the rest.
+// A plain program: no assertions, figures on stdout.
 //
 // Usage: bench_host_start [rounds] [--host PATH] [--minimal PATH]
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with
@@ -29,9 +31,9 @@ struct Run {
     double maxRssMiB = 0;
 };
 
-// Runs program --screenshot png; stdout and stderr go to logPath.
+// Runs program --screenshot png [extraArg]; stdout and stderr go to logPath.
 Run runOnce(const std::string& program, const std::string& png, const std::string& logPath,
-            const std::vector<std::string>& extraEnv = {})
+            const std::vector<std::string>& extraEnv = {}, const char* extraArg = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -45,7 +47,7 @@ Run runOnce(const std::string& program, const std::string& png, const std::strin
         }
         for (const std::string& assignment : extraEnv)
             putenv(const_cast<char*>(assignment.c_str()));
-        execl(program.c_str(), program.c_str(), "--screenshot", png.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "--screenshot", png.c_str(), extraArg, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -130,18 +132,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> hostMs, minimalMs, hostRss, minimalRss, timeRatios, rssRatios;
+    std::vector<double> hostMs, minimalMs, hostRss, minimalRss, timeRatios, rssRatios, bareTimeRatios, bareRssRatios;
     for (int round = 0; round < rounds; ++round) {
-        // Interleaved, each first in turn, so drifts in machine load hit both.
-        Run h, m;
-        if (round % 2 == 0) {
-            h = runOnce(host, hostPng, hostLog);
-            m = runOnce(minimal, minimalPng, minimalLog);
-        } else {
-            m = runOnce(minimal, minimalPng, minimalLog);
-            h = runOnce(host, hostPng, hostLog);
+        // Interleaved, the order turning each round, so drifts in machine
+        // load hit all three.
+        Run h, m, b;
+        auto runHost = [&] { h = runOnce(host, hostPng, hostLog); };
+        auto runMinimal = [&] { m = runOnce(minimal, minimalPng, minimalLog); };
+        auto runBare = [&] { b = runOnce(host, hostPng, hostLog, {}, "--no-ribbon"); };
+        switch (round % 3) {
+        case 0: runHost(), runMinimal(), runBare(); break;
+        case 1: runMinimal(), runBare(), runHost(); break;
+        default: runBare(), runHost(), runMinimal(); break;
         }
-        if (!h.ok || !m.ok) {
+        if (!h.ok || !m.ok || !b.ok) {
             std::fprintf(stderr, "round %d: a program failed; see %s\n", round, folder.c_str());
             return 1;
         }
@@ -151,8 +155,10 @@ int main(int argc, char** argv)
         minimalRss.push_back(m.maxRssMiB);
         timeRatios.push_back(h.ms / m.ms);
         rssRatios.push_back(h.maxRssMiB / m.maxRssMiB);
-        std::printf("round %2d: host %7.1f ms %6.1f MiB   minimal %7.1f ms %6.1f MiB\n", round, h.ms, h.maxRssMiB,
-                    m.ms, m.maxRssMiB);
+        bareTimeRatios.push_back(b.ms / m.ms);
+        bareRssRatios.push_back(b.maxRssMiB / m.maxRssMiB);
+        std::printf("round %2d: host %7.1f ms %6.1f MiB   minimal %7.1f ms %6.1f MiB   host without ribbon %7.1f ms %6.1f MiB\n",
+                    round, h.ms, h.maxRssMiB, m.ms, m.maxRssMiB, b.ms, b.maxRssMiB);
     }
 
     const Spread t = spread(timeRatios), r = spread(rssRatios);
@@ -160,6 +166,11 @@ int main(int argc, char** argv)
                 spread(hostRss).median, spread(minimalMs).median, spread(minimalRss).median);
     std::printf("time ratio host/minimal:        median %.2fx (min %.2fx, max %.2fx)\n", t.median, t.min, t.max);
     std::printf("peak memory ratio host/minimal: median %.2fx (min %.2fx, max %.2fx)\n", r.median, r.min, r.max);
+    const Spread bt = spread(bareTimeRatios), br = spread(bareRssRatios);
+    std::printf("without the ribbon (--no-ribbon), time ratio:        median %.2fx (min %.2fx, max %.2fx)\n", bt.median,
+                bt.min, bt.max);
+    std::printf("without the ribbon (--no-ribbon), peak memory ratio: median %.2fx (min %.2fx, max %.2fx)\n", br.median,
+                br.min, br.max);
     std::printf("shared objects initialised: host %d, minimal %d\n", sharedObjects(host, hostPng, hostLog),
                 sharedObjects(minimal, minimalPng, minimalLog));
     std::printf("load average after: %s\n", loadAverage().c_str());
