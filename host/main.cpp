@@ -77,6 +77,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The SDK's web dialog brings Qt WebEngine in when it first shows, after
+    // the application object exists; the engine needs OpenGL contexts shared
+    // from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // A feature may create the application object itself (the ribbon does).
     for (const auto& feature : features)
         feature->prepare(parser);

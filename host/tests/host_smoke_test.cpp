@@ -28,10 +28,12 @@ QProcessEnvironment hostEnvironment(const QTemporaryDir& dir, bool underXvfb = f
     return env;
 }
 
-HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false)
+HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false,
+                const QProcessEnvironment& extraEnv = {})
 {
     const QString png = dir.filePath("host.png");
-    const QProcessEnvironment env = hostEnvironment(dir, underXvfb);
+    QProcessEnvironment env = hostEnvironment(dir, underXvfb);
+    env.insert(extraEnv);
     HostRun run;
     const QStringList args = QStringList{"--screenshot", png} + extraArgs;
     if (underXvfb)
@@ -101,6 +103,22 @@ void expectRibbonAtTheTop(const QImage& image)
     }
     ASSERT_GE(tabRow, 0) << "no tab row at the top";
     EXPECT_GT(coloursIn(image, QRect(0, tabRow + 25, image.width(), 70), 2).size(), 40u) << "no buttons on the page";
+}
+
+// The SDK's web dialog brings Qt WebEngine in when it first shows: a start
+// that shows no page never loads any of it.
+TEST(HostSmoke, StartLoadsNoWebEngine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment trace;
+    trace.insert("LD_DEBUG", "files");   // every object the dynamic linker opens, on stderr
+    const HostRun run = runHost(dir, {}, false, trace);
+    ASSERT_FALSE(run.result.timedOut);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+    EXPECT_TRUE(run.result.err.contains("/libMerxaStore.so")) << "the SDK is part of the host";
+    EXPECT_TRUE(run.result.err.contains("/libQuillmapWebView.so"));
+    EXPECT_FALSE(run.result.err.contains("WebEngine"));
 }
 
 TEST(HostSmoke, RibbonOfTheRealBundleSitsAtTheTopOfTheWindow)
