@@ -209,6 +209,18 @@ QString queryString(const QVariantMap& query)
 
 } // namespace
 
+bool utf8SizeExceeds(const QString& text, qint64 limit)
+{
+    // One UTF-16 unit takes one to three bytes in UTF-8: count only when the
+    // bounds leave it open.
+    const qint64 units = text.size();
+    if (units > limit)
+        return true;
+    if (units * 3 <= limit)
+        return false;
+    return text.toUtf8().size() > limit;
+}
+
 QVariant nullValue()
 {
     return QVariant::fromValue(nullptr);
@@ -418,9 +430,10 @@ std::optional<Packet> decodePacketText(const QString& text, int* attachments, QS
     return packet;
 }
 
-PacketDecoder::PacketDecoder(ProtocolVersion version, qsizetype maxAttachments)
+PacketDecoder::PacketDecoder(ProtocolVersion version, qsizetype maxAttachments, qint64 maxPayload)
     : m_version(version)
     , m_maxAttachments(maxAttachments)
+    , m_maxPayload(maxPayload)
 {
 }
 
@@ -429,6 +442,7 @@ void PacketDecoder::reset()
     m_pending.reset();
     m_expected = 0;
     m_buffers.clear();
+    m_bufferedBytes = 0;
 }
 
 PacketDecoder::Result PacketDecoder::addText(const QString& text)
@@ -437,6 +451,11 @@ PacketDecoder::Result PacketDecoder::addText(const QString& text)
     if (m_pending) {
         reset();
         result.error = QStringLiteral("text frame while binary attachments were expected");
+        return result;
+    }
+    if (utf8SizeExceeds(text, m_maxPayload)) {
+        result.error = QStringLiteral("Packet larger than the payload limit of %1 bytes").arg(m_maxPayload);
+        result.oversized = true;
         return result;
     }
     int count = 0;
@@ -471,7 +490,15 @@ PacketDecoder::Result PacketDecoder::addBinary(const QByteArray& data)
         result.error = QStringLiteral("binary frame without a packet awaiting it");
         return result;
     }
+    // The whole packet counts, so no packet can pile up frames past the limit.
+    if (data.size() > m_maxPayload - m_bufferedBytes) {
+        reset();
+        result.error = QStringLiteral("Attachments larger than the payload limit of %1 bytes").arg(m_maxPayload);
+        result.oversized = true;
+        return result;
+    }
     m_buffers.append(data);
+    m_bufferedBytes += data.size();
     if (m_buffers.size() < m_expected)
         return result;
     Packet packet = std::move(*m_pending);
