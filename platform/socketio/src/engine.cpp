@@ -48,21 +48,6 @@ bool isNormalClose(quint16 code)
     return code == QWebSocketProtocol::CloseCodeNormal || code == QWebSocketProtocol::CloseCodeGoingAway;
 }
 
-// A heartbeat value of an open packet: absent gives fallback, anything but a
-// whole number of milliseconds in the allowed range gives nothing.
-std::optional<qint64> heartbeatValue(const QVariantMap& handshake, const QString& key, qint64 fallback)
-{
-    if (!handshake.contains(key))
-        return fallback;
-    const QVariant value = handshake.value(key);
-    if (value.metaType().id() != QMetaType::LongLong)
-        return std::nullopt;
-    const qint64 ms = value.toLongLong();
-    if (ms < Engine::kMinHeartbeatMs || ms > Engine::kMaxHeartbeatMs)
-        return std::nullopt;
-    return ms;
-}
-
 const QString kUseVersion4 = QStringLiteral(
     "No ping from the server: it may speak Engine.IO 3 (Socket.IO 2); set the option \"version\" to 4");
 const QString kUseVersion5 = QStringLiteral(
@@ -375,28 +360,16 @@ void Engine::process(const WebSocketEvent& event)
 
 void Engine::handleOpen(const QByteArray& json)
 {
-    const std::optional<QVariant> value = fromJson(json);
-    const QVariantMap handshake = value ? value->toMap() : QVariantMap();
-    if (m_open || handshake.value(QStringLiteral("sid")).toString().isEmpty()) {
-        if (EngineClient* c = client())
-            c->engineDidError(QStringLiteral("Invalid open packet"));
-        closeWith(QStringLiteral("transport error"), true);
+    QString error;
+    const std::optional<Handshake> handshake = decodeHandshake(json, &error);
+    if (m_open || !handshake) {
+        protocolError(m_open ? QStringLiteral("Invalid open packet: the session is already open") : error);
         return;
     }
-    const std::optional<qint64> interval = heartbeatValue(handshake, QStringLiteral("pingInterval"), 25000);
-    const std::optional<qint64> timeout = heartbeatValue(handshake, QStringLiteral("pingTimeout"), 20000);
-    if (!interval || !timeout) {
-        protocolError(QStringLiteral("Invalid open packet: pingInterval and pingTimeout must be whole numbers "
-                                     "of milliseconds from %1 to %2")
-                          .arg(kMinHeartbeatMs)
-                          .arg(kMaxHeartbeatMs));
-        return;
-    }
-    m_sid = handshake.value(QStringLiteral("sid")).toString();
-    m_pingInterval = *interval;
-    m_pingTimeout = *timeout;
-    const QVariant maxPayload = handshake.value(QStringLiteral("maxPayload"));
-    m_serverMaxPayload = maxPayload.metaType().id() == QMetaType::LongLong ? qMax<qint64>(0, maxPayload.toLongLong()) : 0;
+    m_sid = handshake->sid;
+    m_pingInterval = handshake->pingInterval;
+    m_pingTimeout = handshake->pingTimeout;
+    m_serverMaxPayload = handshake->maxPayload;
     m_open = true;
     d->cancel(d->connectTimer);
     armHeartbeat();

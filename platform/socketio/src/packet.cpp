@@ -317,7 +317,9 @@ EncodedPacket encodePacket(const Packet& packet, ProtocolVersion version)
     if (packet.hasId())
         text += QString::number(packet.id);
 
-    if (!v4Query && !data.isEmpty()) {
+    // Events and acknowledgements always carry their array, even empty.
+    const bool list = type != PacketType::Connect && type != PacketType::ConnectError && type != PacketType::Disconnect;
+    if (!v4Query && (!data.isEmpty() || list)) {
         if (type == PacketType::Connect || type == PacketType::ConnectError)
             text += QString::fromUtf8(toJson(data.first()));
         else
@@ -513,6 +515,42 @@ PacketDecoder::Result PacketDecoder::addBinary(const QByteArray& data)
     packet.data = tree.toList();
     result.packet = std::move(packet);
     return result;
+}
+
+std::optional<Handshake> decodeHandshake(const QByteArray& json, QString* error)
+{
+    const std::optional<QVariant> value = fromJson(json);
+    const QVariantMap map = value ? value->toMap() : QVariantMap();
+    Handshake handshake;
+    handshake.sid = map.value(QStringLiteral("sid")).toString();
+    if (value.value_or(QVariant()).metaType().id() != QMetaType::QVariantMap || handshake.sid.isEmpty()) {
+        fail(error, QStringLiteral("Invalid open packet: no session id"));
+        return std::nullopt;
+    }
+    // Absent values keep their defaults; present ones must be sane, or the
+    // heartbeat would fire at once or never.
+    const auto heartbeat = [&](const QString& key, qint64& out) {
+        if (!map.contains(key))
+            return true;
+        const QVariant v = map.value(key);
+        if (v.metaType().id() != QMetaType::LongLong || v.toLongLong() < Handshake::kMinHeartbeatMs
+            || v.toLongLong() > Handshake::kMaxHeartbeatMs)
+            return false;
+        out = v.toLongLong();
+        return true;
+    };
+    if (!heartbeat(QStringLiteral("pingInterval"), handshake.pingInterval)
+        || !heartbeat(QStringLiteral("pingTimeout"), handshake.pingTimeout)) {
+        fail(error, QStringLiteral("Invalid open packet: pingInterval and pingTimeout must be whole numbers "
+                                   "of milliseconds from %1 to %2")
+                        .arg(Handshake::kMinHeartbeatMs)
+                        .arg(Handshake::kMaxHeartbeatMs));
+        return std::nullopt;
+    }
+    const QVariant maxPayload = map.value(QStringLiteral("maxPayload"));
+    if (maxPayload.metaType().id() == QMetaType::LongLong && maxPayload.toLongLong() > 0)
+        handshake.maxPayload = maxPayload.toLongLong();
+    return handshake;
 }
 
 std::optional<EnginePacket> decodeEngineText(const QString& frame, QString* error)

@@ -39,6 +39,9 @@ TEST(PacketEncode, WireForms)
     ack.type = PacketType::Ack;
     ack.id = 7;
     ack.data = {QStringLiteral("ok")};
+    Packet bareAck = ack;
+    bareAck.nsp = QStringLiteral("/chat");
+    bareAck.data.clear();
 
     const Row rows[] = {
         {"connect /", connectRoot, ProtocolVersion::V5, QStringLiteral("0")},
@@ -50,6 +53,9 @@ TEST(PacketEncode, WireForms)
         {"event with id and nsp", event(QStringLiteral("/chat"), 12, {QStringLiteral("e"), 2.5, true, nullValue()}),
          ProtocolVersion::V5, QStringLiteral("2/chat,12[\"e\",2.5,true,null]")},
         {"ack", ack, ProtocolVersion::V5, QStringLiteral("37[\"ok\"]")},
+        // Servers refuse an acknowledgement without its array.
+        {"ack without items", bareAck, ProtocolVersion::V5, QStringLiteral("3/chat,7[]")},
+        {"ack without items v4", bareAck, ProtocolVersion::V4, QStringLiteral("3/chat,7[]")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

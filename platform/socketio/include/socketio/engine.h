@@ -86,9 +86,6 @@ public:
     // The largest message the server accepts, from its open packet; 0 when it
     // did not say (Engine.IO 3).
     qint64 serverMaxPayload() const { return m_serverMaxPayload; }
-    // Heartbeat values an open packet may carry; others make it invalid.
-    static constexpr qint64 kMinHeartbeatMs = 1;
-    static constexpr qint64 kMaxHeartbeatMs = 24LL * 60 * 60 * 1000;
 
     void connect();
     // Closes the connection; the client hears engineDidClose(reason) unless

@@ -70,6 +70,20 @@ struct EncodedPacket {
 // packet carries its payload as a query string after the namespace.
 QUILLMAPSOCKETIO_EXPORT EncodedPacket encodePacket(const Packet& packet, ProtocolVersion version = ProtocolVersion::V5);
 
+// The open packet's JSON: the session and the heartbeat. pingInterval and
+// pingTimeout, when present, must be whole numbers of milliseconds from
+// kMinHeartbeatMs to kMaxHeartbeatMs (so their sum fits an int with room);
+// maxPayload is 0 when the server does not announce it (Engine.IO 3).
+struct Handshake {
+    static constexpr qint64 kMinHeartbeatMs = 1;
+    static constexpr qint64 kMaxHeartbeatMs = 24LL * 60 * 60 * 1000;
+    QString sid;
+    qint64 pingInterval = 25000;
+    qint64 pingTimeout = 20000;
+    qint64 maxPayload = 0;
+};
+QUILLMAPSOCKETIO_EXPORT std::optional<Handshake> decodeHandshake(const QByteArray& json, QString* error = nullptr);
+
 // Engine.IO framing of one WebSocket frame.
 QUILLMAPSOCKETIO_EXPORT std::optional<EnginePacket> decodeEngineText(const QString& frame, QString* error = nullptr);
 QUILLMAPSOCKETIO_EXPORT std::optional<EnginePacket> decodeEngineBinary(const QByteArray& frame, ProtocolVersion version,
