@@ -433,8 +433,9 @@ TEST_F(SockvaneHostileServerTest, ClosesMadeByTheServerEndReconnectionClosesMade
         EXPECT_LT(host.callbacks().indexOf(QStringLiteral("OnError")),
                   host.callbacks().indexOf(QStringLiteral("OnDisconnected")));
         EXPECT_EQ(cl->reconnects(), c.reconnects);
-        if (c.reconnects)
+        if (c.reconnects) {
             EXPECT_TRUE(host.waitFor(QStringLiteral("OnReconnecting")));
+        }
     }
 }
 

@@ -258,7 +258,8 @@ void Engine::process(const WebSocketEvent& event)
         return;   // the open packet follows
     case WebSocketEvent::Kind::Text: {
         if (utf8SizeExceeds(event.text, m_options.maxPayload + 1)) {
-            protocolError(QStringLiteral("Message larger than the payload limit of %1 bytes").arg(m_options.maxPayload));
+            protocolError(QStringLiteral("Message larger than the payload limit of %1 bytes").arg(m_options.maxPayload),
+                          QWebSocketProtocol::CloseCodeTooMuchData);
             return;
         }
         QString error;
@@ -317,7 +318,8 @@ void Engine::process(const WebSocketEvent& event)
     }
     case WebSocketEvent::Kind::Binary: {
         if (event.binary.size() > m_options.maxPayload + 1) {
-            protocolError(QStringLiteral("Message larger than the payload limit of %1 bytes").arg(m_options.maxPayload));
+            protocolError(QStringLiteral("Message larger than the payload limit of %1 bytes").arg(m_options.maxPayload),
+                          QWebSocketProtocol::CloseCodeTooMuchData);
             return;
         }
         QString error;
@@ -422,14 +424,15 @@ void Engine::heartbeatFailed()
     closeWith(QStringLiteral("ping timeout"), true);
 }
 
-void Engine::protocolError(const QString& error)
+void Engine::protocolError(const QString& error, quint16 closeCode)
 {
     if (EngineClient* c = client())
         c->engineDidError(error);
-    closeWith(QStringLiteral("transport error"), true);
+    // The close frame tells the server why.
+    closeWith(QStringLiteral("transport error"), true, closeCode);
 }
 
-void Engine::closeWith(const QString& reason, bool transportLost)
+void Engine::closeWith(const QString& reason, bool transportLost, quint16 closeCode)
 {
     if (d->closed)
         return;
@@ -441,7 +444,9 @@ void Engine::closeWith(const QString& reason, bool transportLost)
     d->writeBuffer.clear();
     if (d->socket->state() != QAbstractSocket::UnconnectedState) {
         d->closingByUs = true;
-        if (transportLost)
+        if (closeCode)
+            d->socket->close(QWebSocketProtocol::CloseCode(closeCode), reason);
+        else if (transportLost)
             d->socket->abort();
         else
             d->socket->close(QWebSocketProtocol::CloseCodeNormal);

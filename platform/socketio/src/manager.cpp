@@ -321,12 +321,13 @@ void Manager::sendPacket(const Packet& packet, std::function<void()> completion,
     }
     const EncodedPacket encoded = encodePacket(packet, version());
     // A server closes the connection on a message over its limit: refuse it
-    // here instead, so that only this packet fails. The text goes out after
-    // a one-byte Engine.IO type.
+    // here instead, so that only this packet fails. Text frames, and binary
+    // ones under Engine.IO 3, carry a one-byte Engine.IO type.
     if (const qint64 limit = m_engine->serverMaxPayload(); limit > 0) {
+        const qint64 binaryPrefix = version() == ProtocolVersion::V4 ? 1 : 0;
         bool tooLarge = utf8SizeExceeds(encoded.text, limit - 1);
         for (const QByteArray& attachment : encoded.attachments)
-            tooLarge = tooLarge || attachment.size() > limit;
+            tooLarge = tooLarge || attachment.size() + binaryPrefix > limit;
         if (tooLarge) {
             log(QStringLiteral("refused a packet over the server's limit of %1 bytes").arg(limit));
             if (refused)
@@ -436,7 +437,7 @@ void Manager::handleDecoded(const PacketDecoder::Result& result)
 {
     if (result.oversized && m_engine) {
         // A server past the agreed limit is not to be trusted with the link.
-        m_engine->protocolError(result.error);
+        m_engine->protocolError(result.error, 1009);
     } else if (!result.error.isEmpty()) {
         engineDidError(result.error);
     } else if (result.packet) {

@@ -98,9 +98,9 @@ public:
               const QList<QByteArray>& binary = {}, std::function<void()> completion = {});
 
     // The client refused what the server sent: reports error to the client
-    // and closes the connection as a transport error, which reconnection
-    // treats like a lost link.
-    void protocolError(const QString& error);
+    // and closes the connection (with closeCode) as a transport error, which
+    // reconnection treats like a lost link.
+    void protocolError(const QString& error, quint16 closeCode = 1002);
 
 protected:
     virtual void didReceiveWebSocketEvent(const WebSocketEvent& event);
@@ -123,7 +123,8 @@ private:
     void handleOpen(const QByteArray& json);
     void flushWriteBuffer();
     void armHeartbeat();
-    void closeWith(const QString& reason, bool transportLost);
+    // closeCode, when set, goes to the server in a close frame.
+    void closeWith(const QString& reason, bool transportLost, quint16 closeCode = 0);
     void heartbeatFailed();
     void sendNow(const QString& text, EnginePacketType type, const QList<QByteArray>& binary,
                  const std::function<void()>& completion);
