@@ -389,9 +389,7 @@ class SockvaneHostileServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestServer::Options o;
-        o.script = QStringLiteral("rawserver.js");
-        ASSERT_TRUE(server.start(o)) << server.error().toStdString();
+        ASSERT_TRUE(server.start({.script = QStringLiteral("rawserver.js")})) << server.error().toStdString();
     }
     std::unique_ptr<RemoteSocketClient> client(const QVariantMap& query, QVariantMap extra = {}) const
     {
@@ -461,9 +459,7 @@ TEST_P(SockvaneClientTest, EmitRefusedForTheServersLimitIsAnErrorNotACompletion)
     if (GetParam() == ProtocolVersion::V4)
         GTEST_SKIP() << "Engine.IO 3 servers do not announce their limit";
     TestServer small;
-    TestServer::Options o;
-    o.maxHttpBufferSize = 1000;
-    ASSERT_TRUE(small.start(o));
+    ASSERT_TRUE(small.start({.maxHttpBufferSize = 1000}));
     RemoteSocketClient c(QUrl(small.url()), options());
     Host host(c);
     connect(c, host);

@@ -419,9 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Protocols, ClientTest, ::testing::Values(ProtocolVersio
 TEST_P(ClientTest, TimedOutEmitIsNeverSentAfterTheReconnection)
 {
     TestServer traced;
-    TestServer::Options options;
-    options.trace = true;
-    ASSERT_TRUE(traced.start(options));
+    ASSERT_TRUE(traced.start({.trace = true}));
     Manager manager(QUrl(traced.url()), config());
     Recorder rec;
     Socket* socket = connected(manager, rec);
@@ -485,9 +483,7 @@ TEST_P(ClientTest, EmitOverTheServersLimitIsRefusedAndTheLinkStays)
     if (GetParam() == ProtocolVersion::V4)
         GTEST_SKIP() << "Engine.IO 3 servers do not announce their limit";
     TestServer small;
-    TestServer::Options options;
-    options.maxHttpBufferSize = 1000;
-    ASSERT_TRUE(small.start(options));
+    ASSERT_TRUE(small.start({.maxHttpBufferSize = 1000}));
     Manager manager(QUrl(small.url()), config());
     Recorder rec;
     Socket* socket = connected(manager, rec);
@@ -552,9 +548,7 @@ class HostileServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestServer::Options options;
-        options.script = QStringLiteral("rawserver.js");
-        ASSERT_TRUE(server.start(options)) << server.error().toStdString();
+        ASSERT_TRUE(server.start({.script = QStringLiteral("rawserver.js")})) << server.error().toStdString();
     }
     // A manager for one scenario of the raw server; query items pass through.
     std::unique_ptr<Manager> manager(const QVariantMap& query, QVariantMap extra = {})
