@@ -2,6 +2,7 @@
 
 #include "socketio/scheduler.h"
 
+#include <QElapsedTimer>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -81,6 +82,7 @@ struct Engine::Private {
     bool serverSentPing = false;     // a ping came from the server on this connection
     bool serverSentPong = false;
     bool mismatchReported = false;
+    QElapsedTimer openFor;           // since the open packet
 
     void cancel(Scheduler::TimerId& id)
     {
@@ -334,6 +336,7 @@ void Engine::process(const WebSocketEvent& event)
         return;
     }
     case WebSocketEvent::Kind::Disconnected:
+        reportSilentServer(false);
         if (c && !isNormalClose(event.closeCode))
             c->engineDidError(QStringLiteral("The server closed the connection with code %1: %2")
                                   .arg(event.closeCode)
@@ -351,6 +354,7 @@ void Engine::process(const WebSocketEvent& event)
             closeWith(QStringLiteral("transport error"), true);
             return;
         }
+        reportSilentServer(false);
         // A connection that never opened failed to connect: that is an error
         // to report; one that was open was lost.
         if (c && !m_open)
@@ -373,6 +377,7 @@ void Engine::handleOpen(const QByteArray& json)
     m_pingTimeout = handshake->pingTimeout;
     m_serverMaxPayload = handshake->maxPayload;
     m_open = true;
+    d->openFor.start();
     d->cancel(d->connectTimer);
     armHeartbeat();
     if (EngineClient* c = client())
@@ -411,17 +416,29 @@ void Engine::armHeartbeat()
 
 void Engine::heartbeatFailed()
 {
-    // A connection that never saw the server's side of the heartbeat is
-    // likely talking to the other protocol generation: say which option fixes it.
-    // (Only Engine.IO 4 servers announce maxPayload.)
-    const bool silent = m_options.version == ProtocolVersion::V5 ? !d->serverSentPing
-                                                                 : !d->serverSentPong && m_serverMaxPayload > 0;
-    if (silent && !d->mismatchReported) {
-        d->mismatchReported = true;
-        if (EngineClient* c = client())
-            c->engineDidError(m_options.version == ProtocolVersion::V5 ? kUseVersion4 : kUseVersion5);
-    }
+    reportSilentServer(true);
     closeWith(QStringLiteral("ping timeout"), true);
+}
+
+void Engine::reportSilentServer(bool heartbeatExpired)
+{
+    // A connection that never saw the server's side of the heartbeat is
+    // likely talking to the other protocol generation: say which option
+    // fixes it. An Engine.IO 3 server, waiting for pings of its own, closes
+    // such a connection itself, often just before our timer runs out; any
+    // end after a whole ping interval without one tells the same.
+    if (d->mismatchReported || !m_open)
+        return;
+    bool silent = false;
+    if (m_options.version == ProtocolVersion::V5)
+        silent = !d->serverSentPing && (heartbeatExpired || d->openFor.elapsed() >= m_pingInterval);
+    else   // only Engine.IO 4 servers announce maxPayload
+        silent = heartbeatExpired && !d->serverSentPong && m_serverMaxPayload > 0;
+    if (!silent)
+        return;
+    d->mismatchReported = true;
+    if (EngineClient* c = client())
+        c->engineDidError(m_options.version == ProtocolVersion::V5 ? kUseVersion4 : kUseVersion5);
 }
 
 void Engine::protocolError(const QString& error, quint16 closeCode)

@@ -126,6 +126,7 @@ private:
     // closeCode, when set, goes to the server in a close frame.
     void closeWith(const QString& reason, bool transportLost, quint16 closeCode = 0);
     void heartbeatFailed();
+    void reportSilentServer(bool heartbeatExpired);
     void sendNow(const QString& text, EnginePacketType type, const QList<QByteArray>& binary,
                  const std::function<void()>& completion);
 };

@@ -9,7 +9,10 @@
 //
 //   scenario=...   what happens after the session opens (see below)
 //   eio=3          answer like an Engine.IO 3 server (socket.io 2): no
-//                  maxPayload in the open packet, "40" at once, no pings
+//                  maxPayload in the open packet, "40" at once, no pings,
+//                  and the connection ended when the client sends none
+//                  (sooner than pingInterval + pingTimeout, so that this
+//                  end, not the client's own time-out, comes first)
 //   pi, pt         pingInterval and pingTimeout of the open packet, sent
 //                  verbatim (so a test can send 0, huge or non-numbers)
 //   n, size       counts for the scenarios that take them
@@ -60,6 +63,11 @@ wss.on("connection", (ws, request) => {
     const timer = setInterval(() => ws.readyState === ws.OPEN && ws.send("2"), interval);
     ws.on("close", () => clearInterval(timer));
   }
+  let clientPinged = false;
+  if (eio3 && interval >= 1 && interval <= 60000) {
+    const timer = setTimeout(() => clientPinged || ws.terminate(), interval + Number(raw("pt", 20000)) / 2);
+    ws.on("close", () => clearTimeout(timer));
+  }
 
   const joined = () => {
     switch (scenario) {
@@ -96,7 +104,11 @@ wss.on("connection", (ws, request) => {
     if (isBinary) return;
     const text = data.toString();
     console.log(`recv ${text}`);
-    if (text === "2" && eio3) return;   // an Engine.IO 3 server would answer; this one stays silent
+    if (text === "2" && eio3) {
+      clientPinged = true;
+      ws.send("3");
+      return;
+    }
     if (text === "3") return;
     if (text.startsWith("40")) {
       if (!eio3) ws.send(`40{"sid":"${sid}-io"}`);
