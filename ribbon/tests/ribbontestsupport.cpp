@@ -44,6 +44,7 @@ void clearRibbonSettings()
 }
 
 FixtureBundle::FixtureBundle()
+    : m_menuItemHeight(s_menuItemHeight)
 {
     isolateSettings();
     addPlist("Info.plist", QVariantMap{{"CFBundleIdentifier", bundleIdentifier}, {"CFBundleDevelopmentRegion", "en"}});
@@ -54,6 +55,7 @@ FixtureBundle::~FixtureBundle()
 {
     // Later lookups must not find files of a folder that is gone.
     cocoa::Bundle::registerBundle(bundleIdentifier, QString());
+    s_menuItemHeight = m_menuItemHeight;
 }
 
 void FixtureBundle::addPlist(const QString& name, const QVariant& root)

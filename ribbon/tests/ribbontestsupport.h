@@ -47,6 +47,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // Building a ribbon from the bundle sets the process-wide menu item
+    // height; it goes back with the bundle so later tests start as a fresh process.
+    int m_menuItemHeight = 0;
 };
 
 // One recorded call of a host block.
