@@ -84,6 +84,17 @@ public:
     QList<HostCall> callsOf(const QString& block) const;
 };
 
+// Collects the warnings logged while it lives (the previous handler is
+// restored afterwards); one capture at a time.
+class WarningCapture {
+public:
+    WarningCapture();
+    ~WarningCapture();
+    QStringList lines() const;
+    // The lines that contain every one of parts.
+    QStringList matching(const QStringList& parts) const;
+};
+
 // The widths of an icon's images, smallest first.
 QList<int> iconWidths(const QIcon& icon);
 
