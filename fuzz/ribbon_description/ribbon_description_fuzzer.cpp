@@ -113,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                        QVariantMap{{pagesKey, QVariantList{"Fuzz"}}, {menuItemHeightKey, 22}});
     cocoa::Bundle::registerBundle(bundleIdentifier, folder);
     QSettings().remove(QStringLiteral("stateRibbon"));
+    QSettings().remove(QStringLiteral("stateRibbonKept"));
 
     const QVariantList hostMenu =
         top.value(groupsKey).toList().value(0).toMap().value(groupItemsKey).toList();

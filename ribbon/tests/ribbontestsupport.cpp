@@ -81,6 +81,7 @@ void clearRibbonSettings()
 {
     isolateSettings();
     QSettings().remove(QStringLiteral("stateRibbon"));
+    QSettings().remove(QStringLiteral("stateRibbonKept"));
 }
 
 FixtureBundle::FixtureBundle()

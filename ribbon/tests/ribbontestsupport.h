@@ -24,7 +24,7 @@ namespace ribbontest {
 // Points the application's settings (and the standard folders) at a
 // temporary folder of the test process; returns that folder.
 QString isolateSettings();
-// Forgets the stored ribbon customisation.
+// Forgets the stored ribbon customisation, and the states kept aside.
 void clearRibbonSettings();
 
 // A ribbon bundle in a temporary folder. Creating one makes it the bundle of
