@@ -25,7 +25,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -50,6 +52,12 @@ void setUp()
     qputenv("QT_LOGGING_RULES", "*.warning=false");
     Quillmap::PrepareDataForQtitanRibbon();
     g_folder = new QTemporaryDir;
+    // The folder serves every input; it goes at exit.
+    static const std::string folder = g_folder->path().toStdString();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("QuillmapFuzz"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_folder->filePath("settings"));
