@@ -715,7 +715,8 @@ QVariantMap QtitanRibbonViewController::callValidateMenuItem(const QString& acti
 
 QVariantMap QtitanRibbonViewController::callValidateGalleryItem(const QString& action, const QString& title, int tag)
 {
-    return validateGalleryItemBlock ? validateGalleryItemBlock(action, title, tag) : QVariantMap();
+    const ValidateGalleryItemBlock block = validateGalleryItemBlock;
+    return block ? block(action, title, tag) : QVariantMap();
 }
 
 QVariantMap QtitanRibbonViewController::callResourcesData(int sourceOfResources, int reserved)

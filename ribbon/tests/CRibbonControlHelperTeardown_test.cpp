@@ -26,7 +26,7 @@ namespace {
 using ribbontest::FixtureBundle;
 using ribbontest::FixtureWindow;
 
-// One page: a button whose menu holds a popup gallery, and the font control.
+// One page: a button whose menu holds an entry and a popup gallery, and the font control.
 void describeGalleryAndFont(FixtureBundle& bundle)
 {
     const QVariantMap galleryGroup{{"type", "GALLERY_GROUP"}, {"count", 2}, {"tag", 5},
@@ -35,7 +35,9 @@ void describeGalleryAndFont(FixtureBundle& bundle)
     const QVariantMap popupEntry{{"type", "GALLERY_POPUP"}, {"identifier", "ID_COLOURS"},
                                  {"galleryItemWidth", 40}, {"galleryItemHeight", 40},
                                  {"galleryPopup", QVariantList{galleryGroup}}};
-    const QVariantMap button{{"identifier", "ID_COLOUR_BUTTON"}, {"title", "Colours"}, {"menu", QVariantList{popupEntry}}};
+    const QVariantMap plain{{"title", "Plain"}, {"action", "plain:"}};
+    const QVariantMap button{{"identifier", "ID_COLOUR_BUTTON"}, {"title", "Colours"},
+                             {"menu", QVariantList{plain, popupEntry}}};
     const QVariantMap font{{"type", "CONTROL"}, {"identifier", ID_RIBBON_FONT_ITEM_VALUE}, {"title", "Font"},
                            {"controls", QVariantMap{{ID_RIBBON_FONT_CTRL_CMB_FONT_SIZE,
                                                      QVariantMap{{"action", "setFontSize:"}, {"tag", 2}}}}}};
@@ -61,12 +63,13 @@ TEST(BridgeTeardown, HostClosingTheWindowInsideItsBlockEndsTheBridgesWork)
 {
     struct Row {
         const char* name;
-        // Sets off a command or value through the real widgets.
-        std::function<void(FixtureWindow&)> trigger;
+        // Sets off a command, value or validation through the real widgets;
+        // the host closes the window at its first block call after arm().
+        std::function<void(FixtureWindow&, const std::function<void()>& arm)> trigger;
     };
     const Row rows[] = {
         {"a clicked gallery item",
-         [](FixtureWindow& fixture) {
+         [](FixtureWindow& fixture, const std::function<void()>& arm) {
              Quillmap::CvqRibbonGalleryEx* gallery = nullptr;
              for (auto* g : fixture.controller->ribbonBar()->findChildren<Quillmap::CvqRibbonGalleryEx*>())
                  if (g->property(CRibbonControlHelper::propertyKeyIdentifier).toString() == "ID_COLOURS")
@@ -78,16 +81,25 @@ TEST(BridgeTeardown, HostClosingTheWindowInsideItsBlockEndsTheBridgesWork)
              ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
              const QRect rect = gallery->itemRect(0);
              ASSERT_FALSE(rect.isNull());
+             arm();
              QTest::mouseClick(gallery, Qt::LeftButton, {}, rect.center());
          }},
+        {"a menu validated before it shows",
+         [](FixtureWindow& fixture, const std::function<void()>& arm) {
+             QAction* button = ribbontest::actionById(fixture.controller.get(), "ID_COLOUR_BUTTON");
+             ASSERT_TRUE(button && button->menu());
+             arm();
+             emit button->menu()->aboutToShow();
+         }},
         {"a value of the font control",
-         [](FixtureWindow& fixture) {
+         [](FixtureWindow& fixture, const std::function<void()>& arm) {
              auto* font = fixture.controller->ribbonBar()->findChild<Quillmap::CRibbonFontControl*>(
                  ID_RIBBON_FONT_ITEM_VALUE);
              ASSERT_TRUE(font);
              QComboBox* size = font->fontSizeList();
              ASSERT_TRUE(size);
              Quillmap::CRibbonFontControl::setCombobox(size, "12");
+             arm();
              emit size->activated(size->currentIndex());
          }},
     };
@@ -95,10 +107,13 @@ TEST(BridgeTeardown, HostClosingTheWindowInsideItsBlockEndsTheBridgesWork)
         SCOPED_TRACE(row.name);
         FixtureWindow fixture(describeGalleryAndFont);
         QPointer<CRibbonControlHelper> bridge = fixture.controller->ribbonBar()->getRibbonControlHelper();
-        fixture.host->galleryReplies["pick:"] = QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
         int hostCalls = 0;
         int focusCalls = 0;
+        bool armed = false;
         const auto close = [&] {
+            if (!armed)
+                return;
+            armed = false;
             ++hostCalls;
             fixture.controller.reset();
         };
@@ -108,12 +123,21 @@ TEST(BridgeTeardown, HostClosingTheWindowInsideItsBlockEndsTheBridgesWork)
         fixture.controller->sendDataToHandlerBlock = [&](const QString&, const QString&, int, const QVariant&) {
             close();
         };
+        fixture.controller->validateMenuItemBlock = [&](const QString&, const QString&, const QString&, int,
+                                                        QVariant*) {
+            close();
+            return QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+        };
+        fixture.controller->validateGalleryItemBlock = [&](const QString&, const QString&, int) {
+            close();
+            return QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+        };
         fixture.controller->currentViewFromMapWindowControllerBlock = [&]() -> QWidget* {
             ++focusCalls;
             return fixture.mapView;
         };
 
-        EXPECT_TRUE(runUntilClosed(fixture, [&] { row.trigger(fixture); }));
+        EXPECT_TRUE(runUntilClosed(fixture, [&] { row.trigger(fixture, [&armed] { armed = true; }); }));
         EXPECT_EQ(hostCalls, 1);
         EXPECT_EQ(focusCalls, 0) << "the focus is not returned through a window that is gone";
         EXPECT_FALSE(bridge) << "the bridge goes with its controller";
