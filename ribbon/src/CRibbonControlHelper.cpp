@@ -312,6 +312,8 @@ void CRibbonControlHelper::validateControls()
                                {kAutoFontSize, font->isAutoFontSize()},
                                {kFontSize, double(font->getFontSize())}};
         const QVariantMap reply = controller->callValidateMenuItem(action, identifier, title, tag, &info);
+        if (!controller)
+            return; // the host closed the window, and this control, from inside its block
         const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
         const auto newTitle = reply.constFind(QtitanRibbonMenuItemTitleKey);
         const bool hasTitle = newTitle != reply.constEnd();

@@ -91,6 +91,13 @@ TEST(BridgeTeardown, HostClosingTheWindowInsideItsBlockEndsTheBridgesWork)
              arm();
              emit button->menu()->aboutToShow();
          }},
+        {"the font control validated before it shows",
+         [](FixtureWindow& fixture, const std::function<void()>& arm) {
+             auto* popup = fixture.controller->ribbonBar()->findChild<QMenu*>(ID_RIBBON_FONT_ITEM_VALUE);
+             ASSERT_TRUE(popup);
+             arm();
+             emit popup->aboutToShow();
+         }},
         {"a value of the font control",
          [](FixtureWindow& fixture, const std::function<void()>& arm) {
              auto* font = fixture.controller->ribbonBar()->findChild<Quillmap::CRibbonFontControl*>(
