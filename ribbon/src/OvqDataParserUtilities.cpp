@@ -39,7 +39,7 @@ QVariantMap OvqDataParserUtilities::loadPlistData(const QString& name)
     // gives an empty description (that part of the ribbon is not built).
     const QString file = name + QStringLiteral(".plist");
     cocoa::Bundle* bundle = Quillmap::ribbonBundle();
-    if (!bundle) {
+    if (!bundle || bundle->bundlePath().isEmpty()) {
         qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": no bundle \"%2\" is installed; skipped")
                                     .arg(file, bundleIdentifier);
         return {};

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <cocoa/bundle.h>
+
 namespace {
 
 class ParserUtilities : public ::testing::Test {
@@ -120,6 +122,13 @@ TEST_F(ParserUtilities, MissingOrBrokenDescriptionIsReportedAndGivesNothing)
     bundle.addPlist("List", QVariantList{1, 2});
     EXPECT_TRUE(OvqDataParserUtilities::loadPlistData("List").isEmpty());
     EXPECT_EQ(warnings.matching({"\"List.plist\"", "not a dictionary"}).size(), 1);
+
+    // No bundle installed at all: the same, naming the bundle.
+    cocoa::Bundle::registerBundle(bundleIdentifier, QString());
+    EXPECT_TRUE(OvqDataParserUtilities::loadPlistData("QtitanRibbonToolbarConfig").isEmpty());
+    EXPECT_EQ(warnings.matching({"\"QtitanRibbonToolbarConfig.plist\"", bundleIdentifier}).size(), 1)
+        << warnings.lines().join("\n").toStdString();
+    bundle.reload();
 }
 
 } // namespace
