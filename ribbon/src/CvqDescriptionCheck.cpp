@@ -29,7 +29,8 @@ std::optional<Range> rangeOf(const QString& key)
         if (key == size)
             return kPixels;
     }
-    if (key == tagKey || key == countKey || key == stateMenuItemKey)
+    // "state" is a marker's check state in the host's marker groups.
+    if (key == tagKey || key == countKey || key == stateMenuItemKey || key == QLatin1String("state"))
         return kInt;
     if (key == markerIdKey)
         return kLong;

@@ -189,6 +189,14 @@ TEST(DescriptionCheck, RibbonFromBrokenDescriptionsIsBuiltWithoutTheBrokenParts)
     EXPECT_TRUE(ribbontest::menuTexts(share).contains("Too"));
     EXPECT_EQ(warnings.matching({"\"menuBlock(share:)\"", "[0].representedObject"}).size(), 1);
     EXPECT_EQ(warnings.matching({"\"menuBlock(share:)\"", "[1].tag"}).size(), 1);
+
+    // Marker groups of the icon-marker gallery too, before their conversion.
+    const QVariantList markers = CvqDescriptionCheck::checkedEntries(
+        QVariantList{QVariantMap{{"groupItems", QVariantList{QVariantMap{{"state", 1e300}, {"markerId", 7}}}}}},
+        "menuBlock(icons:)");
+    const QVariantMap marker = markers.value(0).toMap().value("groupItems").toList().value(0).toMap();
+    EXPECT_EQ(marker, (QVariantMap{{"markerId", 7}}));
+    EXPECT_EQ(warnings.matching({"\"menuBlock(icons:)\"", "[0].groupItems[0].state"}).size(), 1);
 }
 
 } // namespace
