@@ -1,5 +1,6 @@
 #include "OvqDataParserUtilities.h"
 
+#include "CvqDescriptionCheck.h"
 #include "CvqImageUtilities.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -8,6 +9,7 @@
 #include <cocoa/bundle.h>
 #include <cocoa/propertylist.h>
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -33,13 +35,29 @@ QString quotedUrl(const QString& path)
 
 QVariantMap OvqDataParserUtilities::loadPlistData(const QString& name)
 {
+    // The bundle is outside data: a missing or broken file is reported and
+    // gives an empty description (that part of the ribbon is not built).
+    const QString file = name + QStringLiteral(".plist");
     cocoa::Bundle* bundle = Quillmap::ribbonBundle();
-    const QString theFilePath = bundle ? bundle->pathForResource(name, QStringLiteral("plist")) : QString();
-    Q_ASSERT_X(!theFilePath.isEmpty(), "loadPlistData", "theFilePath != nil");
+    if (!bundle || bundle->bundlePath().isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": no bundle \"%2\" is installed; skipped")
+                                    .arg(file, bundleIdentifier);
+        return {};
+    }
+    const QString theFilePath = bundle->pathForResource(name, QStringLiteral("plist"));
+    if (theFilePath.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": not found in the bundle at %2; skipped")
+                                    .arg(file, bundle->bundlePath());
+        return {};
+    }
     QString error;
     const QVariant data = cocoa::PropertyList::readFile(theFilePath, &error);
-    Q_ASSERT_X(data.isValid() && error.isEmpty(), "loadPlistData", "(data != nil) && (error == nil)");
-    return data.toMap();
+    if (!data.isValid() || !error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": cannot be read (%2); skipped")
+                                    .arg(theFilePath, error.isEmpty() ? QStringLiteral("no data") : error);
+        return {};
+    }
+    return Quillmap::CvqDescriptionCheck::checkedDescription(data, file);
 }
 
 QIcon OvqDataParserUtilities::iconWithData(const QVariantMap& entry)

@@ -156,7 +156,10 @@ void QtitanRibbonDataParser::fillToolbarWithData()
     s_menuItemHeight = root.value(menuItemHeightKey).toInt();
     bool first = true;
     for (const QVariant& name : root.value(pagesKey).toList()) {
-        fillPageWithData(OvqDataParserUtilities::loadPlistData(name.toString()), first);
+        const QVariantMap page = OvqDataParserUtilities::loadPlistData(name.toString());
+        if (page.isEmpty())
+            continue; // missing or unreadable: reported by the loader, no page
+        fillPageWithData(page, first);
         first = false;
     }
 }

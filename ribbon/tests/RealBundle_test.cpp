@@ -46,9 +46,29 @@ QStringList expectedGroupTitles(const QVariantMap& page)
     return titles;
 }
 
+// What the test changes process-wide goes back when it ends, also after a
+// failed assertion: the registered bundle, the languages, the menu item
+// height the descriptions set and the customisation the controller stores.
+struct ProcessStateGuard {
+    ProcessStateGuard()
+        : menuItemHeight(s_menuItemHeight)
+    {
+        ribbontest::isolateSettings();
+    }
+    ~ProcessStateGuard()
+    {
+        cocoa::setPreferredLanguages({});
+        cocoa::Bundle::registerBundle(bundleIdentifier, QString());
+        s_menuItemHeight = menuItemHeight;
+        ribbontest::clearRibbonSettings();
+    }
+    int menuItemHeight;
+};
+
 TEST(RealBundle, EveryPageAndGroupOfTheDescriptionsAppears)
 {
     ASSERT_TRUE(QDir(kBundle).exists()) << kBundle.toStdString();
+    ProcessStateGuard restore;
     cocoa::setPreferredLanguages({"en"});
     cocoa::Bundle::registerBundle(bundleIdentifier, kBundle);
     cocoa::HostWindow window;
@@ -110,7 +130,6 @@ TEST(RealBundle, EveryPageAndGroupOfTheDescriptionsAppears)
     // Every control answers the host's state questions.
     controller.updateRibbonUI();
     EXPECT_GT(host.callsOf("validateToolbarItem").size(), 40);
-    cocoa::setPreferredLanguages({});
 }
 
 // A host built elsewhere finds the bundle through the library's own folder;
