@@ -1,11 +1,15 @@
 // Lines per second of LogExtension with 1 and 8 threads, counted until every
-// line is in the file, beside a baseline that writes the same lines with
-// fprintf and fflush per line. Runs in a temporary HOME, so the real
-// Documents folder is never touched.
+// line is in the file, beside a bare loop that writes the very same bytes
+// (read back from the log) with open(O_APPEND), write and close per line:
+// the least a log that opens and closes its file for every line can do.
+// Repetitions alternate logger and bare loop; the ratio of each repetition
+// is logger rate / bare rate, printed as median, min and max. Runs in a
+// temporary HOME, so the real Documents folder is never touched.
 //
-//   bench_sdk_logger [lines-per-run]
+//   bench_sdk_logger [lines-per-run] [repetitions]   (default 40000, 7)
 #include "MerxaLogger.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -35,7 +42,7 @@ std::string readAll(const fs::path& path)
     return contents;
 }
 
-// The logger writes on its own queue: the run ends when the marker logged
+// The logger writes on its own queue: a run ends when the marker logged
 // after every worker has finished is in the file.
 void waitForMarker(const fs::path& log, const std::string& marker)
 {
@@ -43,8 +50,7 @@ void waitForMarker(const fs::path& log, const std::string& marker)
         std::error_code error;
         const auto size = fs::file_size(log, error);
         if (!error && size > 0) {
-            FILE* file = std::fopen(log.c_str(), "rb");
-            if (file) {
+            if (FILE* file = std::fopen(log.c_str(), "rb")) {
                 const long back = static_cast<long>(std::min<std::uintmax_t>(size, 256));
                 std::fseek(file, -back, SEEK_END);
                 char tail[257] = {};
@@ -73,38 +79,61 @@ double runLogger(const fs::path& log, int threads, int lines, int round)
     const std::string marker = "end-of-round-" + std::to_string(round);
     LogExtension("bench_sdk_logger.cpp", 43, "runLogger", "%s", marker.c_str());
     waitForMarker(log, marker);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return lines / seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same lines (one sample taken from the log), fprintf + fflush per line.
-double runBaseline(const fs::path& path, const std::string& sampleLine, int threads, int lines)
+// The bare loop: each thread appends its share of the logged lines, one
+// open, write and close per line.
+double runBare(const fs::path& path, const std::vector<std::vector<std::string>>& shares)
 {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        std::abort();
+    ::close(fd);
     const auto start = Clock::now();
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([=] {
-            for (int i = 0; i < lines / threads; ++i) {
-                std::fprintf(file, "%s\n", sampleLine.c_str());
-                std::fflush(file);
+    for (const auto& share : shares) {
+        workers.emplace_back([&path, &share] {
+            for (const std::string& line : share) {
+                const int out = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (out < 0 || ::write(out, line.data(), line.size()) != ssize_t(line.size()))
+                    std::abort();
+                ::close(out);
             }
         });
     }
     for (std::thread& worker : workers)
         worker.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::fclose(file);
-    return lines / seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The lines of the file, newline kept, dealt out to threads in turn.
+std::vector<std::vector<std::string>> shareLines(const std::string& contents, int threads)
+{
+    std::vector<std::vector<std::string>> shares(threads);
+    size_t begin = 0;
+    for (int n = 0; begin < contents.size(); ++n) {
+        size_t end = contents.find('\n', begin);
+        end = end == std::string::npos ? contents.size() : end + 1;
+        shares[n % threads].push_back(contents.substr(begin, end - begin));
+        begin = end;
+    }
+    return shares;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int lines = argc > 1 ? std::max(8, std::atoi(argv[1])) : 40000;
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     char pattern[] = "/tmp/bench_sdk_logger.XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
@@ -113,24 +142,37 @@ int main(int argc, char** argv)
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     const fs::path log = home / "Documents" / "MERXA-LOG.log";
+    const fs::path bare = home / "bare.log";
 
     InitializeLogger(nullptr);
     if (!CanDoLog()) {
         std::fprintf(stderr, "logger did not start\n");
         return 1;
     }
-    LogExtension("bench_sdk_logger.cpp", 42, "runLogger", "%s %d", kText, 0);
-    waitForMarker(log, kText);
-    std::string sample = readAll(log);
-    sample = sample.substr(0, sample.find('\n'));
 
-    std::printf("%d lines per run, line of %zu bytes\n", lines, sample.size() + 1);
-    std::printf("%-8s %18s %18s %8s\n", "threads", "LogExtension/s", "fprintf+fflush/s", "ratio");
+    std::printf("%d lines per run, %d repetitions, ratio = logger lines/s / bare lines/s\n", lines, repetitions);
+    std::printf("%-8s %14s %14s %8s %8s %8s\n", "threads", "logger l/s", "bare l/s", "median", "min", "max");
     int round = 0;
     for (int threads : {1, 8}) {
-        const double logger = runLogger(log, threads, lines, ++round);
-        const double baseline = runBaseline(home / "baseline.log", sample, threads, lines);
-        std::printf("%-8d %18.0f %18.0f %8.2f\n", threads, logger, baseline, logger / baseline);
+        std::vector<double> ratios, loggerRates, bareRates;
+        for (int rep = -1; rep < repetitions; ++rep) {   // rep -1 warms up
+            fs::resize_file(log, 0);
+            const double loggerSeconds = runLogger(log, threads, lines, ++round);
+            const std::string written = readAll(log);
+            const auto shares = shareLines(written, threads);
+            size_t total = 0;
+            for (const auto& share : shares)
+                total += share.size();
+            const double bareSeconds = runBare(bare, shares);
+            if (rep < 0)
+                continue;
+            loggerRates.push_back(total / loggerSeconds);
+            bareRates.push_back(total / bareSeconds);
+            ratios.push_back(bareSeconds / loggerSeconds);
+        }
+        std::printf("%-8d %14.0f %14.0f %8.3f %8.3f %8.3f\n", threads, median(loggerRates), median(bareRates),
+                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
     fs::remove_all(home);
     return 0;
