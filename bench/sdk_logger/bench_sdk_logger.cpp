@@ -60,7 +60,7 @@ void waitForMarker(const fs::path& log, const std::string& marker)
                     return;
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
