@@ -94,12 +94,18 @@ int main(int argc, char** argv)
     std::printf("%-8s %14s %14s %8s %8s %8s\n", "threads", "writer e/s", "bare e/s", "median", "min", "max");
     for (int threads : {1, 8}) {
         const int each = total / threads;
+        // The callers' texts are made before timing, as the bare loop's bytes are.
+        std::vector<std::vector<CString>> texts(threads);
+        for (int t = 0; t < threads; ++t) {
+            for (int n = 0; n < each; ++n)
+                texts[t].push_back(message(t, n));
+        }
         std::vector<double> ratios, writerRates, bareRates;
         for (int rep = -1; rep < repetitions; ++rep) {   // rep -1 warms up
             ::unlink(active.constData());
-            const double writerSeconds = secondsFor(threads, [each](int t) {
-                for (int n = 0; n < each; ++n)
-                    CvqLogWriter::Log(CvqLogWriter::LogInfo, message(t, n), CvqLogTypes::LogTypeAsyncAction);
+            const double writerSeconds = secondsFor(threads, [&texts](int t) {
+                for (const CString& text : texts[t])
+                    CvqLogWriter::Log(CvqLogWriter::LogInfo, text, CvqLogTypes::LogTypeAsyncAction);
             });
 
             QFile written(QString::fromUtf8(active));
