@@ -153,15 +153,23 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
         CvqLogEntry::AppendUtf8(echo, text.ToQString());
     }
     const std::string& path = activePath();
+    // Run after the lock is released: not the memory of one huge entry for
+    // the thread's life.
+    struct ReleaseLarge {
+        ~ReleaseLarge()
+        {
+            for (std::string* buffer : {&entry, &echo}) {
+                if (buffer->capacity() > kKeptEntryCapacity)
+                    std::string().swap(*buffer);
+            }
+        }
+    } releaseLarge;
 
     std::unique_lock lock(m_mutex);
     if (echoed)
         std::fwrite(echo.data(), 1, echo.size(), stderr);
     std::uint64_t length = 0;
-    const CvqLogFile::Result result = CvqLogFile::Append(path, entry, length);
-    if (entry.capacity() > kKeptEntryCapacity)
-        std::string().swap(entry);   // not the memory of one huge entry for the thread's life
-    switch (result) {
+    switch (CvqLogFile::Append(path, entry, length)) {
     case CvqLogFile::Result::BadPath: {
         if (!firstAttempt)
             return;   // the retry failed too: the entry is dropped

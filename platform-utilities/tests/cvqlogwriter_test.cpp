@@ -188,8 +188,9 @@ TEST_F(LogWriterTest, AnEntryAfterACutOffLineStartsALineOfItsOwn)
         init(kAllCategories);
         QDir().mkpath(m_folder);
         QFile::remove(logFile());
-        if (!row.before.isNull())
+        if (!row.before.isNull()) {
             ASSERT_TRUE(testsupport::writeFile(logFile(), row.before));
+        }
         if (row.cutAfterFirst) {
             CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("first"));
             ASSERT_TRUE(QFile::resize(logFile(), QFileInfo(logFile()).size() - row.cutAfterFirst));
