@@ -1,10 +1,13 @@
 // Lines per second of LogExtension with 1 and 8 threads, counted until every
 // line is in the file, beside a bare loop that writes the very same bytes
-// (read back from the log) with open(O_APPEND), write and close per line:
-// the least a log that opens and closes its file for every line can do.
-// Repetitions alternate logger and bare loop; the ratio of each repetition
-// is logger rate / bare rate, printed as median, min and max. Runs in a
-// temporary HOME, so the real Documents folder is never touched.
+// (read back from the log) with open(O_APPEND), write and close per line,
+// one line at a time (under one mutex): the least a log that appends its
+// lines one at a time in order, opening and closing its file for each, can
+// do. For comparison a second bare loop lets the threads open, write and
+// close at the same time. Repetitions alternate logger and bare loops; the
+// ratio of each repetition is logger rate / bare rate, printed as median,
+// min and max. Runs in a temporary HOME, so the real Documents folder is
+// never touched.
 //
 //   bench_sdk_logger [lines-per-run] [repetitions]   (default 40000, 7)
 #include "MerxaLogger.h"
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,9 +87,10 @@ double runLogger(const fs::path& log, int threads, int lines, int round)
 }
 
 // The bare loop: each thread appends its share of the logged lines, one
-// open, write and close per line.
-double runBare(const fs::path& path, const std::vector<std::vector<std::string>>& shares)
+// open, write and close per line; serialised, one line at a time.
+double runBare(const fs::path& path, const std::vector<std::vector<std::string>>& shares, bool serialised)
 {
+    std::mutex mutex;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         std::abort();
@@ -93,8 +98,11 @@ double runBare(const fs::path& path, const std::vector<std::vector<std::string>>
     const auto start = Clock::now();
     std::vector<std::thread> workers;
     for (const auto& share : shares) {
-        workers.emplace_back([&path, &share] {
+        workers.emplace_back([&path, &share, &mutex, serialised] {
             for (const std::string& line : share) {
+                std::unique_lock lock(mutex, std::defer_lock);
+                if (serialised)
+                    lock.lock();
                 const int out = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
                 if (out < 0 || ::write(out, line.data(), line.size()) != ssize_t(line.size()))
                     std::abort();
@@ -151,10 +159,11 @@ int main(int argc, char** argv)
     }
 
     std::printf("%d lines per run, %d repetitions, ratio = logger lines/s / bare lines/s\n", lines, repetitions);
-    std::printf("%-8s %14s %14s %8s %8s %8s\n", "threads", "logger l/s", "bare l/s", "median", "min", "max");
+    std::printf("%-10s %-8s %14s %14s %8s %8s %8s\n", "bare loop", "threads", "logger l/s", "bare l/s", "median",
+                "min", "max");
     int round = 0;
     for (int threads : {1, 8}) {
-        std::vector<double> ratios, loggerRates, bareRates;
+        std::vector<double> ratios, loggerRates, bareRates, parallelRatios, parallelRates;
         for (int rep = -1; rep < repetitions; ++rep) {   // rep -1 warms up
             fs::resize_file(log, 0);
             const double loggerSeconds = runLogger(log, threads, lines, ++round);
@@ -163,16 +172,24 @@ int main(int argc, char** argv)
             size_t total = 0;
             for (const auto& share : shares)
                 total += share.size();
-            const double bareSeconds = runBare(bare, shares);
+            const double bareSeconds = runBare(bare, shares, true);
+            const double parallelSeconds = threads > 1 ? runBare(bare, shares, false) : bareSeconds;
             if (rep < 0)
                 continue;
             loggerRates.push_back(total / loggerSeconds);
             bareRates.push_back(total / bareSeconds);
             ratios.push_back(bareSeconds / loggerSeconds);
+            parallelRates.push_back(total / parallelSeconds);
+            parallelRatios.push_back(parallelSeconds / loggerSeconds);
         }
-        std::printf("%-8d %14.0f %14.0f %8.3f %8.3f %8.3f\n", threads, median(loggerRates), median(bareRates),
-                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
+        auto print = [&](const char* name, const std::vector<double>& rates, const std::vector<double>& r) {
+            std::printf("%-10s %-8d %14.0f %14.0f %8.3f %8.3f %8.3f\n", name, threads, median(loggerRates),
+                        median(rates), median(r), *std::min_element(r.begin(), r.end()),
+                        *std::max_element(r.begin(), r.end()));
+        };
+        print("serial", bareRates, ratios);
+        if (threads > 1)
+            print("parallel", parallelRates, parallelRatios);
     }
     fs::remove_all(home);
     return 0;
