@@ -9,6 +9,8 @@
 #include <kvplatformutilities/cvqlogtypes.h>
 #include <kvplatformutilities/cvqlogwriter.h>
 
+#include "logbench.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,27 +50,6 @@ double secondsFor(int threads, Work work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The entries of the file, line feed kept, dealt out to threads in turn.
-std::vector<std::vector<QByteArray>> shareLines(const QByteArray& contents, int threads)
-{
-    std::vector<std::vector<QByteArray>> shares(threads);
-    qsizetype begin = 0;
-    for (int n = 0; begin < contents.size(); ++n) {
-        qsizetype end = contents.indexOf('\n', begin);
-        end = end < 0 ? contents.size() : end + 1;
-        shares[n % threads].push_back(contents.mid(begin, end - begin));
-        begin = end;
-    }
-    return shares;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +72,7 @@ int main(int argc, char** argv)
 
     std::printf("%d entries per run, %d repetitions, ratio = writer entries/s / bare entries/s\n", total,
                 repetitions);
-    std::printf("%-8s %14s %14s %8s %8s %8s\n", "threads", "writer e/s", "bare e/s", "median", "min", "max");
+    logbench::printHeading("writer /s");
     for (int threads : {1, 8}) {
         const int each = total / threads;
         // The callers' texts are made before timing, as the bare loop's bytes are.
@@ -108,17 +89,14 @@ int main(int argc, char** argv)
                     CvqLogWriter::Log(CvqLogWriter::LogInfo, text, CvqLogTypes::LogTypeAsyncAction);
             });
 
-            QFile written(QString::fromUtf8(active));
-            if (!written.open(QIODevice::ReadOnly))
-                return 1;
-            const auto shares = shareLines(written.readAll(), threads);
+            const auto shares = logbench::shareLines(logbench::readAll(active.constData()), threads);
             ::unlink(bare.constData());
             std::mutex mutex;
             const double bareSeconds = secondsFor(threads, [&](int t) {
-                for (const QByteArray& line : shares[t]) {
+                for (const std::string& line : shares[t]) {
                     std::lock_guard lock(mutex);
                     const int fd = ::open(bare.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-                    if (fd < 0 || ::write(fd, line.constData(), line.size()) != ssize_t(line.size()))
+                    if (fd < 0 || ::write(fd, line.data(), line.size()) != ssize_t(line.size()))
                         std::abort();
                     ::lseek(fd, 0, SEEK_END);
                     ::close(fd);
@@ -130,9 +108,7 @@ int main(int argc, char** argv)
             bareRates.push_back(each * threads / bareSeconds);
             ratios.push_back(bareSeconds / writerSeconds);
         }
-        std::printf("%-8d %14.0f %14.0f %8.3f %8.3f %8.3f\n", threads, median(writerRates), median(bareRates),
-                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
+        logbench::printRow("serial", threads, writerRates, bareRates, ratios);
     }
     CvqLogWriter::Uninitialize();
     return 0;

@@ -12,6 +12,8 @@
 //   bench_sdk_logger [lines-per-run] [repetitions]   (default 40000, 7)
 #include "MerxaLogger.h"
 
+#include "logbench.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,19 +34,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const char kText[] = "INFO: navigate to url:https://example.invalid/merxa/intro/en.html?debug=1";
-
-std::string readAll(const fs::path& path)
-{
-    std::string contents;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[1 << 16];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            contents.append(buffer, n);
-        std::fclose(file);
-    }
-    return contents;
-}
 
 // The logger writes on its own queue: a run ends when the marker logged
 // after every worker has finished is in the file.
@@ -115,27 +104,6 @@ double runBare(const fs::path& path, const std::vector<std::vector<std::string>>
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The lines of the file, newline kept, dealt out to threads in turn.
-std::vector<std::vector<std::string>> shareLines(const std::string& contents, int threads)
-{
-    std::vector<std::vector<std::string>> shares(threads);
-    size_t begin = 0;
-    for (int n = 0; begin < contents.size(); ++n) {
-        size_t end = contents.find('\n', begin);
-        end = end == std::string::npos ? contents.size() : end + 1;
-        shares[n % threads].push_back(contents.substr(begin, end - begin));
-        begin = end;
-    }
-    return shares;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,16 +127,15 @@ int main(int argc, char** argv)
     }
 
     std::printf("%d lines per run, %d repetitions, ratio = logger lines/s / bare lines/s\n", lines, repetitions);
-    std::printf("%-10s %-8s %14s %14s %8s %8s %8s\n", "bare loop", "threads", "logger l/s", "bare l/s", "median",
-                "min", "max");
+    logbench::printHeading("logger /s");
     int round = 0;
     for (int threads : {1, 8}) {
         std::vector<double> ratios, loggerRates, bareRates, parallelRatios, parallelRates;
         for (int rep = -1; rep < repetitions; ++rep) {   // rep -1 warms up
             fs::resize_file(log, 0);
             const double loggerSeconds = runLogger(log, threads, lines, ++round);
-            const std::string written = readAll(log);
-            const auto shares = shareLines(written, threads);
+            const std::string written = logbench::readAll(log.c_str());
+            const auto shares = logbench::shareLines(written, threads);
             size_t total = 0;
             for (const auto& share : shares)
                 total += share.size();
@@ -182,14 +149,9 @@ int main(int argc, char** argv)
             parallelRates.push_back(total / parallelSeconds);
             parallelRatios.push_back(parallelSeconds / loggerSeconds);
         }
-        auto print = [&](const char* name, const std::vector<double>& rates, const std::vector<double>& r) {
-            std::printf("%-10s %-8d %14.0f %14.0f %8.3f %8.3f %8.3f\n", name, threads, median(loggerRates),
-                        median(rates), median(r), *std::min_element(r.begin(), r.end()),
-                        *std::max_element(r.begin(), r.end()));
-        };
-        print("serial", bareRates, ratios);
+        logbench::printRow("serial", threads, loggerRates, bareRates, ratios);
         if (threads > 1)
-            print("parallel", parallelRates, parallelRatios);
+            logbench::printRow("parallel", threads, loggerRates, parallelRates, parallelRatios);
     }
     fs::remove_all(home);
     return 0;
