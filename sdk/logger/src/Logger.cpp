@@ -226,7 +226,8 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
     const std::size_t fileLength = std::strlen(file);
     const std::size_t functionLength = std::strlen(function);
     char number[16];
-    const std::size_t numberLength = static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr - number);
+    const char* numberEnd = std::to_chars(number, number + sizeof number, line).ptr;
+    const std::size_t numberLength = static_cast<std::size_t>(numberEnd - number);
 
     const LinePrefix& prefix = CurrentPrefix();
     // prefix "[" file ":" line " " function "] "
