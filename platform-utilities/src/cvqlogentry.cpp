@@ -15,53 +15,60 @@ enum class Escape {
     Text,        // category and description: nothing may open an element or break the line
 };
 
-// Appends text as UTF-8 with the given escaping. The room is made first and
-// filled through a pointer: this runs for every character of every entry.
+// Appends text as UTF-8 with the given escaping. Room is made for a block
+// of text at a time and filled through a pointer: this runs for every
+// character of every entry, and a huge text needs no room five times its size.
 void append(std::string& out, QStringView text, Escape escape)
 {
-    // At most five bytes per UTF-16 unit ("&amp;", "&#10;", three for UTF-8).
-    const std::size_t start = out.size();
-    out.resize(start + 5 * static_cast<std::size_t>(text.size()));
-    char* w = out.data() + start;
+    constexpr qsizetype kBlock = 4096;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    auto literal = [&w](const char* s, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
-            *w++ = s[i];
-    };
     while (p < end) {
-        const char16_t c = *p++;
-        if (c < 0x80) {
-            if (escape != Escape::None && c == u'&') {
-                literal("&amp;", 5);
-            } else if (escape == Escape::Text && (c == u'<' || c == u'>' || c == u'\n' || c == u'\r')) {
-                switch (c) {
-                case u'<': literal("&lt;", 4); break;
-                case u'>': literal("&gt;", 4); break;
-                case u'\n': literal("&#10;", 5); break;
-                default: literal("&#13;", 5); break;
+        const char16_t* blockEnd = end - p > kBlock ? p + kBlock : end;
+        if (blockEnd < end && *(blockEnd - 1) >= 0xD800 && *(blockEnd - 1) <= 0xDBFF)
+            ++blockEnd;   // a surrogate pair stays in one block
+        // At most five bytes per UTF-16 unit ("&amp;", "&#10;", three for UTF-8).
+        const std::size_t start = out.size();
+        out.resize(start + 5 * static_cast<std::size_t>(blockEnd - p));
+        char* w = out.data() + start;
+        auto literal = [&w](const char* s, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                *w++ = s[i];
+        };
+        while (p < blockEnd) {
+            const char16_t c = *p++;
+            if (c < 0x80) {
+                if (escape != Escape::None && c == u'&') {
+                    literal("&amp;", 5);
+                } else if (escape == Escape::Text && (c == u'<' || c == u'>' || c == u'\n' || c == u'\r')) {
+                    switch (c) {
+                    case u'<': literal("&lt;", 4); break;
+                    case u'>': literal("&gt;", 4); break;
+                    case u'\n': literal("&#10;", 5); break;
+                    default: literal("&#13;", 5); break;
+                    }
+                } else {
+                    *w++ = static_cast<char>(c);
                 }
+            } else if (c < 0x800) {
+                *w++ = static_cast<char>(0xC0 | (c >> 6));
+                *w++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDBFF && p < blockEnd && *p >= 0xDC00 && *p <= 0xDFFF) {
+                const char32_t point = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+                *w++ = static_cast<char>(0xF0 | (point >> 18));
+                *w++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+                *w++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (point & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                *w++ = '?';   // unpaired surrogate
             } else {
-                *w++ = static_cast<char>(c);
+                *w++ = static_cast<char>(0xE0 | (c >> 12));
+                *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (c & 0x3F));
             }
-        } else if (c < 0x800) {
-            *w++ = static_cast<char>(0xC0 | (c >> 6));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
-            const char32_t point = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
-            *w++ = static_cast<char>(0xF0 | (point >> 18));
-            *w++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-            *w++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-            *w++ = static_cast<char>(0x80 | (point & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            *w++ = '?';   // unpaired surrogate
-        } else {
-            *w++ = static_cast<char>(0xE0 | (c >> 12));
-            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
         }
+        out.resize(static_cast<std::size_t>(w - out.data()));
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 template <typename Number>

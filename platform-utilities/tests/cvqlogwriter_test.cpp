@@ -161,6 +161,22 @@ TEST_F(LogWriterTest, StoresTheGoldenBytes)
                  "<l:Id>00000000-0000-0000-0000-000000000000</l:Id><l:Description></l:Description>"
                  "<l:Body></l:Body></l:LogEntry>\n";
     EXPECT_EQ(normalised, expected);
+    // Long texts: a surrogate pair, "&" and line breaks wherever they fall,
+    // stored as the platform's UTF-8 conversion stores them.
+    QString longBody;
+    for (int i = 0; i < 3000; ++i)
+        longBody += (i % 7 == 0) ? QStringLiteral("\U0001F600") : (i % 11 == 0 ? QStringLiteral("&\n") : QStringLiteral("\u00E9x"));
+    const QString longCategory = QString(4095, u'c') + QStringLiteral("\U0001F600<\r");
+    QFile::remove(logFile());
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(longBody), CString(longCategory));
+    const QByteArray stored = testsupport::readFile(logFile());
+    QByteArray escapedBody = longBody.toUtf8();
+    escapedBody.replace("&", "&amp;");
+    QByteArray escapedCategory = longCategory.toUtf8();
+    escapedCategory.replace("<", "&lt;").replace("\r", "&#13;");
+    EXPECT_TRUE(stored.contains("<l:Category>" + escapedCategory + "</l:Category>"));
+    EXPECT_TRUE(stored.endsWith("<l:Body>" + escapedBody + "</l:Body></l:LogEntry>\n"));
+
     // The pieces the host may call give the same texts.
     EXPECT_EQ(CvqLogWriter::PrepareXml(CString(u"<?xml?>Gr\u00F6\u00DFe & x")), CString(u"Gr\u00F6\u00DFe &amp; x"));
 }
