@@ -30,8 +30,35 @@ bool RibbonButton::isLarge() const
 
 QSize RibbonButton::sizeHint() const
 {
-    return detail::ribbonButtonSize(detail::toolButtonOption(this, toolButtonStyle()), fontMetrics())
-        .expandedTo(QSize(minimumWidth(), 0));
+    return sizeHintForStyle(toolButtonStyle());
+}
+
+QSize RibbonButton::sizeHintForStyle(Qt::ToolButtonStyle style) const
+{
+    const bool hasMenu = menu() || (defaultAction() && defaultAction()->menu());
+    const bool split = popupMode() == QToolButton::MenuButtonPopup;
+    const bool hasIcon = !icon().isNull();
+    const QString label = text();
+    const QFont f = font();
+    Measured& m = m_measured[style == Qt::ToolButtonTextUnderIcon ? 0 : 1];
+    if (!m.valid || m.style != style || m.icon != hasIcon || m.menu != hasMenu || m.split != split
+        || m.text != label || m.font != f) {
+        ++m_measureCount;
+        m.valid = true;
+        m.style = style;
+        m.text = label;
+        m.font = f;
+        m.icon = hasIcon;
+        m.menu = hasMenu;
+        m.split = split;
+        m.size = detail::ribbonButtonSize(detail::toolButtonOption(this, style), fontMetrics());
+    }
+    return m.size.expandedTo(QSize(minimumWidth(), 0));
+}
+
+int RibbonButton::measureCount() const
+{
+    return m_measureCount;
 }
 
 QSize RibbonButton::minimumSizeHint() const
@@ -98,8 +125,14 @@ void RibbonButton::mousePressEvent(QMouseEvent* event)
 
 void RibbonButton::actionEvent(QActionEvent* event)
 {
+    // QToolButton asks for a new layout itself whenever the text or icon of
+    // its action is set again; whether the size really changed is decided by
+    // the control around the button (an enabled or checked change leaves it).
+    const bool changed = event->type() == QEvent::ActionChanged;
+    const QSize before = changed ? sizeHint() : QSize();
     QToolButton::actionEvent(event);
-    if (event->type() == QEvent::ActionChanged)
+    // A new menu on the action changes the size without QToolButton noticing.
+    if (changed && sizeHint() != before)
         updateGeometry();
 }
 

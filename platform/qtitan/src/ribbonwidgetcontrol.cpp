@@ -2,6 +2,7 @@
 
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonGroup.h"
+#include "ribbonmeasure.h"
 #include "ribbonmetrics.h"
 
 #include <QEvent>
@@ -26,6 +27,7 @@ RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
         sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
     }
     sizeChanged(Def::GroupLarge);
+    m_seenHints = hintsAtEverySize();
 }
 
 RibbonWidgetControl::~RibbonWidgetControl() = default;
@@ -81,14 +83,33 @@ void RibbonWidgetControl::resizeEvent(QResizeEvent*)
     m_content->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
 }
 
+std::array<QSize, 4> RibbonWidgetControl::hintsAtEverySize() const
+{
+    using Def = RibbonControlSizeDefinition;
+    return {controlHintAt(this, Def::GroupLarge), controlHintAt(this, Def::GroupMedium),
+            controlHintAt(this, Def::GroupSmall), controlHintAt(this, Def::GroupPopup)};
+}
+
+bool RibbonWidgetControl::takeHintChange()
+{
+    const std::array<QSize, 4> hints = hintsAtEverySize();
+    if (hints == m_seenHints)
+        return false;
+    m_seenHints = hints;
+    return true;
+}
+
 bool RibbonWidgetControl::event(QEvent* event)
 {
-    // The content's size hint changed (text, icon, minimum size): the group
-    // lays out again.
+    // The content may want another size (text, icon, minimum size). Widgets
+    // ask again for every text or icon they are given, changed or not: only
+    // a real change of size lays the group out again.
     if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        if (RibbonGroup* group = parentGroup(); group && parentWidget() == group)
-            group->updateLayout();
+        if (takeHintChange()) {
+            updateGeometry();
+            if (RibbonGroup* group = parentGroup(); group && parentWidget() == group)
+                group->updateLayout();
+        }
         return true;
     }
     return RibbonControl::event(event);

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <array>
+
 namespace Qtitan::detail {
 
 class RibbonWidgetControl : public RibbonControl {
@@ -20,6 +22,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool isTall() const override;
+    // True once for every change of the size the content asks for.
+    bool takeHintChange();
 
 protected:
     void applyImageSize(RibbonControlSizeDefinition::ControlImageSize size) override;
@@ -27,8 +31,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What the control wants at each group size.
+    std::array<QSize, 4> hintsAtEverySize() const;
+
     QPointer<QWidget> m_content;
     bool m_switchesStyle = false;
+    std::array<QSize, 4> m_seenHints; // when the group last heard of them
 };
 
 } // namespace Qtitan::detail

@@ -8,6 +8,7 @@
 
 #include "qtitan/Qtitan.h"
 
+#include <QFont>
 #include <QToolButton>
 
 namespace Qtitan {
@@ -22,6 +23,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The size the button wants when shown with style. The text is measured
+    // again only when something the size depends on changed (text, font,
+    // icon presence, menu, popup mode); enabling or checking never does.
+    QSize sizeHintForStyle(Qt::ToolButtonStyle style) const;
+    // How many times this button has measured its text (for tests).
+    int measureCount() const;
 
     // The part that opens the menu of a split button, in widget coordinates
     // (empty when the button has no separate menu part).
@@ -32,6 +39,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void actionEvent(QActionEvent* event) override;
+
+private:
+    struct Measured {
+        bool valid = false;
+        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+        QString text;
+        QFont font;
+        bool icon = false;
+        bool menu = false;
+        bool split = false;
+        QSize size;
+    };
+    mutable Measured m_measured[2]; // large, small
+    mutable int m_measureCount = 0;
 };
 
 } // namespace Qtitan
