@@ -4,6 +4,8 @@
 #include "qtitan/RibbonBar.h"
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonControl.h"
+#include "qtitan/RibbonGallery.h"
+#include "qtitan/RibbonGalleryControl.h"
 #include "qtitan/RibbonGroup.h"
 #include "qtitan/RibbonPage.h"
 
@@ -280,4 +282,46 @@ TEST(RibbonLayout, GroupsReducedOnceComeBackWhenThereIsRoomAgain)
     for (RibbonGroup* g : page->groups())
         EXPECT_EQ(g->currentSize(), Def::GroupLarge) << qPrintable(g->title());
     EXPECT_EQ(page->sizeHint().width(), full);
+}
+
+TEST(RibbonLayout, AGalleryThatShrinksWithItsGroupSettlesAtOneSize)
+{
+    // Five items wide in a large group, two in a reduced one: the page must
+    // judge each size by what the gallery shows at that size, or it swings
+    // between the two at every turn of the event loop.
+    QMainWindow window;
+    auto* bar = new RibbonBar(&window);
+    window.setMenuBar(bar);
+    RibbonPage* page = bar->addPage(QStringLiteral("Design"));
+    RibbonGroup* styles = page->addGroup(QStringLiteral("Styles"));
+    auto* control = new RibbonGalleryControl;
+    control->setContentsMargins(0, 0, 0, 0);
+    control->sizeDefinition(Def::GroupLarge)->setMaximumItemCount(5);
+    for (Def::GroupSize size : {Def::GroupSmall, Def::GroupPopup})
+        control->sizeDefinition(size)->setMinimumItemCount(2);
+    styles->addControl(control);
+    auto* gallery = new RibbonGallery(control);
+    gallery->setItemSize(QSize(60, 53));
+    RibbonGroup* tools = page->addGroup(QStringLiteral("Tools"));
+    for (int i = 0; i < 3; ++i)
+        tools->addAction(swatch(Qt::darkCyan), QStringLiteral("Tool %1").arg(i), Qt::ToolButtonTextUnderIcon);
+    window.resize(3000, 300);
+    window.show();
+    settle();
+    ASSERT_EQ(styles->currentSize(), Def::GroupLarge);
+    const int large = page->sizeHint().width();
+
+    // Reduced first, then room for everything but the gallery at its full
+    // five items.
+    for (int width : {large - 300, large - 100}) {
+        window.resize(width, 300);
+        bar->resize(width, bar->height());
+        settle();
+    }
+    const int layouts = page->layoutCount();
+    for (int i = 0; i < 5; ++i)
+        settle();
+    EXPECT_EQ(page->layoutCount(), layouts);
+    EXPECT_NE(styles->currentSize(), Def::GroupLarge);
+    EXPECT_LE(tools->geometry().right(), page->width());
 }
