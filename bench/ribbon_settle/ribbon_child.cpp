@@ -1,0 +1,64 @@
+// One repetition on the real ribbon, in a fresh process: build and first
+// show of the whole ribbon in a host window, then one host update pass that
+// disables about half the actions, toggles the checkable ones (which gives
+// the ones with two titles their other title). Both timed until layout and
+// paint have settled. Prints one RESULT line for the driver.
+#include "settle.h"
+
+#include <ribbondeck/QtitanRibbonViewController.h>
+#include <ribbondeck/RibbonDataVocabulary.h>
+
+#include <cocoa/bundle.h>
+#include <cocoa/hostwindow.h>
+
+#include <QLineEdit>
+
+#include <memory>
+
+int main()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cocoa::setPreferredLanguages({"en"});
+    Quillmap::PrepareDataForQtitanRibbon();
+    cocoa::Bundle::registerBundle(bundleIdentifier, QStringLiteral(RIBBON_BUNDLE_DIR));
+
+    bool updated = false;
+    QElapsedTimer clock;
+    clock.start();
+    settle::Watcher watcher(clock);
+    double build = 0;
+    double update = 0;
+    double call = 0;
+    {
+        cocoa::HostWindow window;
+        window.setContentView(new QLineEdit);
+        window.resize(1280, 800);
+        clock.restart();
+        watcher.reset();
+        auto controller = std::make_unique<QtitanRibbonViewController>();
+        controller->validateToolbarItemBlock = [&updated](const QString& identifier, const QString&, bool* visible,
+                                                          QVariant*) {
+            *visible = true;
+            return !(updated && settle::flipped(identifier));
+        };
+        controller->checkedToolbarItemBlock = [&updated](const QString&) { return updated; };
+        window.addTitlebarAccessoryView(controller->view());
+        controller->setupRibbonControls();
+        window.show();
+        build = settle::untilQuiet(clock, watcher);
+
+        updated = true;
+        clock.restart();
+        watcher.reset();
+        QElapsedTimer callClock;
+        callClock.start();
+        controller->updateRibbonUI();
+        call = callClock.nsecsElapsed() / 1e6;
+        update = settle::untilQuiet(clock, watcher);
+        controller.reset();
+    }
+    settle::report(build, update, call);
+    Quillmap::ClearDataInQtitanRibbon();
+    return 0;
+}
