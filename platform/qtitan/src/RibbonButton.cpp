@@ -33,27 +33,41 @@ QSize RibbonButton::sizeHint() const
     return sizeHintForStyle(toolButtonStyle());
 }
 
+RibbonButton::SizeInputs RibbonButton::sizeInputs() const
+{
+    SizeInputs in;
+    in.text = text();
+    in.font = font();
+    in.icon = !icon().isNull();
+    in.menu = menu() || (defaultAction() && defaultAction()->menu());
+    in.split = popupMode() == QToolButton::MenuButtonPopup;
+    in.minimumWidth = minimumWidth();
+    return in;
+}
+
 QSize RibbonButton::sizeHintForStyle(Qt::ToolButtonStyle style) const
 {
-    const bool hasMenu = menu() || (defaultAction() && defaultAction()->menu());
-    const bool split = popupMode() == QToolButton::MenuButtonPopup;
-    const bool hasIcon = !icon().isNull();
-    const QString label = text();
-    const QFont f = font();
+    SizeInputs in = sizeInputs();
+    const int minimum = in.minimumWidth;
+    in.minimumWidth = 0; // applied below, not measured
     Measured& m = m_measured[style == Qt::ToolButtonTextUnderIcon ? 0 : 1];
-    if (!m.valid || m.style != style || m.icon != hasIcon || m.menu != hasMenu || m.split != split
-        || m.text != label || m.font != f) {
+    if (!m.valid || m.style != style || !(m.inputs == in)) {
         ++m_measureCount;
         m.valid = true;
         m.style = style;
-        m.text = label;
-        m.font = f;
-        m.icon = hasIcon;
-        m.menu = hasMenu;
-        m.split = split;
+        m.inputs = std::move(in);
         m.size = detail::ribbonButtonSize(detail::toolButtonOption(this, style), fontMetrics());
     }
-    return m.size.expandedTo(QSize(minimumWidth(), 0));
+    return m.size.expandedTo(QSize(minimum, 0));
+}
+
+bool RibbonButton::takeSizeInputsChange()
+{
+    SizeInputs in = sizeInputs();
+    if (in == m_seenInputs)
+        return false;
+    m_seenInputs = std::move(in);
+    return true;
 }
 
 int RibbonButton::measureCount() const
@@ -127,13 +141,15 @@ void RibbonButton::actionEvent(QActionEvent* event)
 {
     // QToolButton asks for a new layout itself whenever the text or icon of
     // its action is set again; whether the size really changed is decided by
-    // the control around the button (an enabled or checked change leaves it).
-    const bool changed = event->type() == QEvent::ActionChanged;
-    const QSize before = changed ? sizeHint() : QSize();
+    // the control around the button (an enabled or checked change leaves it),
+    // without measuring anything here.
     QToolButton::actionEvent(event);
     // A new menu on the action changes the size without QToolButton noticing.
-    if (changed && sizeHint() != before)
+    const bool hasMenu = defaultAction() && defaultAction()->menu();
+    if (event->type() == QEvent::ActionChanged && hasMenu != m_seenMenu) {
+        m_seenMenu = hasMenu;
         updateGeometry();
+    }
 }
 
 } // namespace Qtitan

@@ -2,7 +2,6 @@
 
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonGroup.h"
-#include "ribbonmeasure.h"
 #include "ribbonmetrics.h"
 
 #include <QEvent>
@@ -27,7 +26,7 @@ RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
         sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
     }
     sizeChanged(Def::GroupLarge);
-    m_seenHints = hintsAtEverySize();
+    takeHintChange(); // the group measures what it has from here on
 }
 
 RibbonWidgetControl::~RibbonWidgetControl() = default;
@@ -83,19 +82,15 @@ void RibbonWidgetControl::resizeEvent(QResizeEvent*)
     m_content->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
 }
 
-std::array<QSize, 4> RibbonWidgetControl::hintsAtEverySize() const
-{
-    using Def = RibbonControlSizeDefinition;
-    return {controlHintAt(this, Def::GroupLarge), controlHintAt(this, Def::GroupMedium),
-            controlHintAt(this, Def::GroupSmall), controlHintAt(this, Def::GroupPopup)};
-}
-
 bool RibbonWidgetControl::takeHintChange()
 {
-    const std::array<QSize, 4> hints = hintsAtEverySize();
-    if (hints == m_seenHints)
+    // A button tells from what its size depends on, without measuring text.
+    if (auto* button = qobject_cast<RibbonButton*>(m_content))
+        return button->takeSizeInputsChange();
+    const QSize hint = sizeHint();
+    if (hint == m_seenHint)
         return false;
-    m_seenHints = hints;
+    m_seenHint = hint;
     return true;
 }
 

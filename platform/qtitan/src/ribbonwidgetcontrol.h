@@ -7,8 +7,6 @@
 
 #include <QPointer>
 
-#include <array>
-
 namespace Qtitan::detail {
 
 class RibbonWidgetControl : public RibbonControl {
@@ -31,12 +29,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // What the control wants at each group size.
-    std::array<QSize, 4> hintsAtEverySize() const;
-
     QPointer<QWidget> m_content;
     bool m_switchesStyle = false;
-    std::array<QSize, 4> m_seenHints; // when the group last heard of them
+    QSize m_seenHint; // of content other than a button, when the group last heard of it
 };
 
 } // namespace Qtitan::detail

@@ -29,6 +29,9 @@ public:
     QSize sizeHintForStyle(Qt::ToolButtonStyle style) const;
     // How many times this button has measured its text (for tests).
     int measureCount() const;
+    // True once after anything the size depends on changed (text, font, icon
+    // presence, menu, popup mode, minimum width); tells without measuring.
+    bool takeSizeInputsChange();
 
     // The part that opens the menu of a split button, in widget coordinates
     // (empty when the button has no separate menu part).
@@ -41,18 +44,28 @@ protected:
     void actionEvent(QActionEvent* event) override;
 
 private:
-    struct Measured {
-        bool valid = false;
-        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+    // What the size depends on, besides the style.
+    struct SizeInputs {
         QString text;
         QFont font;
         bool icon = false;
         bool menu = false;
         bool split = false;
+        int minimumWidth = 0;
+        bool operator==(const SizeInputs&) const = default;
+    };
+    SizeInputs sizeInputs() const;
+
+    struct Measured {
+        bool valid = false;
+        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+        SizeInputs inputs;
         QSize size;
     };
     mutable Measured m_measured[2]; // large, small
     mutable int m_measureCount = 0;
+    SizeInputs m_seenInputs;
+    bool m_seenMenu = false;
 };
 
 } // namespace Qtitan
