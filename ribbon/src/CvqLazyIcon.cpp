@@ -1,9 +1,11 @@
 #include "CvqLazyIcon.h"
 
+#include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +15,23 @@ namespace Quillmap {
 namespace {
 
 LazyIconDecodeRecorder* s_recorder = nullptr;
+
+// The pixel size of an image file from its header: for PNG (all the
+// ribbon's images) the first 24 bytes, anything else through an image reader.
+QSize headerSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(24);
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    if (head.size() == 24 && head.startsWith(png) && head.mid(12, 4) == "IHDR") {
+        const auto* p = reinterpret_cast<const uchar*>(head.constData());
+        return QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20)));
+    }
+    file.close();
+    return QImageReader(path).size();
+}
 
 // The decoded icon is shared between the copies QIcon makes of the engine,
 // so a detached copy does not decode the files a second time.
@@ -30,7 +49,7 @@ struct LazyIconData {
         if (!headersRead) {
             headersRead = true;
             for (const QString& path : std::as_const(paths)) {
-                const QSize s = QImageReader(path).size();
+                const QSize s = headerSize(path);
                 if (s.isValid() && !s.isEmpty())
                     headerSizes << s;
             }
