@@ -182,8 +182,11 @@ int main(int argc, char** argv)
     double update = 0;
     double call = 0;
     {
+        // As for the ribbon: the window and its content view exist before
+        // the clock starts (the first text widget loads the fonts).
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
+        auto* content = new QLineEdit;
         window.resize(1280, 800);
         clock.restart();
         watcher.reset();
@@ -191,7 +194,7 @@ int main(int argc, char** argv)
         auto* tabs = new QTabWidget;
         builder.build(tabs);
         layout->addWidget(tabs);
-        layout->addWidget(new QLineEdit, 1);
+        layout->addWidget(content, 1);
         window.show();
         build = settle::untilQuiet(clock, watcher);
 
