@@ -137,13 +137,31 @@ void RibbonButton::mousePressEvent(QMouseEvent* event)
     QToolButton::mousePressEvent(event);
 }
 
+RibbonButton::ActionLook RibbonButton::lookOf(const QAction* action)
+{
+    return {action->text(),      action->iconText(),  action->icon().cacheKey(),
+            action->toolTip(),   action->statusTip(), action->whatsThis(),
+            action->menu(),      action->isCheckable(), action->font()};
+}
+
 void RibbonButton::actionEvent(QActionEvent* event)
 {
+    QAction* action = event->action();
+    // The host sets the state of every command at each update. QToolButton
+    // would take text, icon and tips again for each (and ask for a new
+    // layout); when only the state changed, only the state is taken.
+    if (event->type() == QEvent::ActionChanged && action == defaultAction() && m_look && *m_look == lookOf(action)) {
+        setChecked(action->isChecked());
+        setEnabled(action->isEnabled());
+        return;
+    }
     // QToolButton asks for a new layout itself whenever the text or icon of
     // its action is set again; whether the size really changed is decided by
     // the control around the button (an enabled or checked change leaves it),
     // without measuring anything here.
     QToolButton::actionEvent(event);
+    if (action == defaultAction() && event->type() != QEvent::ActionRemoved)
+        m_look = lookOf(action);
     // A new menu on the action changes the size without QToolButton noticing.
     const bool hasMenu = defaultAction() && defaultAction()->menu();
     if (event->type() == QEvent::ActionChanged && hasMenu != m_seenMenu) {

@@ -103,7 +103,16 @@ TEST(RibbonLayout, EnabledAndCheckedChangesNeitherLayOutNorMeasure)
     EXPECT_EQ(r.home->layoutCount(), layouts);
     EXPECT_EQ(r.measures(), measures);
     EXPECT_EQ(r.home->group(1)->geometry(), before);
+    // The buttons took the state; a later text still reaches them.
+    for (QAction* a : r.actions) {
+        EXPECT_EQ(r.button(a)->isEnabled(), a->isEnabled()) << qPrintable(a->text());
+        EXPECT_EQ(r.button(a)->isChecked(), a->isChecked()) << qPrintable(a->text());
+    }
     EXPECT_FALSE(r.button(r.actions[0])->isEnabled());
+    r.actions[3]->setText(QStringLiteral("Renamed"));
+    r.actions[3]->setCheckable(false);
+    EXPECT_EQ(r.button(r.actions[3])->text(), QStringLiteral("Renamed"));
+    EXPECT_FALSE(r.button(r.actions[3])->isCheckable());
 }
 
 TEST(RibbonLayout, ABurstOfChangesLaysThePageOutOnceAtTheNextTurn)

@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QToolButton>
 
+#include <optional>
+
 namespace Qtitan {
 
 class QUILLMAPQTITAN_EXPORT RibbonButton : public QToolButton {
@@ -66,6 +68,22 @@ private:
     mutable int m_measureCount = 0;
     SizeInputs m_seenInputs;
     bool m_seenMenu = false;
+    // What the button last took from its action besides the state (enabled,
+    // checked): while that stays, a change of the action is only a state.
+    struct ActionLook {
+        QString text;
+        QString iconText;
+        qint64 icon = 0;
+        QString toolTip;
+        QString statusTip;
+        QString whatsThis;
+        const QMenu* menu = nullptr;
+        bool checkable = false;
+        QFont font;
+        bool operator==(const ActionLook&) const = default;
+    };
+    static ActionLook lookOf(const QAction* action);
+    std::optional<ActionLook> m_look;
 };
 
 } // namespace Qtitan
