@@ -286,8 +286,8 @@ void RibbonPage::Private::layout(RibbonPage* q)
     const QList<Def::GroupSize> levels =
         simplified ? QList<Def::GroupSize>{Def::GroupSmall}
                    : QList<Def::GroupSize>{Def::GroupLarge, Def::GroupSmall, Def::GroupPopup};
-    // Widths per level: the kit's measure plus whatever a subclass's size
-    // hint adds at the group's current size.
+    // Widths per level: the kit's measure plus what a subclass's size hint
+    // added at that level when last seen there, else at the current level.
     QList<QList<int>> widths;
     QHash<const RibbonGroup*, Extras> seen;
     for (const auto& group : groups) {

@@ -151,6 +151,10 @@ TEST(RibbonLayout, PagesThatCannotBeSeenWaitUntilTheyCan)
     // Never shown, so without a width: nothing is laid out, and no group is
     // folded into a button for want of room.
     Ribbon hidden(1200, false);
+    RibbonGroup* under = hidden.insert->addGroup(QStringLiteral("Under"));
+    QAction* covered = under->addAction(swatch(Qt::red), QStringLiteral("Covered"), Qt::ToolButtonTextUnderIcon);
+    RibbonButton* coveredButton = under->controlByAction(covered)->findChild<RibbonButton*>();
+    const int measuredWhenMade = coveredButton->measureCount();
     settle();
     EXPECT_EQ(hidden.home->layoutCount(), 0);
     for (RibbonGroup* g : hidden.home->groups()) {
@@ -161,6 +165,9 @@ TEST(RibbonLayout, PagesThatCannotBeSeenWaitUntilTheyCan)
     settle();
     EXPECT_EQ(hidden.home->layoutCount(), 1);
     EXPECT_GT(hidden.home->group(2)->x(), hidden.home->group(1)->x());
+    // Shown under the current page: not laid out nor measured again.
+    EXPECT_EQ(hidden.insert->layoutCount(), 0);
+    EXPECT_EQ(coveredButton->measureCount(), measuredWhenMade);
 }
 
 TEST(RibbonLayout, ATextFontOrMenuChangeMeasuresOnlyItsOwnControl)
