@@ -175,9 +175,7 @@ int main(int argc, char** argv)
     cocoa::setPreferredLanguages({"en"});
     cocoa::Bundle::registerBundle(bundleIdentifier, QStringLiteral(RIBBON_BUNDLE_DIR));
 
-    QElapsedTimer clock;
-    clock.start();
-    settle::Watcher watcher(clock);
+    settle::Stopwatch watch;
     double build = 0;
     double update = 0;
     double call = 0;
@@ -188,23 +186,18 @@ int main(int argc, char** argv)
         auto* layout = new QVBoxLayout(&window);
         auto* content = new QLineEdit;
         window.resize(1280, 800);
-        clock.restart();
-        watcher.reset();
+        watch.start();
         Builder builder;
         auto* tabs = new QTabWidget;
         builder.build(tabs);
         layout->addWidget(tabs);
         layout->addWidget(content, 1);
         window.show();
-        build = settle::untilQuiet(clock, watcher);
+        build = watch.settledMs();
 
-        clock.restart();
-        watcher.reset();
-        QElapsedTimer callClock;
-        callClock.start();
-        builder.update();
-        call = callClock.nsecsElapsed() / 1e6;
-        update = settle::untilQuiet(clock, watcher);
+        watch.start();
+        call = settle::callMs([&] { builder.update(); });
+        update = watch.settledMs();
     }
     settle::report(build, update, call);
     return 0;

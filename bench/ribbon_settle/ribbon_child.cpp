@@ -24,9 +24,7 @@ int main()
     cocoa::Bundle::registerBundle(bundleIdentifier, QStringLiteral(RIBBON_BUNDLE_DIR));
 
     bool updated = false;
-    QElapsedTimer clock;
-    clock.start();
-    settle::Watcher watcher(clock);
+    settle::Stopwatch watch;
     double build = 0;
     double update = 0;
     double call = 0;
@@ -34,8 +32,7 @@ int main()
         cocoa::HostWindow window;
         window.setContentView(new QLineEdit);
         window.resize(1280, 800);
-        clock.restart();
-        watcher.reset();
+        watch.start();
         auto controller = std::make_unique<QtitanRibbonViewController>();
         controller->validateToolbarItemBlock = [&updated](const QString& identifier, const QString&, bool* visible,
                                                           QVariant*) {
@@ -46,16 +43,12 @@ int main()
         window.addTitlebarAccessoryView(controller->view());
         controller->setupRibbonControls();
         window.show();
-        build = settle::untilQuiet(clock, watcher);
+        build = watch.settledMs();
 
         updated = true;
-        clock.restart();
-        watcher.reset();
-        QElapsedTimer callClock;
-        callClock.start();
-        controller->updateRibbonUI();
-        call = callClock.nsecsElapsed() / 1e6;
-        update = settle::untilQuiet(clock, watcher);
+        watch.start();
+        call = settle::callMs([&] { controller->updateRibbonUI(); });
+        update = watch.settledMs();
         controller.reset();
     }
     settle::report(build, update, call);

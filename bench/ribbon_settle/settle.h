@@ -68,6 +68,33 @@ inline double untilQuiet(const QElapsedTimer& clock, const Watcher& watcher)
     return watcher.lastActivityNs() / 1e6;
 }
 
+// The clock of one measurement: start() before the work, settledMs() after
+// it for the time until layout and paint went quiet.
+class Stopwatch {
+public:
+    Stopwatch() : m_watcher(m_clock) { m_clock.start(); }
+    void start()
+    {
+        m_clock.restart();
+        m_watcher.reset();
+    }
+    double settledMs() { return untilQuiet(m_clock, m_watcher); }
+
+private:
+    QElapsedTimer m_clock;
+    Watcher m_watcher;
+};
+
+// Milliseconds that work() itself takes.
+template <class Work>
+double callMs(Work&& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // One line the driver reads: "RESULT build update call".
 inline void report(double buildMs, double updateMs, double callMs)
 {
