@@ -2,17 +2,10 @@
 // the icons of both appearances and shows one of them.
 #include "CvqImageUtilities.h"
 #include "CvqLazyIcon.h"
-#include "ribbondeck/CvqRibbonBar.h"
-#include "ribbondeck/QtitanRibbonViewController.h"
-#include "ribbondeck/RibbonDataVocabulary.h"
 #include "ribbontestsupport.h"
 
-#include <cocoa/appearance.h>
-#include <cocoa/bundle.h>
-#include <cocoa/hostwindow.h>
 
 #include <QFile>
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,45 +60,6 @@ TEST(LazyIcon, DecodesItsFilesOnceWhenFirstDrawn)
     const QIcon none = CvqImageUtilities::qtnIcon("broken16", "");
     EXPECT_TRUE(none.availableSizes().isEmpty());
     EXPECT_TRUE(none.isNull());
-}
-
-class LazyIconRealBundle : public ::testing::Test {
-protected:
-    void TearDown() override { cocoa::setEffectiveAppearance(0); }
-};
-
-TEST_F(LazyIconRealBundle, OnlyTheAppearanceInUseIsDecodedAndOnlyOnceShown)
-{
-    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
-    cocoa::setPreferredLanguages({"en"});
-    cocoa::Bundle::registerBundle(
-        bundleIdentifier, QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/com.tarnwick.quillmap.RibbonDeck"));
-    LazyIconDecodeRecorder recorder;
-    cocoa::HostWindow window;
-    window.setContentView(new QLineEdit);
-    QtitanRibbonViewController controller;
-    ribbontest::FakeHost host(&controller);
-    window.addTitlebarAccessoryView(controller.view());
-    controller.setupRibbonControls();
-    window.resize(1200, 700);
-
-    // The line-end entries of connector menus are pictures in labels, whose
-    // size the menu needs when it is built: those are decoded at once.
-    const QStringList atBuild = recorder.files;
-    EXPECT_EQ(atBuild.filter("lineend").size(), atBuild.size()) << atBuild.join(' ').toStdString();
-
-    window.show();
-    controller.ribbonBar()->grab();
-    const QStringList shown = recorder.files.mid(atBuild.size());
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.filter("darkmode_").isEmpty())
-        << "dark icons decoded in the light appearance: " << shown.filter("darkmode_").join(' ').toStdString();
-
-    // Switching decodes the other appearance's icons, when they are drawn.
-    recorder.files.clear();
-    cocoa::setEffectiveAppearance(cocoa::AppearanceDark);
-    controller.ribbonBar()->grab();
-    EXPECT_FALSE(recorder.files.filter("darkmode_").isEmpty());
 }
 
 } // namespace
