@@ -36,6 +36,13 @@ TEST(LazyIcon, DecodesItsFilesOnceWhenFirstDrawn)
     const QIcon icon = CvqImageUtilities::qtnIcon("cut16", "cut32");
     const QIcon copy = icon; // copies made before drawing share the decoding
     EXPECT_FALSE(icon.isNull());
+    // Sizes asked while menus lay out come from the files' headers, and are
+    // what the decoded icon answers.
+    QIcon decoded;
+    decoded.addPixmap(QPixmap(bundle.filePath("images/cut16.png")));
+    decoded.addPixmap(QPixmap(bundle.filePath("images/cut32.png")));
+    for (const QSize& asked : {QSize(8, 8), QSize(16, 16), QSize(20, 20), QSize(32, 32), QSize(48, 48), QSize(40, 10)})
+        EXPECT_EQ(icon.actualSize(asked), decoded.actualSize(asked)) << asked.width() << "x" << asked.height();
     EXPECT_TRUE(recorder.files.isEmpty()) << "nothing decoded before the icon is drawn";
 
     EXPECT_EQ(copy.pixmap(QSize(16, 16)).size(), QSize(16, 16));
