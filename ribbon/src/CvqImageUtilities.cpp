@@ -1,5 +1,6 @@
 #include "CvqImageUtilities.h"
 
+#include "CvqLazyIcon.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
@@ -81,16 +82,8 @@ QImage CvqImageUtilities::readImage(QImageReader& reader)
 
 QIcon CvqImageUtilities::qtnIcon(const QString& name16, const QString& name32)
 {
-    QIcon icon;
-    for (const QString& name : {name16, name32}) {
-        const QString path = resourcePath(name, PNG_VALUE);
-        if (path.isEmpty())
-            continue;
-        const QPixmap pixmap(path);
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    }
-    return icon;
+    // Decoded when first drawn: most ribbon icons are never shown in a run.
+    return lazyIconFromFiles({resourcePath(name16, PNG_VALUE), resourcePath(name32, PNG_VALUE)});
 }
 
 QIcon CvqImageUtilities::qtnIconFromIcoFormat(const QString& name)

@@ -183,6 +183,20 @@ void CvqRibbonControlUtilities::recalcMenuWidth(QMenu* menu, int extra)
         menu->setMinimumWidth(menu->width() + extra);
 }
 
+void CvqRibbonControlUtilities::recalcMenuWidthWhenFirstShown(QMenu* menu, int extra)
+{
+    static const QString pendingName = QStringLiteral("quillmapMenuWidthPending");
+    if (!menu || menu->findChild<QObject*>(pendingName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* pending = new QObject(menu);
+    pending->setObjectName(pendingName);
+    QObject::connect(menu, &QMenu::aboutToShow, pending, [menu, pending, extra] {
+        QObject::disconnect(menu, &QMenu::aboutToShow, pending, nullptr);
+        pending->deleteLater();
+        recalcMenuWidth(menu, extra);
+    });
+}
+
 QWidgetAction* CvqRibbonControlUtilities::firstWidgetAction(QMenu* menu)
 {
     if (!menu || menu->actions().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "CvqDescriptionCheck.h"
 #include "CvqImageUtilities.h"
+#include "CvqLazyIcon.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -17,9 +18,12 @@ using Quillmap::CvqImageUtilities;
 
 namespace {
 
-void addImage(QIcon& icon, const QString& name)
+// The bundle's image called name, to be decoded when the icon is first drawn.
+void addImage(QStringList& paths, const QString& name)
 {
-    icon.addPixmap(CvqImageUtilities::qtnPixmap(name), QIcon::Normal, QIcon::Off);
+    cocoa::Bundle* bundle = Quillmap::ribbonBundle();
+    if (bundle && !name.isEmpty())
+        paths << bundle->pathForImageResource(name);
 }
 
 // A path inside url("..."): quoted so that blanks and parentheses survive.
@@ -62,24 +66,24 @@ QVariantMap OvqDataParserUtilities::loadPlistData(const QString& name)
 
 QIcon OvqDataParserUtilities::iconWithData(const QVariantMap& entry)
 {
-    QIcon icon;
+    QStringList images;
     if (entry.contains(imageTypeKey) && entry.contains(iconKey))
         return CvqImageUtilities::qtnIconFromIcoFormat(entry.value(iconKey).toString());
     for (const auto& [small, large] : {std::pair{QStringLiteral("icon16Off"), QStringLiteral("icon32Off")},
                                        std::pair{QStringLiteral("image16"), QStringLiteral("image32")}}) {
         if (entry.contains(small) && entry.contains(large)) {
-            addImage(icon, entry.value(small).toString());
-            addImage(icon, entry.value(large).toString());
-            return icon;
+            addImage(images, entry.value(small).toString());
+            addImage(images, entry.value(large).toString());
+            return Quillmap::lazyIconFromFiles(images);
         }
     }
     if (entry.contains(imagePathKey))
         return CvqImageUtilities::qtnIconFromIcoPath(entry.value(imagePathKey).toString());
     for (const QString& key : {icon16Key, icon32Key, QStringLiteral("icon64")}) {
         if (entry.contains(key))
-            addImage(icon, entry.value(key).toString());
+            addImage(images, entry.value(key).toString());
     }
-    return icon;
+    return Quillmap::lazyIconFromFiles(images);
 }
 
 QString OvqDataParserUtilities::stateIconStyleSheet(const QString& imagePath, int itemHeight)
