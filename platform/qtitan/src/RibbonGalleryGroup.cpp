@@ -89,8 +89,10 @@ void RibbonGalleryGroup::insertItem(int index, RibbonGalleryItem* item)
         index = int(d->items.size());
     d->items.insert(index, item);
     item->setParent(this);
-    connect(item, &QObject::destroyed, this, [this](QObject* gone) {
-        if (d && d->items.removeAll(static_cast<RibbonGalleryItem*>(gone)))
+    // The item is half destroyed when this runs: its pointer is compared,
+    // never cast from the QObject that is going.
+    connect(item, &QObject::destroyed, this, [this, item]() {
+        if (d && d->items.removeAll(item))
             emit itemsChanged();
     });
     emit itemsChanged();
