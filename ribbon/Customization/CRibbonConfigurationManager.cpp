@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace Quillmap {
 
 QString categoryAllCommands;
@@ -54,6 +56,9 @@ CRibbonConfigurationManager::CRibbonConfigurationManager(CvqRibbonBar* bar, cons
 CRibbonConfigurationManager::~CRibbonConfigurationManager()
 {
     m_configMgrList.removeAll(this);
+    // The bar may outlive this manager; its categories must not call back.
+    if (m_filledManager)
+        m_filledManager->setCategoryFiller(nullptr);
     delete m_adapter;
 }
 
@@ -71,13 +76,12 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
 {
     delete m_adapter;
     m_adapter = new CCustomizeRibbonAdapter(m_ribbonBar, this);
+    m_pages.clear();
+    m_titleMap.clear();
+    m_notInRibbonIds.clear();
     CvqRibbonCustomizeManager* manager = customizeManagerOf(m_ribbonBar);
     if (!m_ribbonBar || !manager)
         return;
-
-    // Widened once: a second init must not widen the dialog again.
-    Qtitan::RibbonCustomizeDialog* dialog = m_ribbonBar->customizeDialog();
-    CvqRibbonControlUtilities::widenOnce(dialog, 390);
 
     manager->setDefaultState();
     manager->setPagesGroupsId();
@@ -95,25 +99,58 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
                 categoryCommandsNotInRibbon = title;
                 for (const QVariant& command : from.value(QStringLiteral("commands")).toList())
                     m_notInRibbonIds.insert(command.toString());
-            } else if (identifier == ID_CUSTOMIZE_RIBBON_ALL_COMMANDS_VALUE) {
-                categoryAllCommands = title;
             } else if (identifier == ID_CUSTOMIZE_RIBBON_MAIN_TABS_VALUE) {
                 categoryMainTabs = title;
                 for (Qtitan::RibbonPage* page : pages)
                     if (!isContextualPage(page))
                         manager->addToCategory(categoryMainTabs, page);
+            } else if (identifier == ID_CUSTOMIZE_RIBBON_ALL_COMMANDS_VALUE) {
+                categoryAllCommands = title;
             }
         }
     }
 
     m_registration = [this](QObject* object) { registerAction(object); };
 
-    const QString fontGroupTitle = OvqRibbonControlUtilities::localizedStringWithId(QStringLiteral("IDS_RIBBON_FONT_GROUP"));
+    // The commands, walked through every menu, are wanted only by the
+    // dialog and by a stored layout with groups of the user's: they are
+    // gathered when first asked for, from the tabs as the description made
+    // them (a stored layout read meanwhile may have renamed or moved them).
     for (Qtitan::RibbonPage* page : pages) {
         if (isContextualPage(page))
             continue;
-        for (Qtitan::RibbonGroup* group : page->groups()) {
-            manager->addToCategory(page->title(), group);
+        PageSnapshot snapshot{page, page->title(), {}};
+        for (Qtitan::RibbonGroup* group : page->groups())
+            snapshot.groups.append(group);
+        m_pages.append(snapshot);
+    }
+    manager->setCategoryFiller([this]() { fillCommandCategories(); });
+    m_filledManager = manager;
+
+    // The dialog is fitted when it is first made, by whoever asks for it.
+    m_dialogPrepared = false;
+    disconnect(m_dialogConnection);
+    m_dialogConnection = connect(m_ribbonBar, &Qtitan::RibbonBar::customizeDialogCreated, this,
+        [this]() { prepareDialog(); });
+    // A bar that already had its dialog (the manager was made again) gets
+    // it fitted by the new adapter now.
+    if (m_ribbonBar->findChild<Qtitan::RibbonCustomizeDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        prepareDialog();
+}
+
+void CRibbonConfigurationManager::fillCommandCategories()
+{
+    CvqRibbonCustomizeManager* manager = customizeManagerOf(m_ribbonBar);
+    if (!manager)
+        return;
+    const QString fontGroupTitle = OvqRibbonControlUtilities::localizedStringWithId(QStringLiteral("IDS_RIBBON_FONT_GROUP"));
+    for (const PageSnapshot& page : std::as_const(m_pages)) {
+        if (!page.page)
+            continue;
+        for (Qtitan::RibbonGroup* group : page.groups) {
+            if (!group)
+                continue;
+            manager->addToCategory(page.title, group);
             for (QAction* action : group->actions()) {
                 m_registration(action);
                 if (action->text() == fontGroupTitle) {
@@ -162,8 +199,22 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
         manager->addToCategory(categoryAllCommands, action);
         manager->setActionId(manager->actionId(action), action);
     }
+}
 
+void CRibbonConfigurationManager::prepareDialog()
+{
+    if (m_dialogPrepared || !m_ribbonBar || !customizeManagerOf(m_ribbonBar))
+        return;
+    m_dialogPrepared = true;
+    // Widened once: a second init must not widen the dialog again.
+    CvqRibbonControlUtilities::widenOnce(m_ribbonBar->customizeDialog(), 390);
+    m_ribbonBar->customizeManager()->fillCategories();
     m_adapter->setData();
+}
+
+bool CRibbonConfigurationManager::isDialogPrepared() const
+{
+    return m_dialogPrepared;
 }
 
 void CRibbonConfigurationManager::registerAction(QObject* object)

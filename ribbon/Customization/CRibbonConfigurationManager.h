@@ -21,6 +21,12 @@
 
 class QAction;
 
+namespace Qtitan {
+class RibbonCustomizeManager;
+class RibbonGroup;
+class RibbonPage;
+} // namespace Qtitan
+
 namespace Quillmap {
 
 class CCustomizeRibbonAdapter;
@@ -50,10 +56,23 @@ public:
     void setCurrentPage();
 
     CCustomizeRibbonAdapter* adapter() const;
+    // Whether the customise dialog has been made and fitted (it is made
+    // when first asked for, not with the ribbon).
+    bool isDialogPrepared() const;
     static QList<CRibbonConfigurationManager*> managers();
 
 private:
+    // A tab as the description made it, before any stored layout was read.
+    struct PageSnapshot {
+        QPointer<Qtitan::RibbonPage> page;
+        QString title;
+        QList<QPointer<Qtitan::RibbonGroup>> groups;
+    };
+
     void registerAction(QObject* object);
+    // The tabs' categories, the commands and their identifiers.
+    void fillCommandCategories();
+    void prepareDialog();
 
     static QList<CRibbonConfigurationManager*> m_configMgrList;
 
@@ -63,6 +82,10 @@ private:
     QSet<QString> m_notInRibbonIds;
     QString m_currentPageId;
     std::function<void(QObject*)> m_registration;
+    QList<PageSnapshot> m_pages;
+    QPointer<Qtitan::RibbonCustomizeManager> m_filledManager;
+    QMetaObject::Connection m_dialogConnection;
+    bool m_dialogPrepared = false;
 };
 
 } // namespace Quillmap

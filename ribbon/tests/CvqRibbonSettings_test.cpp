@@ -7,6 +7,7 @@
 #include "fixtureribbon.h"
 #include "ribbondeck/CvqRibbonBar.h"
 
+#include <qtitan/RibbonCustomizeDialog.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
@@ -334,6 +335,51 @@ TEST_F(RibbonSettings, ACustomisationSavedInOneWindowIsRebuiltInTheNext)
     // Reading again changes nothing.
     second.controller->configurationManager()->readSettings();
     EXPECT_EQ(layoutOf(second.controller->ribbonBar()), customised);
+}
+
+TEST_F(RibbonSettings, TheDialogAndTheCommandListsWaitForTheirFirstUse)
+{
+    QString homeTitle;
+    QByteArray state;
+    {
+        ribbontest::FixtureWindow fixture;
+        const FixtureIds id = idsOf(fixture);
+        homeTitle = fixture.controller->ribbonBar()->page(0)->title();
+        QAction* one = ribbontest::actionById(fixture.controller.get(), "ID_SPLIT")->menu()->actions().value(0);
+        ASSERT_NE(one, nullptr);
+        // Home renamed, with a group of the user's holding an entry of a menu:
+        // only a walk through the menus knows that entry's id.
+        state = document("<RibbonPage nameId=\"" + id.home + "\" title=\"Start\"><RibbonGroup nameId=\"" + id.clipboard
+            + "\" title=\"Clipboard\"/><RibbonGroup nameId=\"CustomGroup1\" type=\"CustomGroup\" title=\"Mine\">"
+              "<RibbonAction nameId=\""
+            + managerOf(fixture)->actionId(one) + "\"/></RibbonGroup></RibbonPage><RibbonPage nameId=\"" + id.view
+            + "\" title=\"View\"><RibbonGroup nameId=\"" + id.layout + "\" title=\"Layout\"/></RibbonPage>");
+    }
+    storeState(state); // once the window, which stores its own layout as it closes, is gone
+    ribbontest::FixtureWindow fixture(ribbontest::FixtureWindow::Restart{});
+    Quillmap::CvqRibbonBar* bar = fixture.controller->ribbonBar();
+    // The stored layout was still checked and read at start-up.
+    const QStringList layout = layoutOf(bar);
+    ASSERT_FALSE(layout.isEmpty());
+    EXPECT_TRUE(layout[0].startsWith("Start: ")) << layout[0].toStdString();
+    EXPECT_TRUE(layout[0].endsWith("Mine(One)")) << layout[0].toStdString();
+
+    Quillmap::CRibbonConfigurationManager* configuration = fixture.controller->configurationManager();
+    EXPECT_EQ(bar->findChild<Qtitan::RibbonCustomizeDialog*>(), nullptr) << "no dialog before it is asked for";
+    EXPECT_FALSE(configuration->isDialogPrepared());
+
+    fixture.controller->customizeRibbon();
+    auto* dialog = bar->findChild<Qtitan::RibbonCustomizeDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(configuration->isDialogPrepared());
+    EXPECT_EQ(dialog->objectName(), "RibbonCustomizeDialog");
+    // The tabs' categories are named as the description names the tabs, not
+    // as the stored layout renamed them.
+    const QStringList categories = managerOf(fixture)->categories();
+    EXPECT_TRUE(categories.contains(homeTitle));
+    EXPECT_FALSE(categories.contains("Start"));
+    EXPECT_FALSE(managerOf(fixture)->groupsByCategory(homeTitle).isEmpty());
+    dialog->close();
 }
 
 } // namespace

@@ -390,8 +390,10 @@ RibbonCustomizeManager* RibbonBar::customizeManager()
 
 RibbonCustomizeDialog* RibbonBar::customizeDialog()
 {
-    if (!d->dialog)
+    if (!d->dialog) {
         d->dialog = new RibbonCustomizeDialog(this);
+        emit customizeDialogCreated(d->dialog);
+    }
     return d->dialog;
 }
 

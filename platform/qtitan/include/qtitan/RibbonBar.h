@@ -102,6 +102,9 @@ Q_SIGNALS:
     // Before the bar's context menu shows; a handler may add entries or
     // ignore the event to suppress the menu.
     void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event);
+    // The customise dialog was just made, on its first use; a handler may
+    // fit it before whoever asked for it gets it.
+    void customizeDialogCreated(Qtitan::RibbonCustomizeDialog* dialog);
 
 protected:
     virtual RibbonCustomizeManager* createCustomizeManagerInstance();
