@@ -7,6 +7,62 @@
 
 namespace Quillmap {
 
+namespace {
+
+// Takes its image when first polished, measured or shown, not when the menu
+// is built: most menus are never opened, and rendering decodes the files.
+class ImageLabel final : public QLabel {
+public:
+    ImageLabel(CvqImageAction* action, QWidget* parent) : QLabel(parent), m_action(action) {}
+
+    void setPending()
+    {
+        m_pending = true;
+        updateGeometry();
+        update();
+    }
+    void forgetAction() { m_action = nullptr; }
+
+    QSize sizeHint() const override
+    {
+        realise();
+        return QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        realise();
+        return QLabel::minimumSizeHint();
+    }
+    int heightForWidth(int width) const override
+    {
+        realise();
+        return QLabel::heightForWidth(width);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show || event->type() == QEvent::Paint)
+            realise();
+        return QLabel::event(event);
+    }
+
+private:
+    void realise() const
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        if (m_action)
+            const_cast<ImageLabel*>(this)->setPixmap(m_action->pixmapFromIcon());
+    }
+
+    CvqImageAction* m_action;
+    mutable bool m_pending = false;
+};
+
+} // namespace
+
 CvqImageAction::CvqImageAction(const QIcon& icon, QObject* parent)
     : QWidgetAction(parent)
     , m_checkedStyleSheet(QStringLiteral("QLabel{background-color:palette(alternate-base)}"))
@@ -17,10 +73,18 @@ CvqImageAction::CvqImageAction(const QIcon& icon, QObject* parent)
     init();
 }
 
+CvqImageAction::~CvqImageAction()
+{
+    // The label may outlive us (a menu deletes its children in order).
+    if (auto* label = dynamic_cast<ImageLabel*>(m_label.data()))
+        label->forgetAction();
+}
+
 void CvqImageAction::init()
 {
-    m_label = new QLabel(qobject_cast<QWidget*>(parent()));
-    m_label->setPixmap(pixmapFromIcon());
+    auto* label = new ImageLabel(this, qobject_cast<QWidget*>(parent()));
+    label->setPending();
+    m_label = label;
     setDefaultWidget(m_label);
     m_label->setAttribute(Qt::WA_MouseTracking);
     m_label->setContentsMargins(40, 0, 0, 0);
@@ -36,8 +100,8 @@ QIcon CvqImageAction::image() const
 void CvqImageAction::setImage(const QIcon& icon)
 {
     m_icon = icon;
-    if (m_label)
-        m_label->setPixmap(pixmapFromIcon());
+    if (auto* label = dynamic_cast<ImageLabel*>(m_label.data()))
+        label->setPending();
 }
 
 QPixmap CvqImageAction::pixmapFromIcon()

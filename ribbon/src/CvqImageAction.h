@@ -1,6 +1,7 @@
 // A menu entry that shows only an image (the line-end styles of connector
 // menus): a widget action whose label carries the image and its own hover,
-// checked and normal backgrounds.
+// checked and normal backgrounds. The label renders the image when it is
+// first polished, measured or shown.
 //
 // Ownership: a child of its menu; the label is a child of the menu too.
 #pragma once
@@ -8,10 +9,10 @@
 #include "ribbondeck_export.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidgetAction>
-
-class QLabel;
 
 namespace Quillmap {
 
@@ -19,6 +20,7 @@ class RIBBONDECK_EXPORT CvqImageAction : public QWidgetAction {
     Q_OBJECT
 public:
     CvqImageAction(const QIcon& icon, QObject* parent);
+    ~CvqImageAction() override;
 
     QIcon image() const;
     void setImage(const QIcon& icon);
@@ -33,7 +35,7 @@ protected:
 private:
     void init();
 
-    QLabel* m_label = nullptr;
+    QPointer<QLabel> m_label;
     QString m_checkedStyleSheet;
     QString m_normalStyleSheet;
     QString m_hoverStyleSheet;

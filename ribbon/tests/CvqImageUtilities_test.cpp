@@ -1,5 +1,6 @@
 #include "CvqImageAction.h"
 #include "CvqImageUtilities.h"
+#include "CvqLazyIcon.h"
 #include "ribbontestsupport.h"
 
 #include <cocoa/cgimage.h>
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -161,6 +163,37 @@ TEST(CvqImageAction, ShowsTheSixteenPixelRenderingAtNormalDensity)
     only32.addPixmap(QPixmap(32, 32));
     action->setImage(only32);
     EXPECT_TRUE(action->pixmapFromIcon().isNull()) << "no 16-pixel rendering at ratio 1";
+}
+
+TEST(CvqImageAction, RendersItsImageWhenTheMenuIsMeasuredNotWhenItIsBuilt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto png = [&dir](const QString& name, int side) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    const QIcon light = Quillmap::lazyIconFromFiles({png("a16.png", 16), png("a32.png", 32)});
+    const QIcon dark = Quillmap::lazyIconFromFiles({png("b16.png", 16), png("b32.png", 32)});
+
+    Quillmap::LazyIconDecodeRecorder recorder;
+    QMenu menu;
+    auto* action = new Quillmap::CvqImageAction(light, &menu);
+    menu.addAction(action);
+    EXPECT_TRUE(recorder.files.isEmpty()) << "nothing decoded while the menu is built";
+
+    menu.sizeHint(); // the menu measures its entries as it opens
+    EXPECT_EQ(action->label()->pixmap().height(), 16);
+    EXPECT_EQ(recorder.files.size(), 2);
+
+    // A new image (the appearance switch) waits for the next measuring too.
+    action->setImage(dark);
+    EXPECT_EQ(recorder.files.size(), 2);
+    EXPECT_EQ(action->label()->sizeHint().height(), 16);
+    EXPECT_EQ(recorder.files.size(), 4);
 }
 
 } // namespace
