@@ -95,10 +95,8 @@ QIcon CvqImageUtilities::qtnIconFromIcoFormat(const QString& name)
 
 QIcon CvqImageUtilities::qtnIconFromIcoPath(const QString& path)
 {
-    QIcon icon;
-    for (const QImage& frame : readFrames(path))
-        icon.addPixmap(QPixmap::fromImage(frame), QIcon::Normal, QIcon::Off);
-    return icon;
+    // Decoded when first drawn: most controls are on pages not yet shown.
+    return lazyIconFromIcoFile(path, readFrames);
 }
 
 QIcon CvqImageUtilities::qIconFromPath(const QString& path, int width, int height)

@@ -1,6 +1,7 @@
 #include "CvqLazyIcon.h"
 
 #include <QFile>
+#include <QImage>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace Quillmap {
@@ -33,10 +35,38 @@ QSize headerSize(const QString& path)
     return QImageReader(path).size();
 }
 
+// The frame sizes an ICO file's directory lists (a byte of 0 means 256);
+// empty when path is not an ICO file with at least one entry.
+QList<QSize> icoDirectorySizes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(6);
+    if (head.size() < 6)
+        return {};
+    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    const int count = qFromLittleEndian<quint16>(h + 4);
+    if (qFromLittleEndian<quint16>(h) != 0 || qFromLittleEndian<quint16>(h + 2) != 1 || count == 0)
+        return {};
+    const QByteArray entries = file.read(qint64(count) * 16);
+    if (entries.size() < count * 16)
+        return {};
+    QList<QSize> sizes;
+    for (int i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const uchar*>(entries.constData()) + i * 16;
+        sizes << QSize(e[0] ? e[0] : 256, e[1] ? e[1] : 256);
+    }
+    return sizes;
+}
+
 // The decoded icon is shared between the copies QIcon makes of the engine,
 // so a detached copy does not decode the files a second time.
 struct LazyIconData {
     QStringList paths;
+    // Set for a file of several frames (ICO): it decodes them all, and the
+    // sizes come from the file's directory.
+    std::function<QList<QImage>(const QString&)> frames;
     QIcon icon;
     bool loaded = false;
     QList<QSize> headerSizes; // read on first need, without decoding
@@ -49,6 +79,10 @@ struct LazyIconData {
         if (!headersRead) {
             headersRead = true;
             for (const QString& path : std::as_const(paths)) {
+                if (frames) {
+                    headerSizes << icoDirectorySizes(path);
+                    continue;
+                }
                 const QSize s = headerSize(path);
                 if (s.isValid() && !s.isEmpty())
                     headerSizes << s;
@@ -82,6 +116,11 @@ struct LazyIconData {
             for (const QString& path : std::as_const(paths)) {
                 if (s_recorder)
                     s_recorder->files << path;
+                if (frames) {
+                    for (const QImage& frame : frames(path))
+                        icon.addPixmap(QPixmap::fromImage(frame), QIcon::Normal, QIcon::Off);
+                    continue;
+                }
                 const QPixmap pixmap(path);
                 if (!pixmap.isNull())
                     icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
@@ -151,6 +190,7 @@ private:
     {
         auto own = std::make_shared<LazyIconData>();
         own->paths = m_data->paths;
+        own->frames = m_data->frames;
         own->icon = m_data->load();
         own->loaded = true;
         m_data = std::move(own);
@@ -170,6 +210,24 @@ QIcon lazyIconFromFiles(const QStringList& paths)
             data->paths << path;
     if (data->paths.isEmpty())
         return {};
+    return QIcon(new LazyIconEngine(std::move(data)));
+}
+
+QIcon lazyIconFromIcoFile(const QString& path, std::function<QList<QImage>(const QString&)> frames)
+{
+    if (path.isEmpty() || !frames)
+        return {};
+    // Anything but a readable ICO directory is decoded now, so that a missing
+    // or broken file still gives a null icon.
+    if (icoDirectorySizes(path).isEmpty()) {
+        QIcon icon;
+        for (const QImage& frame : frames(path))
+            icon.addPixmap(QPixmap::fromImage(frame), QIcon::Normal, QIcon::Off);
+        return icon;
+    }
+    auto data = std::make_shared<LazyIconData>();
+    data->paths << path;
+    data->frames = std::move(frames);
     return QIcon(new LazyIconEngine(std::move(data)));
 }
 

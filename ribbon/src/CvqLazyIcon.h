@@ -9,7 +9,11 @@
 #include "ribbondeck_export.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 namespace Quillmap {
 
@@ -17,6 +21,12 @@ namespace Quillmap {
 // Off), in order; empty paths are skipped and an empty list gives a null
 // icon. A file that cannot be decoded adds nothing once the icon is loaded.
 RIBBONDECK_EXPORT QIcon lazyIconFromFiles(const QStringList& paths);
+
+// An icon of every frame of the ICO file at path, as frames(path) reads
+// them, decoded on first need; its sizes come from the file's directory.
+// A file that is not a readable ICO file is read at once.
+RIBBONDECK_EXPORT QIcon lazyIconFromIcoFile(const QString& path,
+                                            std::function<QList<QImage>(const QString&)> frames);
 
 // Lists the image files lazy icons decode while it lives (one at a time);
 // for tests.

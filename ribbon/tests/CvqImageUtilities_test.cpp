@@ -6,7 +6,9 @@
 #include <cocoa/cgimage.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,6 +30,33 @@ TEST(CvqImageUtilities, WidestIcoFrameWinsEarliestAmongEqualWidths)
     const QPixmap tie = CvqImageUtilities::qtnPixmapFromIcoFormat("ties", QSize(24, 24));
     EXPECT_EQ(tie.size(), QSize(24, 8));
     EXPECT_EQ(ribbontest::iconWidths(CvqImageUtilities::qtnIconFromIcoFormat("three")), (QList<int>{16, 32, 48}));
+}
+
+TEST(CvqImageUtilities, IcoFramesAreDecodedWhenFirstDrawnAndMeasureAlikeBefore)
+{
+    ribbontest::FixtureBundle bundle;
+    const QMap<QString, QString> files{
+        {"three", bundle.addIco("images/three.ico", {QSize(16, 16), QSize(48, 48), QSize(32, 32)})},
+        {"wide", bundle.addIco("images/wide.ico", {QSize(48, 16), QSize(256, 256)})}};
+    for (const auto& [name, path] : files.asKeyValueRange()) {
+        Quillmap::LazyIconDecodeRecorder recorder;
+        const QIcon icon = CvqImageUtilities::qtnIconFromIcoFormat(name);
+        EXPECT_FALSE(icon.isNull()) << name.toStdString();
+        // What styles and layouts ask before anything is drawn: no decoding,
+        // and the answers of the decoded icon.
+        QIcon decoded;
+        {
+            QImageReader reader(path);
+            for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i)
+                decoded.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        ASSERT_EQ(decoded.availableSizes().size(), name == "three" ? 3 : 2) << name.toStdString();
+        for (const QSize& asked : {QSize(16, 16), QSize(24, 24), QSize(40, 40), QSize(300, 300)})
+            EXPECT_EQ(icon.actualSize(asked), decoded.actualSize(asked)) << name.toStdString() << " " << asked.width();
+        EXPECT_TRUE(recorder.files.isEmpty()) << name.toStdString();
+        EXPECT_EQ(icon.availableSizes(), decoded.availableSizes()) << name.toStdString();
+        EXPECT_EQ(recorder.files.size(), 1) << name.toStdString();
+    }
 }
 
 TEST(CvqImageUtilities, MissingNamesAndFilesGiveNullImages)
