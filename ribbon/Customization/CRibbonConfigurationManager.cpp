@@ -77,8 +77,6 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
     delete m_adapter;
     m_adapter = new CCustomizeRibbonAdapter(m_ribbonBar, this);
     m_pages.clear();
-    m_titleMap.clear();
-    m_notInRibbonIds.clear();
     CvqRibbonCustomizeManager* manager = customizeManagerOf(m_ribbonBar);
     if (!m_ribbonBar || !manager)
         return;
@@ -99,13 +97,13 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
                 categoryCommandsNotInRibbon = title;
                 for (const QVariant& command : from.value(QStringLiteral("commands")).toList())
                     m_notInRibbonIds.insert(command.toString());
+            } else if (identifier == ID_CUSTOMIZE_RIBBON_ALL_COMMANDS_VALUE) {
+                categoryAllCommands = title;
             } else if (identifier == ID_CUSTOMIZE_RIBBON_MAIN_TABS_VALUE) {
                 categoryMainTabs = title;
                 for (Qtitan::RibbonPage* page : pages)
                     if (!isContextualPage(page))
                         manager->addToCategory(categoryMainTabs, page);
-            } else if (identifier == ID_CUSTOMIZE_RIBBON_ALL_COMMANDS_VALUE) {
-                categoryAllCommands = title;
             }
         }
     }

@@ -75,7 +75,8 @@ CvqImageAction::CvqImageAction(const QIcon& icon, QObject* parent)
 
 CvqImageAction::~CvqImageAction()
 {
-    // The label may outlive us (a menu deletes its children in order).
+    // The base class deletes the label after this part of us is gone: it
+    // must not ask us for the image then.
     if (auto* label = dynamic_cast<ImageLabel*>(m_label.data()))
         label->forgetAction();
 }

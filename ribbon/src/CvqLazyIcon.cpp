@@ -60,13 +60,21 @@ QList<QSize> icoDirectorySizes(const QString& path)
     return sizes;
 }
 
+using FrameReader = std::function<QList<QImage>(const QString&)>;
+
+void addFrames(QIcon& icon, const FrameReader& frames, const QString& path)
+{
+    for (const QImage& frame : frames(path))
+        icon.addPixmap(QPixmap::fromImage(frame), QIcon::Normal, QIcon::Off);
+}
+
 // The decoded icon is shared between the copies QIcon makes of the engine,
 // so a detached copy does not decode the files a second time.
 struct LazyIconData {
     QStringList paths;
     // Set for a file of several frames (ICO): it decodes them all, and the
     // sizes come from the file's directory.
-    std::function<QList<QImage>(const QString&)> frames;
+    FrameReader frames;
     QIcon icon;
     bool loaded = false;
     QList<QSize> headerSizes; // read on first need, without decoding
@@ -117,8 +125,7 @@ struct LazyIconData {
                 if (s_recorder)
                     s_recorder->files << path;
                 if (frames) {
-                    for (const QImage& frame : frames(path))
-                        icon.addPixmap(QPixmap::fromImage(frame), QIcon::Normal, QIcon::Off);
+                    addFrames(icon, frames, path);
                     continue;
                 }
                 const QPixmap pixmap(path);
@@ -221,8 +228,7 @@ QIcon lazyIconFromIcoFile(const QString& path, std::function<QList<QImage>(const
     // or broken file still gives a null icon.
     if (icoDirectorySizes(path).isEmpty()) {
         QIcon icon;
-        for (const QImage& frame : frames(path))
-            icon.addPixmap(QPixmap::fromImage(frame), QIcon::Normal, QIcon::Off);
+        addFrames(icon, frames, path);
         return icon;
     }
     auto data = std::make_shared<LazyIconData>();
