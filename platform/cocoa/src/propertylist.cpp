@@ -2,12 +2,15 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -34,6 +37,91 @@ QString takeString(char* text)
     return result;
 }
 
+// libplist 2.2 asserts (and so aborts) when a string or key it parsed holds a
+// NUL byte and the text is then read. Such text is outside input: keep what
+// precedes the NUL, as libplist itself does for ASCII strings of binary lists
+// and for XML keys, and say so.
+void warnNul()
+{
+    qWarning("Property list: a string holds a NUL character; only the text before it is kept");
+}
+
+// XML strings keep their bytes past a NUL: read them with their length.
+QString stringText(plist_t node)
+{
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text)
+        return QString();
+    const size_t kept = strnlen(text, size_t(length));
+    if (kept < length)
+        warnNul();
+    return QString::fromUtf8(text, qsizetype(kept));
+}
+
+quint64 readBigEndian(const uchar* p, int width)
+{
+    quint64 value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// UTF-16 strings of binary lists (keys among them) keep a NUL too, and keys
+// can only be read through the asserting call. Shorten every such string in
+// place to the text before its NUL by lowering its stored length; anything
+// the scan cannot follow is left for libplist to judge.
+void cutUtf16StringsAtNul(QByteArray& data)
+{
+    constexpr qsizetype trailerSize = 32;
+    if (!data.startsWith("bplist00") || data.size() < 8 + trailerSize)
+        return;
+    uchar* p = reinterpret_cast<uchar*>(data.data());
+    const quint64 end = quint64(data.size() - trailerSize);
+    const uchar* trailer = p + end;
+    const int offsetSize = trailer[6];
+    const quint64 objects = qFromBigEndian<quint64>(trailer + 8);
+    const quint64 table = qFromBigEndian<quint64>(trailer + 24);
+    if (offsetSize < 1 || offsetSize > 8 || table >= end || objects > (end - table) / quint64(offsetSize))
+        return;
+    for (quint64 i = 0; i < objects; ++i) {
+        const quint64 offset = readBigEndian(p + table + i * quint64(offsetSize), offsetSize);
+        if (offset >= end || (p[offset] >> 4) != 0x6)
+            continue;
+        quint64 units = p[offset] & 0xF;
+        quint64 start = offset + 1;
+        quint64 countAt = 0;
+        int countWidth = 0;
+        if (units == 0xF) {
+            // The length follows as an integer object: marker 0x1N, 2^N bytes.
+            if (start >= end || (p[start] >> 4) != 0x1 || (p[start] & 0xF) > 3)
+                continue;
+            countWidth = 1 << (p[start] & 0xF);
+            countAt = start + 1;
+            if (countAt + quint64(countWidth) > end)
+                continue;
+            units = readBigEndian(p + countAt, countWidth);
+            start = countAt + quint64(countWidth);
+        }
+        units = std::min(units, (end - std::min(start, end)) / 2);
+        for (quint64 u = 0; u < units; ++u) {
+            if (p[start + 2 * u] || p[start + 2 * u + 1])
+                continue;
+            if (u == 0) {
+                // libplist refuses an empty UTF-16 string; an empty ASCII one it reads.
+                p[offset] = 0x50;
+            } else if (countWidth == 0) {
+                p[offset] = uchar(0x60 | u);
+            } else {
+                for (int b = countWidth - 1; b >= 0; --b, u >>= 8)
+                    p[countAt + quint64(b)] = uchar(u & 0xFF);
+            }
+            warnNul();
+            break;
+        }
+    }
+}
+
 QVariant toVariant(plist_t node)
 {
     switch (plist_get_node_type(node)) {
@@ -53,11 +141,8 @@ QVariant toVariant(plist_t node)
         plist_get_real_val(node, &value);
         return value;
     }
-    case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        return takeString(value);
-    }
+    case PLIST_STRING:
+        return stringText(node);
     case PLIST_KEY: {
         char* value = nullptr;
         plist_get_key_val(node, &value);
@@ -201,8 +286,10 @@ QVariant read(const QByteArray& data, QString* error)
             *error = data.isEmpty() ? QStringLiteral("empty data") : QStringLiteral("not a property list");
         return {};
     }
+    QByteArray bytes = data;
+    cutUtf16StringsAtNul(bytes);
     plist_t root = nullptr;
-    plist_from_memory(data.constData(), uint32_t(data.size()), &root);
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root) {
         if (error)
             *error = QStringLiteral("malformed property list");

@@ -94,6 +94,67 @@ TEST(PropertyList, RefusesWhatItCannotRepresentOrParse)
     }
 }
 
+// A binary property list from its objects (object 0 is the root), with
+// one-byte offsets and references.
+QByteArray binaryPlist(const QList<QByteArray>& objects)
+{
+    QByteArray out("bplist00");
+    QByteArray offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(char(out.size()));
+        out.append(object);
+    }
+    const qsizetype table = out.size();
+    out.append(offsets);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = char(objects.size());
+    trailer[31] = char(table);
+    return out + trailer;
+}
+
+QByteArray utf16Object(const QString& text)
+{
+    QByteArray object;
+    if (text.size() < 15) {
+        object.append(char(0x60 | text.size()));
+    } else {
+        object.append("\x6F\x10", 2);
+        object.append(char(text.size()));
+    }
+    for (QChar c : text) {
+        object.append(char(c.unicode() >> 8));
+        object.append(char(c.unicode() & 0xFF));
+    }
+    return object;
+}
+
+TEST(PropertyList, StringsWithANulKeepTheTextBeforeIt)
+{
+    const QString nul(QChar(0));
+    const QString longText = QStringLiteral("0123456789abcdef") + nul + QStringLiteral("tail");
+    static const char xml[] = "<plist><dict><key>a</key><string>x\0y</string><key>b</key><string>ok</string></dict></plist>";
+    struct Case { const char* name; QByteArray data; QVariantMap expected; };
+    const Case cases[] = {
+        {"xml string", QByteArray(xml, sizeof xml - 1), {{"a", QString("x")}, {"b", QString("ok")}}},
+        {"binary string",
+         binaryPlist({"\xD1\x01\x02", "\x51""a", utf16Object("x" + nul + "y")}), {{"a", QString("x")}}},
+        {"binary string starting with the NUL",
+         binaryPlist({"\xD1\x01\x02", "\x51""a", utf16Object(nul + "y")}), {{"a", QString("")}}},
+        {"long binary string", binaryPlist({"\xD1\x01\x02", "\x51""a", utf16Object(longText)}),
+         {{"a", QString("0123456789abcdef")}}},
+        {"binary key", binaryPlist({"\xD1\x01\x02", utf16Object("k" + nul + "z"), "\x51v"}),
+         {{"k", QString("v")}}},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const QVariant value = cocoa::PropertyList::read(c.data, &error);
+        EXPECT_TRUE(error.isEmpty()) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(value.toMap(), c.expected) << c.name;
+    }
+}
+
 TEST(PropertyList, FilesAreWrittenAtomicallyAndReadBack)
 {
     QTemporaryDir dir;
