@@ -15,6 +15,14 @@ endif()
 if(QUILLMAP_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+  # Every executable carries a sized delete in front of ASan's that applies
+  # the library names of cmake/sanitizers/asan.supp to new-delete-type-mismatch
+  # (Qt WebEngine's own reports), which ASan's suppressions do not reach.
+  set(is_executable $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
+  target_sources(project_options INTERFACE
+    $<${is_executable}:${CMAKE_CURRENT_LIST_DIR}/sanitizers/new_delete_filter.cpp>)
+  target_link_options(project_options INTERFACE
+    $<${is_executable}:-Wl,--export-dynamic-symbol=_ZdlPvm,--export-dynamic-symbol=_ZdaPvm,--export-dynamic-symbol=_ZdlPvmSt11align_val_t,--export-dynamic-symbol=_ZdaPvmSt11align_val_t>)
 endif()
 
 # quillmap_library(<target> <alias>) gives a shared library the project's
