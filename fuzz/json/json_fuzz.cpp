@@ -2,14 +2,12 @@
 // it through the inspection functions, writes it back and parses that again.
 #include "kvplatformutilities/cvqjsonutilities.h"
 
-#include <QtGlobal>
+#include "../qt_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void inspect(const QVariant& value)
 {
@@ -35,8 +33,7 @@ void inspect(const QVariant& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(silenced);
+    silenceQtMessages();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     QVariant value = CvqJsonUtilities::Parse(CString(text));
     if (!value.isValid())

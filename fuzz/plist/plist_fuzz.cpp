@@ -2,21 +2,14 @@
 // formats and read again, as a saved customisation or host data would be.
 #include "cocoa/propertylist.h"
 
-#include <QtGlobal>
+#include "../qt_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(silenced);
+    silenceQtMessages();
     using cocoa::PropertyList::Format;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QVariant value = cocoa::PropertyList::read(bytes);

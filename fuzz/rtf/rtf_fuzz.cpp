@@ -5,14 +5,12 @@
 
 #include <tarnwick/cobject.h>
 
-#include <QtGlobal>
+#include "../qt_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Owns the formats a conversion appends.
 struct Formats {
@@ -24,8 +22,7 @@ struct Formats {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(silenced);
+    silenceQtMessages();
     using R = CvqRtfConverterUtilities;
     const CString rtf(QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)));
     try {

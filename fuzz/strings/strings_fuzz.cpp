@@ -3,21 +3,14 @@
 #include "cocoa/bundle.h"
 
 #include <QHash>
-#include <QtGlobal>
+#include "../qt_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(silenced);
+    silenceQtMessages();
     QHash<QString, QString> table;
     cocoa::parseStringsTable(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &table);
     return 0;
