@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -69,10 +70,17 @@ int main(int argc, char** argv)
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        std::printf("%s", qPrintable(parser.helpText()));
+        // Asked before the application object exists, Qt cannot name the program.
+        const QString program = arguments.isEmpty() ? QStringLiteral("quillmap-host")
+                                                    : QFileInfo(arguments.constFirst()).fileName();
+        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), program)));
         return 0;
     }
 
+    // The SDK's web dialog brings Qt WebEngine in when it first shows, after
+    // the application object exists; the engine needs OpenGL contexts shared
+    // from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // A feature may create the application object itself (the ribbon does).
     for (const auto& feature : features)
         feature->prepare(parser);

@@ -18,6 +18,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # real windows and screenshots of them, fonts to draw text with
   xvfb xauth imagemagick fonts-dejavu-core
+  # memory checks of code paths that free what they still run in (ribbon teardown)
+  valgrind
   # time zones the date tests pin (TZ=Europe/Berlin, America/New_York)
   tzdata
   # regenerating the ribbon icons (resources/tools/make-icons.sh)

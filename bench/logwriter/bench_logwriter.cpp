@@ -1,10 +1,15 @@
-// Entries per second of CvqLogWriter with 1 and 8 threads, beside a baseline
-// that appends the identical lines with write(2) to one O_APPEND descriptor,
-// in the same run and the same folder.
+// Entries per second of CvqLogWriter with 1 and 8 threads, beside a bare
+// loop that appends the very same bytes (read back from messages.xml) with
+// open(O_APPEND), write, lseek and close per entry under one mutex: the least
+// a writer that opens, appends, measures and closes its file for every entry
+// can do. Repetitions alternate writer and bare loop; the ratio of each
+// repetition is writer rate / bare rate, printed as median, min and max.
 //
-//   bench_logwriter [entries-per-run]   (default 200000)
+//   bench_logwriter [entries-per-run] [repetitions]   (default 40000, 7)
 #include <kvplatformutilities/cvqlogtypes.h>
 #include <kvplatformutilities/cvqlogwriter.h>
+
+#include "logbench.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +18,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,24 +39,24 @@ CString message(int thread, int n)
 }
 
 template <typename Work>
-double entriesPerSecond(int threads, int total, Work work)
+double secondsFor(int threads, Work work)
 {
-    const int each = total / threads;
     std::vector<std::thread> pool;
     const auto start = Clock::now();
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&work, t, each] { work(t, each); });
+        pool.emplace_back([&work, t] { work(t); });
     for (auto& thread : pool)
         thread.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return each * threads / seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int total = argc > 1 ? std::max(8, std::atoi(argv[1])) : 200000;
+    // Kept below the rotation size, so every entry of a run stays in messages.xml.
+    const int total = argc > 1 ? std::max(8, std::atoi(argv[1])) : 40000;
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     QTemporaryDir dir;
     const QString settings = dir.filePath("settings.xml");
     QFile file(settings);
@@ -60,42 +67,48 @@ int main(int argc, char** argv)
     file.close();
     const QString logs = dir.filePath("logs/");
     CvqLogWriter::Init(CString(settings), CString(logs));
+    const QByteArray active = QDir(logs).filePath("messages.xml").toUtf8();
+    const QByteArray bare = QDir(logs).filePath("bare.xml").toUtf8();
 
-    std::printf("%-28s %8s %14s %14s %8s\n", "run", "threads", "writer e/s", "write(2) e/s", "ratio");
+    std::printf("%d entries per run, %d repetitions, ratio = writer entries/s / bare entries/s\n", total,
+                repetitions);
+    logbench::printHeading("writer /s");
     for (int threads : {1, 8}) {
-        // The writer, rotating at its default 20,000,000 bytes as in use.
-        QDir(logs).removeRecursively();
-        QDir().mkpath(logs);
-        const double writer = entriesPerSecond(threads, total, [](int t, int each) {
-            for (int n = 0; n < each; ++n)
-                CvqLogWriter::Log(CvqLogWriter::LogInfo, message(t, n), CvqLogTypes::LogTypeAsyncAction);
-        });
-
-        // The baseline: the same entries, made before timing, appended by write(2).
-        const int fd = ::open(QDir(logs).filePath("baseline.xml").toUtf8().constData(),
-                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return 1;
-        std::vector<std::vector<std::string>> lines(threads);
+        const int each = total / threads;
+        // The callers' texts are made before timing, as the bare loop's bytes are.
+        std::vector<std::vector<CString>> texts(threads);
         for (int t = 0; t < threads; ++t) {
-            for (int n = 0; n < total / threads; ++n) {
-                const CString entry = CvqLogWriter::EntryHeader(CvqLogTypes::LogTypeAsyncAction, CvqLogWriter::LogInfo,
-                                                                CString(), CvqGuid::c_nullGuid)
-                    + CString("<l:Body>") + CvqLogWriter::PrepareXml(message(t, n)) + CString("</l:Body>")
-                    + CvqLogWriter::EntryFooter();
-                lines[t].push_back(entry.ToUtf8());
-            }
+            for (int n = 0; n < each; ++n)
+                texts[t].push_back(message(t, n));
         }
-        const double baseline = entriesPerSecond(threads, total, [&lines, fd](int t, int each) {
-            for (int n = 0; n < each; ++n) {
-                const std::string& line = lines[t][n];
-                if (::write(fd, line.data(), line.size()) != ssize_t(line.size()))
-                    std::abort();
-            }
-        });
-        ::close(fd);
-        std::printf("%-28s %8d %14.0f %14.0f %8.3f\n", "entries, writer vs write(2)", threads, writer, baseline,
-                    writer / baseline);
+        std::vector<double> ratios, writerRates, bareRates;
+        for (int rep = -1; rep < repetitions; ++rep) {   // rep -1 warms up
+            ::unlink(active.constData());
+            const double writerSeconds = secondsFor(threads, [&texts](int t) {
+                for (const CString& text : texts[t])
+                    CvqLogWriter::Log(CvqLogWriter::LogInfo, text, CvqLogTypes::LogTypeAsyncAction);
+            });
+
+            const auto shares = logbench::shareLines(logbench::readAll(active.constData()), threads);
+            ::unlink(bare.constData());
+            std::mutex mutex;
+            const double bareSeconds = secondsFor(threads, [&](int t) {
+                for (const std::string& line : shares[t]) {
+                    std::lock_guard lock(mutex);
+                    const int fd = ::open(bare.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+                    if (fd < 0 || ::write(fd, line.data(), line.size()) != ssize_t(line.size()))
+                        std::abort();
+                    ::lseek(fd, 0, SEEK_END);
+                    ::close(fd);
+                }
+            });
+            if (rep < 0)
+                continue;
+            writerRates.push_back(each * threads / writerSeconds);
+            bareRates.push_back(each * threads / bareSeconds);
+            ratios.push_back(bareSeconds / writerSeconds);
+        }
+        logbench::printRow("serial", threads, writerRates, bareRates, ratios);
     }
     CvqLogWriter::Uninitialize();
     return 0;

@@ -17,14 +17,23 @@ struct HostRun {
     QImage image;
 };
 
-HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false)
+// The host's environment: its home and settings inside dir.
+QProcessEnvironment hostEnvironment(const QTemporaryDir& dir, bool underXvfb = false)
 {
-    const QString png = dir.filePath("host.png");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", underXvfb ? "xcb" : "offscreen");
     env.insert("HOME", dir.path());
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.remove("QUILLMAP_APPEARANCE");
+    return env;
+}
+
+HostRun runHost(const QTemporaryDir& dir, QStringList extraArgs = {}, bool underXvfb = false,
+                const QProcessEnvironment& extraEnv = {})
+{
+    const QString png = dir.filePath("host.png");
+    QProcessEnvironment env = hostEnvironment(dir, underXvfb);
+    env.insert(extraEnv);
     HostRun run;
     const QStringList args = QStringList{"--screenshot", png} + extraArgs;
     if (underXvfb)
@@ -43,6 +52,20 @@ std::set<QRgb> coloursIn(const QImage& image, const QRect& area, int step)
         for (int x = area.left(); x <= area.right(); x += step)
             colours.insert(image.pixel(x, y));
     return colours;
+}
+
+TEST(HostSmoke, HelpNamesTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::ProcessResult result = testsupport::runProcess(HOST_PATH, {"--help"}, hostEnvironment(dir), 30000);
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString out = QString::fromLocal8Bit(result.out);
+    EXPECT_TRUE(out.startsWith("Usage: quillmap-host [options]\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("<executable_name>")) << out.toStdString();
+    EXPECT_TRUE(out.contains("--screenshot <file>")) << out.toStdString();
 }
 
 TEST(HostSmoke, ScreenshotIsANonBlankWindow)
@@ -80,6 +103,22 @@ void expectRibbonAtTheTop(const QImage& image)
     }
     ASSERT_GE(tabRow, 0) << "no tab row at the top";
     EXPECT_GT(coloursIn(image, QRect(0, tabRow + 25, image.width(), 70), 2).size(), 40u) << "no buttons on the page";
+}
+
+// The SDK's web dialog brings Qt WebEngine in when it first shows: a start
+// that shows no page never loads any of it.
+TEST(HostSmoke, StartLoadsNoWebEngine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment trace;
+    trace.insert("LD_DEBUG", "files");   // every object the dynamic linker opens, on stderr
+    const HostRun run = runHost(dir, {}, false, trace);
+    ASSERT_FALSE(run.result.timedOut);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+    EXPECT_TRUE(run.result.err.contains("/libMerxaStore.so")) << "the SDK is part of the host";
+    EXPECT_TRUE(run.result.err.contains("/libQuillmapWebView.so"));
+    EXPECT_FALSE(run.result.err.contains("WebEngine"));
 }
 
 TEST(HostSmoke, RibbonOfTheRealBundleSitsAtTheTopOfTheWindow)

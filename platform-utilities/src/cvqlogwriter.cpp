@@ -1,5 +1,6 @@
 #include "kvplatformutilities/cvqlogwriter.h"
 
+#include "cvqlogentry.h"
 #include "cvqlogfile.h"
 #include "kvplatformutilities/cvqlogsettings.h"
 #include "kvplatformutilities/cvqpathutilities.h"
@@ -7,19 +8,15 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include <pthread.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
-constexpr std::int64_t kSecondsFrom1970To2001 = 978307200;
-
-std::int32_t absoluteSecondsNow()
-{
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(std::time(nullptr)) - kSecondsFrom1970To2001);
-}
+// An entry buffer grown past this is given back after the entry.
+constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
 
 const CString& generalCategory()
 {
@@ -27,38 +24,28 @@ const CString& generalCategory()
     return general;
 }
 
-// Category and description are plain text: nothing in them may open or
-// close an element or break the one-line form of an entry.
-QString escapeXmlText(const QString& text)
+// The native path of the active file, kept per thread while the folder, the
+// file name (and for a "~/" folder the home folder) stay the same.
+const std::string& activePath()
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'\n': out += u"&#10;"; break;
-        case u'\r': out += u"&#13;"; break;
-        default: out += c; break;
-        }
+    struct Cached {
+        CString folder;
+        CString name;
+        std::string home;
+        std::string native;
+    };
+    thread_local Cached cached;
+    const CString& folder = CvqLogWriter::m_path;
+    const CString& name = CvqLogWriter::m_activeFileName;
+    const char* home = folder.GetAt(0) == u'~' ? std::getenv("HOME") : nullptr;
+    if (cached.native.empty() || cached.folder != folder || cached.name != name
+        || (home && cached.home != home)) {
+        cached.folder = folder;
+        cached.name = name;
+        cached.home = home ? home : "";
+        cached.native = (CvqLogFile::ExpandHome(folder) + name).ToUtf8();
     }
-    return out;
-}
-
-QString idText(const CFUUIDBytes& id)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&id);
-    static const char digits[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(36);
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            out += u'-';
-        out += QLatin1Char(digits[bytes[i] >> 4]);
-        out += QLatin1Char(digits[bytes[i] & 0xF]);
-    }
-    return out;
+    return cached.native;
 }
 
 } // namespace
@@ -70,7 +57,7 @@ CString CvqLogWriter::m_path(u"~/Tarnwick.Log/");
 CString CvqLogWriter::m_activeFileName(u"messages.xml");
 CvqLogSettings* CvqLogWriter::m_pLogSettings = nullptr;
 bool CvqLogWriter::m_isInitialized = false;
-std::int32_t CvqLogWriter::m_seconds = absoluteSecondsNow();
+std::int32_t CvqLogWriter::m_seconds = CvqLogEntry::AbsoluteSecondsNow();
 
 CvqLogWriter::~CvqLogWriter() = default;
 
@@ -151,24 +138,42 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
     if (!settings->IncludesAllCategories() && !settings->IsCategoryIncluded(category))
         return;
 
-    // The entry is made before the lock is taken: formatting needs no lock.
-    const CString entry = EntryHeader(category, level, description, id) + CString(u"<l:Body>") + PrepareXml(text)
-        + CString(u"</l:Body>") + EntryFooter();
-    const CString folder = CvqLogFile::ExpandHome(m_path);
-    const CString path = folder + m_activeFileName;
+    // The entry is made, in the bytes the file stores, before the lock is
+    // taken: only the file operations run under it. The buffers stay with
+    // the thread, so an entry allocates nothing once the thread has logged
+    // one as long.
+    thread_local std::string entry;
+    thread_local std::string echo;
+    entry.clear();
+    CvqLogEntry::AppendEntry(entry, category, level, description, id, text, m_seconds);
+    // Echoed once per entry, also when the write is retried below.
+    const bool echoed = firstAttempt && settings->IsStdOut();
+    if (echoed) {
+        echo.clear();
+        CvqLogEntry::AppendUtf8(echo, text.ToQString());
+    }
+    const std::string& path = activePath();
+    // Run after the lock is released: not the memory of one huge entry for
+    // the thread's life.
+    struct ReleaseLarge {
+        ~ReleaseLarge()
+        {
+            for (std::string* buffer : {&entry, &echo}) {
+                if (buffer->capacity() > kKeptEntryCapacity)
+                    std::string().swap(*buffer);
+            }
+        }
+    } releaseLarge;
 
     std::unique_lock lock(m_mutex);
-    // Echoed once per entry, also when the write is retried below.
-    if (firstAttempt && settings->IsStdOut()) {
-        const std::string utf8 = text.ToUtf8();
-        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    }
+    if (echoed)
+        std::fwrite(echo.data(), 1, echo.size(), stderr);
     std::uint64_t length = 0;
     switch (CvqLogFile::Append(path, entry, length)) {
     case CvqLogFile::Result::BadPath: {
         if (!firstAttempt)
             return;   // the retry failed too: the entry is dropped
-        const bool made = CvqPathUtilities::AssurePathExists(folder);
+        const bool made = CvqPathUtilities::AssurePathExists(CvqLogFile::ExpandHome(m_path));
         lock.unlock();
         if (!made)
             throw CvqLogException();
@@ -187,39 +192,16 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
 CString CvqLogWriter::EntryHeader(const CString& category, EvqLogLevel level, const CString& description,
                                   CFUUIDBytes id)
 {
-    const std::int32_t elapsed = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(absoluteSecondsNow()) - static_cast<std::uint32_t>(m_seconds));
-    QString out;
-    out.reserve(256 + category.GetLength() + description.GetLength());
-    out += u"<l:LogEntry><l:Timestamp>";
-    out += CurrentTimeString(kCFDateFormatterShortStyle).ToQString();
-    out += u':';
-    out += QString::number(elapsed);
-    out += u"</l:Timestamp><l:Tid>";
-    out += QString::number(static_cast<qulonglong>(pthread_self()), 16);
-    out += u"</l:Tid><l:Category>";
-    out += escapeXmlText(category.ToQString());
-    out += u"</l:Category><l:Severity>";
-    out += Severity(level).ToQString();
-    out += u"</l:Severity><l:Id>";
-    out += idText(id);
-    out += u"</l:Id><l:Description>";
-    out += escapeXmlText(description.ToQString());
-    out += u"</l:Description>";
-    return CString(out);
+    std::string header;
+    CvqLogEntry::AppendHeader(header, category, level, description, id, m_seconds);
+    return CString::FromUtf8(header.data(), static_cast<std::ptrdiff_t>(header.size()));
 }
 
 CString CvqLogWriter::PrepareXml(const CString& text)
 {
-    CString body = text;
-    EscapeXmlCharacters(body);
-    // Only a declaration at the very start goes; a "?>" later in the text is data.
-    if (body.Left(5) == CString(u"<?xml")) {
-        const int end = body.Find(CString(u"?>"));
-        if (end >= 0)
-            body = body.Mid(end + 2);
-    }
-    return body;
+    std::string body;
+    CvqLogEntry::AppendBody(body, text.ToQString());
+    return CString::FromUtf8(body.data(), static_cast<std::ptrdiff_t>(body.size()));
 }
 
 CString CvqLogWriter::EntryFooter()
@@ -229,7 +211,18 @@ CString CvqLogWriter::EntryFooter()
 
 void CvqLogWriter::EscapeXmlCharacters(CString& text)
 {
-    text.Replace(CString(u"&"), CString(u"&amp;"));
+    const QString& in = text.ToQString();
+    if (!in.contains(u'&'))
+        return;
+    QString out;
+    out.reserve(in.size() + 16);
+    for (QChar c : in) {
+        if (c == u'&')
+            out += u"&amp;";
+        else
+            out += c;
+    }
+    text = CString(out);
 }
 
 CString CvqLogWriter::CurrentTimeString(CFDateFormatterStyle style)

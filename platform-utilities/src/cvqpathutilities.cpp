@@ -267,8 +267,11 @@ CString CvqPathUtilities::RelativeToAbsoluteFilename(const CString& path, const 
 
 CString CvqPathUtilities::AbsoluteToRelativeFilename(const CString& path, const CString& baseFolder)
 {
+    // Every path begins with an empty base: it loses one leading "/" only.
+    if (baseFolder.IsEmpty())
+        return path.Left(1) == CString(u"/") ? path.Mid(1) : path;
     CString rest;
-    if (baseFolder.IsEmpty() || !isAtOrBelow(path, baseFolder, &rest))
+    if (!isAtOrBelow(path, baseFolder, &rest))
         return path;
     return rest;
 }

@@ -434,11 +434,14 @@ private:
         GroupState& s = state();
         if (m_starPending) {
             m_starPending = false;
-            if (w == QLatin1String("fldinst"))
-                s.dest = Dest::FieldInstruction;
-            else
+            // Word processors mark field parts with \* too ({\*\fldrslt ...}); they
+            // are read as the unmarked ones, but never inside a skipped or table
+            // destination, where they would bring text back.
+            const bool fieldPart = w == QLatin1String("fldinst") || w == QLatin1String("fldrslt");
+            if (!fieldPart || (s.dest != Dest::Text && s.dest != Dest::FieldInstruction)) {
                 s.dest = Dest::Skip;
-            return;
+                return;
+            }
         }
         if (s.dest == Dest::Skip)
             return;
@@ -447,8 +450,10 @@ private:
 
         // Unicode characters, in text and in font names alike
         if (w == QLatin1String("uc")) {
-            if (param >= 0)
-                s.uc = static_cast<int>(std::min<long>(param, kMaxUc));
+            // A bare \uc means one fallback character, the default.
+            const long count = hasParam ? param : 1;
+            if (count >= 0)
+                s.uc = static_cast<int>(std::min<long>(count, kMaxUc));
             return;
         }
         if (w == QLatin1String("u") && hasParam) {

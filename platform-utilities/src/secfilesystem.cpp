@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +117,37 @@ bool copyFileBytes(const std::string& from, const std::string& to, mode_t mode)
     return ok;
 }
 
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    int error = 0;
+    return kvplatformutilities::renameNoReplace(from, to, error);
+}
+
+// The entry names of a folder, without "." and ".."; false when it cannot be read whole.
+bool entryNames(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    const bool ok = errno == 0;
+    ::closedir(dir);
+    return ok;
+}
+
+// The copy keeps the source's access and modification times, as a move must.
+void keepTimes(const std::string& path, const struct stat& source)
+{
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 // Copies source (file, link or folder tree) to the new path to, which must
 // not exist. Links are copied as links and never entered.
 bool copyTree(const std::string& from, const std::string& to)
@@ -129,23 +161,31 @@ bool copyTree(const std::string& from, const std::string& to)
         if (n < 0)
             return false;
         target[std::size_t(n)] = 0;
-        return ::symlink(target.data(), to.c_str()) == 0;
+        if (::symlink(target.data(), to.c_str()) != 0)
+            return false;
+        keepTimes(to, st);
+        return true;
     }
-    if (S_ISREG(st.st_mode))
-        return copyFileBytes(from, to, st.st_mode);
+    if (S_ISREG(st.st_mode)) {
+        if (!copyFileBytes(from, to, st.st_mode))
+            return false;
+        keepTimes(to, st);
+        return true;
+    }
     if (!S_ISDIR(st.st_mode) || ::mkdir(to.c_str(), 0700) != 0)
         return false;
-    bool ok = true;
-    QDir dir(QString::fromStdString(from));
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const std::string n = name.toStdString();
-        if (!copyTree(from + "/" + n, to + "/" + n)) {
+    std::vector<std::string> names;
+    // A folder that cannot be listed fails the copy rather than come out empty.
+    bool ok = entryNames(from, names);
+    for (const std::string& name : names) {
+        if (!copyTree(from + "/" + name, to + "/" + name)) {
             ok = false;
             break;
         }
     }
     ::chmod(to.c_str(), st.st_mode & 07777);
+    if (ok)
+        keepTimes(to, st);   // after the entries, whose creation touched the folder
     return ok;
 }
 
@@ -165,10 +205,52 @@ void removeTree(const std::string& path)
     }
 }
 
-bool renameNoReplace(const std::string& from, const std::string& to)
+// Copies source whole under a temporary name beside target (so that a
+// rename can put it in place); the temporary name, or empty when the copy
+// failed, which leaves nothing behind.
+CString copyBeside(const CString& source, const CString& target)
 {
-    int error = 0;
-    return kvplatformutilities::renameNoReplace(from, to, error);
+    const CString temporary = temporaryBeside(target);
+    if (temporary.IsEmpty())
+        return {};
+    if (!copyTree(native(source), native(temporary))) {
+        removeTree(native(temporary));
+        return {};
+    }
+    return temporary;
+}
+
+// Moves from to the new path to on another file system: a copy beside to,
+// renamed into place, then the source removed. The source is touched only
+// once the whole copy stands; a failed copy leaves nothing at to.
+bool moveAcrossFileSystems(const CString& from, const CString& to)
+{
+    struct stat st{};
+    if (lstatOf(to, st))
+        return false;   // nothing is replaced
+    SECFileSystem fileSystem;
+    // A copy into the source itself (a mount inside it) would never end.
+    const QString fromText = fileSystem.GetFullPathName(from).ToQString();
+    if (fileSystem.GetFullPathName(to).ToQString().startsWith(fromText + u'/'))
+        return false;
+    // The source must be removable afterwards, as for a rename; otherwise the
+    // move would end with two copies.
+    CString parent = fileSystem.GetPath(from, true);
+    if (parent.IsEmpty())
+        parent = CString(u".");
+    if (::faccessat(AT_FDCWD, native(parent).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const CString temporary = copyBeside(from, to);
+    if (temporary.IsEmpty())
+        return false;
+    if (!renameNoReplace(native(temporary), native(to))) {
+        removeTree(native(temporary));
+        return false;
+    }
+    removeTree(native(from));
+    // What could not be removed stays beside the complete copy: reported,
+    // never undone.
+    return !lstatOf(from, st);
 }
 
 // One field of the status; out is written only on success.
@@ -275,7 +357,10 @@ bool SECFileSystem::RenameDirectory(const CString& oldPath, const CString& newPa
 {
     if (!FileExists(oldPath) || newPath.IsEmpty())
         return false;
-    return renameNoReplace(native(oldPath), native(newPath));
+    int error = 0;
+    if (kvplatformutilities::renameNoReplace(native(oldPath), native(newPath), error))
+        return true;
+    return error == EXDEV && moveAcrossFileSystems(oldPath, newPath);
 }
 
 bool SECFileSystem::IsDirectoryEmpty(const CString& path)
@@ -377,16 +462,18 @@ bool SECFileSystem::copyItem(const CString& source, const CString& target)
     struct stat st{};
     if (!lstatOf(source, st) || target.IsEmpty())
         return false;
-    const CString temporary = temporaryBeside(target);
+    const CString temporary = copyBeside(source, target);
     if (temporary.IsEmpty())
         return false;
-    if (!copyTree(native(source), native(temporary))) {
+    struct stat targetStat{};
+    const bool targetExists = lstatOf(target, targetStat);
+    const bool targetIsFolder = targetExists && S_ISDIR(targetStat.st_mode);
+    // A folder replaces a file (or link) once its copy stands; a file replaces
+    // a file at once; nothing replaces a folder.
+    if (S_ISDIR(st.st_mode) && targetExists && !targetIsFolder && ::unlink(native(target).c_str()) != 0) {
         removeTree(native(temporary));
         return false;
     }
-    struct stat targetStat{};
-    const bool targetIsFolder = lstatOf(target, targetStat) && S_ISDIR(targetStat.st_mode);
-    // A file (or link) replaces a file at once; nothing replaces a folder.
     const bool moved = S_ISDIR(st.st_mode) || targetIsFolder
         ? renameNoReplace(native(temporary), native(target))
         : ::rename(native(temporary).c_str(), native(target).c_str()) == 0;

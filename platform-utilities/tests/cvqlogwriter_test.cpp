@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <map>
@@ -113,6 +114,113 @@ TEST_F(LogWriterTest, EntryHasTheExactLayout)
     EXPECT_EQ(second.captured(4), "Info");
     EXPECT_EQ(second.captured(5), "01020304-0506-0708-090A-0B0C0D0E0F10");
     EXPECT_EQ(second.captured(6), "desc");
+}
+
+// The stored bytes of whole entries, with the time and thread fields (which
+// vary from run to run) checked and then replaced by T and X.
+TEST_F(LogWriterTest, StoresTheGoldenBytes)
+{
+    init(kAllCategories);
+    const CFUUIDBytes id{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xAE, 0xBF, 0xF0};
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00, 0};
+    CvqLogWriter::Log(CvqLogWriter::LogError, CString("hello"));
+    CvqLogWriter::Log(CvqLogWriter::LogNotice, CString(u"Größe 日本 😀 & <b/>"), CString(u"Kä&<t>"),
+                      CString("a\r\nb"), id);
+    CvqLogWriter::Log(CvqLogWriter::LogWarning, CString(lone), CString("C"));
+    CvqLogWriter::Log(CvqLogWriter::LogDebug, CString("<?xml version=\"1.0\"?><a>&amp;</a>"), CString("C"),
+                      CString("d"));
+    CvqLogWriter::Log(static_cast<CvqLogWriter::EvqLogLevel>(-2), CString(""), CString("C"));
+
+    const QByteArray tid = QByteArray::number(static_cast<qulonglong>(pthread_self()), 16);
+    const QRegularExpression varying(QStringLiteral("<l:Timestamp>(.+):(-?\\d+)</l:Timestamp><l:Tid>([0-9a-f]+)</l:Tid>"));
+    QByteArray normalised;
+    for (const QByteArray& line : lines()) {
+        const QString text = QString::fromUtf8(line);
+        const auto m = varying.match(text);
+        ASSERT_TRUE(m.hasMatch()) << line.constData();
+        EXPECT_EQ(m.captured(3).toLatin1(), tid);
+        EXPECT_GE(m.captured(2).toInt(), 0);
+        normalised += line.left(m.capturedStart()) + "<l:Timestamp>T</l:Timestamp><l:Tid>X</l:Tid>"
+            + line.mid(line.indexOf("</l:Tid>") + 8) + '\n';
+    }
+    const QByteArray head = "<l:LogEntry><l:Timestamp>T</l:Timestamp><l:Tid>X</l:Tid>";
+    const QByteArray expected =
+        head + "<l:Category>General</l:Category><l:Severity>Error</l:Severity>"
+               "<l:Id>00000000-0000-0000-0000-000000000000</l:Id><l:Description></l:Description>"
+               "<l:Body>hello</l:Body></l:LogEntry>\n"
+        + head + "<l:Category>K\xC3\xA4&amp;&lt;t&gt;</l:Category><l:Severity>Notice</l:Severity>"
+                 "<l:Id>01020304-0506-0708-090A-0B0C0DAEBFF0</l:Id><l:Description>a&#13;&#10;b</l:Description>"
+                 "<l:Body>Gr\xC3\xB6\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 &amp; <b/></l:Body></l:LogEntry>\n"
+        + head + "<l:Category>C</l:Category><l:Severity>Warning</l:Severity>"
+                 "<l:Id>00000000-0000-0000-0000-000000000000</l:Id><l:Description></l:Description>"
+                 "<l:Body>a?b?\xF0\x9F\x98\x80</l:Body></l:LogEntry>\n"
+        + head + "<l:Category>C</l:Category><l:Severity>Debug</l:Severity>"
+                 "<l:Id>00000000-0000-0000-0000-000000000000</l:Id><l:Description>d</l:Description>"
+                 "<l:Body><a>&amp;amp;</a></l:Body></l:LogEntry>\n"
+        + head + "<l:Category>C</l:Category><l:Severity></l:Severity>"
+                 "<l:Id>00000000-0000-0000-0000-000000000000</l:Id><l:Description></l:Description>"
+                 "<l:Body></l:Body></l:LogEntry>\n";
+    EXPECT_EQ(normalised, expected);
+    // Long texts: a surrogate pair, "&" and line breaks wherever they fall,
+    // stored as the platform's UTF-8 conversion stores them.
+    QString longBody;
+    for (int i = 0; i < 3000; ++i)
+        longBody += (i % 7 == 0) ? QStringLiteral("\U0001F600") : (i % 11 == 0 ? QStringLiteral("&\n") : QStringLiteral("\u00E9x"));
+    const QString longCategory = QString(4095, u'c') + QStringLiteral("\U0001F600<\r");
+    QFile::remove(logFile());
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(longBody), CString(longCategory));
+    const QByteArray stored = testsupport::readFile(logFile());
+    QByteArray escapedBody = longBody.toUtf8();
+    escapedBody.replace("&", "&amp;");
+    QByteArray escapedCategory = longCategory.toUtf8();
+    escapedCategory.replace("<", "&lt;").replace("\r", "&#13;");
+    EXPECT_TRUE(stored.contains("<l:Category>" + escapedCategory + "</l:Category>"));
+    EXPECT_TRUE(stored.endsWith("<l:Body>" + escapedBody + "</l:Body></l:LogEntry>\n"));
+
+    // The pieces the host may call give the same texts.
+    EXPECT_EQ(CvqLogWriter::PrepareXml(CString(u"<?xml?>Gr\u00F6\u00DFe & x")), CString(u"Gr\u00F6\u00DFe &amp; x"));
+}
+
+// A file cut short (a crash or a full disk in the middle of an entry) does
+// not swallow the next entry into its last line.
+TEST_F(LogWriterTest, AnEntryAfterACutOffLineStartsALineOfItsOwn)
+{
+    struct Row {
+        const char* name;
+        QByteArray before;           // written before the writer's first entry; null: none
+        int cutAfterFirst;           // bytes cut off after a first entry of this process
+        QByteArray firstLineStart;   // how the file's first line begins afterwards
+        int lines;
+    };
+    const Row rows[] = {
+        {"no file", QByteArray(), 0, "<l:LogEntry>", 1},
+        {"empty file", QByteArray(""), 0, "<l:LogEntry>", 1},
+        {"complete line", QByteArray("<l:LogEntry>old</l:LogEntry>\n"), 0, "<l:LogEntry>old</l:LogEntry>", 2},
+        {"cut line", QByteArray("<l:LogEntry>old</l:Body></l:Lo"), 0, "<l:LogEntry>old</l:Body></l:Lo", 2},
+        {"cut after an entry of ours", QByteArray(), 10, "<l:LogEntry>", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        init(kAllCategories);
+        QDir().mkpath(m_folder);
+        QFile::remove(logFile());
+        if (!row.before.isNull()) {
+            ASSERT_TRUE(testsupport::writeFile(logFile(), row.before));
+        }
+        if (row.cutAfterFirst) {
+            CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("first"));
+            ASSERT_TRUE(QFile::resize(logFile(), QFileInfo(logFile()).size() - row.cutAfterFirst));
+        }
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("new"));
+        const QByteArray contents = testsupport::readFile(logFile());
+        const auto all = lines();
+        ASSERT_EQ(all.size(), row.lines) << contents.constData();
+        EXPECT_TRUE(all.first().startsWith(row.firstLineStart)) << all.first().constData();
+        EXPECT_TRUE(kEntry.match(QString::fromUtf8(all.last())).hasMatch()) << all.last().constData();
+        EXPECT_TRUE(all.last().contains("<l:Body>new</l:Body>"));
+        EXPECT_FALSE(contents.contains("\n\n")) << "no empty line";
+        CvqLogWriter::Uninitialize();
+    }
 }
 
 TEST_F(LogWriterTest, TextsAreStoredAsDataAndEscaped)

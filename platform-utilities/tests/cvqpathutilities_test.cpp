@@ -99,7 +99,8 @@ TEST(CvqPathUtilities, RelativePathsMatchWholeComponents)
 
     struct Abs { const char* path; const char* base; const char* result; };
     for (const Abs& r : {Abs{"/a/b/c", "/a/b", "c"}, Abs{"/a/b/c", "/a/b/", "c"}, Abs{"/a/bc/x", "/a/b", "/a/bc/x"},
-                         Abs{"/a/b", "/a/b", ""}, Abs{"rel", "", "rel"}})
+                         Abs{"/a/b", "/a/b", ""}, Abs{"rel", "", "rel"}, Abs{"/a/b", "", "a/b"},
+                         Abs{"//a", "", "/a"}, Abs{"/", "", ""}, Abs{"", "", ""}})
         EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(CString(r.path), CString(r.base)), CString(r.result)) << r.path;
 
     EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(CString("x/../y"), CString("/base")), CString("/base/y"));

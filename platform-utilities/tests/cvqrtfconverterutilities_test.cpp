@@ -75,6 +75,47 @@ TEST(CvqRtfConverterUtilities, LinkMarkersStandInFrontOfEachLink)
     EXPECT_EQ(formats.at(20), makeFormat(0xFF000000, 12, false, false, false, false, "Helvetica"));
 }
 
+TEST(CvqRtfConverterUtilities, FieldPartsMarkedAsOptionalDestinations)
+{
+    struct Case { const char* rtf; const char* text; };
+    const Case cases[] = {
+        // The result marked with \*, as several word processors write links.
+        {"{\\rtf1 Go {\\field{\\*\\fldinst HYPERLINK \"https://a.example/\"}{\\*\\fldrslt Site}} now}",
+         "Go HYPERLINK \"https://a.example/\"Site now"},
+        {"{\\rtf1 {\\field{\\*\\fldinst{HYPERLINK \"u\"}}{\\*\\fldrslt{\\ul Si}{\\b te}}}}",
+         "HYPERLINK \"u\"Site"},
+        // A result that is not a link keeps its text and gets no marker.
+        {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\*\\fldrslt 7}}}", "7"},
+        // Inside a skipped destination the field parts bring no text back.
+        {"{\\rtf1 A{\\*\\generator g{\\*\\fldrslt hidden}}{\\info{\\*\\fldrslt x}{\\*\\fldinst y}}B}", "AB"},
+        {"{\\rtf1 A{\\*\\unknown{\\field{\\*\\fldinst HYPERLINK \"v\"}{\\*\\fldrslt hidden}}}B}", "AB"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial{\\*\\fldrslt x};}}\\f0 C}", "C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(R::ConvertFromRtfToPlainText(CString(c.rtf)), CString(c.text)) << c.rtf;
+
+    // The font table entry above is not lengthened by the skipped group.
+    Formats formats;
+    R::ConvertFromRtfToCharFormats("{\\rtf1{\\fonttbl{\\f0 Arial{\\*\\fldrslt x};}}\\f0 C}", &formats.array);
+    ASSERT_EQ(formats.count(), 1u);
+    EXPECT_EQ(formats.at(0).GetFamily(), CString("Arial"));
+}
+
+TEST(CvqRtfConverterUtilities, UnicodeFallbackCount)
+{
+    struct Case { const char* rtf; QString text; };
+    const Case cases[] = {
+        {"{\\rtf1 \\u960?x}", QStringLiteral(u"πx")},         // one by default
+        {"{\\rtf1 \\uc0\\u960 x}", QStringLiteral(u"πx")},     // none
+        {"{\\rtf1 \\uc2\\u960??x}", QStringLiteral(u"πx")},
+        {"{\\rtf1 \\uc2\\uc\\u960?x}", QStringLiteral(u"πx")}, // a bare \uc is one, not zero
+        {"{\\rtf1 \\uc \\u960?x}", QStringLiteral(u"πx")},
+        {"{\\rtf1 {\\uc2 \\u960??}\\u960?x}", QStringLiteral(u"ππx")}, // the count ends with its group
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(R::ConvertFromRtfToPlainText(CString(c.rtf)).ToQString(), c.text) << c.rtf;
+}
+
 TEST(CvqRtfConverterUtilities, UnicodeAndCodePageEscapes)
 {
     Formats formats;

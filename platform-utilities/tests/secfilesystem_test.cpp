@@ -4,15 +4,20 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,6 +42,86 @@ protected:
 
     QTemporaryDir m_dir;
     SECFileSystem m_fs;
+};
+
+// The tree below folder, one sorted line per item: "name -> text" for
+// links, "name/" for folders, "name = content" for files and "name (special)"
+// for anything else.
+std::string describeTree(const QString& folder)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink()) {
+            char target[4096];
+            const ssize_t n = ::readlink(path.toUtf8().constData(), target, sizeof target);
+            lines << relative + " -> " + QString::fromUtf8(target, n > 0 ? n : 0);
+        } else if (info.isDir()) {
+            lines << relative + "/";
+        } else if (info.isFile()) {
+            lines << relative + " = " + QString::fromUtf8(testsupport::readFile(path));
+        } else {
+            lines << relative + " (special)";   // never opened: a fifo would block
+        }
+    }
+    lines.sort();
+    return lines.join(u'\n').toStdString();
+}
+
+// For its lifetime the calling thread obeys file permissions even when it
+// runs as root: the effective DAC override capabilities are dropped.
+class PermissionsObeyed {
+public:
+    PermissionsObeyed()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsObeyed()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    PermissionsObeyed(const PermissionsObeyed&) = delete;
+    PermissionsObeyed& operator=(const PermissionsObeyed&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// A second folder on another file system than the fixture's (tmpfs in
+// /dev/shm), for moves that cannot be a rename.
+class CrossFileSystemTest : public FileSystemTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        if (!m_other.isValid())
+            GTEST_SKIP() << "no second file system: /dev/shm is not available for a temporary folder";
+        struct stat here{};
+        struct stat there{};
+        ASSERT_EQ(::stat(m_dir.path().toUtf8().constData(), &here), 0);
+        ASSERT_EQ(::stat(m_other.path().toUtf8().constData(), &there), 0);
+        if (here.st_dev == there.st_dev)
+            GTEST_SKIP() << "no second file system: " << m_dir.path().toStdString() << " and "
+                         << m_other.path().toStdString() << " are on the same one";
+    }
+    CString there(const QString& relative) const { return CString(m_other.filePath(relative)); }
+    QStringList otherEntries() const
+    {
+        return QDir(m_other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_other{QStringLiteral("/dev/shm/secfilesystem_test-XXXXXX")};
 };
 
 } // namespace
@@ -298,4 +383,143 @@ TEST_F(FileSystemTest, CopyFilesCopiesEveryItem)
     EXPECT_TRUE(m_fs.CopyFiles(at("src"), at("dst"), 0, false));
     EXPECT_EQ(read("dst/top"), "T");
     EXPECT_EQ(read("dst/a/b/deep"), "D");
+}
+
+TEST_F(FileSystemTest, CopyFileOfAFolderOntoAFile)
+{
+    folder("tree/sub");
+    file("tree/sub/f", "F");
+    file("tree/.hidden", "H");
+    const std::string tree = describeTree(m_dir.filePath("tree"));
+
+    // A file at the target is replaced by the folder; a link there too, not what it points to.
+    file("plain", "old");
+    EXPECT_TRUE(m_fs.CopyFile(at("tree"), at("plain"), 0, nullptr));
+    EXPECT_EQ(describeTree(m_dir.filePath("plain")), tree);
+    file("pointee", "P");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("pointee"), m_dir.filePath("link")));
+    EXPECT_TRUE(m_fs.CopyFile(at("tree"), at("link"), 0, nullptr));
+    EXPECT_EQ(describeTree(m_dir.filePath("link")), tree);
+    EXPECT_EQ(read("pointee"), "P");
+
+    // 0x01 keeps the file; a read-only file is kept without 0x02/0x04 and replaced with them.
+    file("kept", "old");
+    EXPECT_TRUE(m_fs.CopyFile(at("tree"), at("kept"), 0x01, nullptr));
+    EXPECT_EQ(read("kept"), "old");
+    file("readonly", "old");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("readonly")));
+    EXPECT_TRUE(m_fs.CopyFile(at("tree"), at("readonly"), 0, nullptr));
+    EXPECT_EQ(read("readonly"), "old");
+    EXPECT_TRUE(m_fs.CopyFile(at("tree"), at("readonly"), 0x02, nullptr));
+    EXPECT_EQ(describeTree(m_dir.filePath("readonly")), tree);
+
+    // A folder that cannot be copied whole leaves the file as it was.
+    ASSERT_EQ(::mkfifo(m_dir.filePath("tree/zfifo").toUtf8().constData(), 0600), 0);
+    file("victim", "old");
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(m_fs.CopyFile(at("tree"), at("victim"), 0, nullptr));
+    EXPECT_EQ(read("victim"), "old");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(CrossFileSystemTest, RenameDirectoryMovesAcrossFileSystems)
+{
+    folder("src/sub/deeper");
+    folder("src/empty");
+    file("src/top", "T");
+    file("src/.hidden", "H");
+    file("src/sub/deeper/f", "F");
+    file("src/readonly", "R");
+    ASSERT_TRUE(QFile::link("sub/deeper/f", m_dir.filePath("src/link")));
+    ASSERT_EQ(::chmod(m_dir.filePath("src/readonly").toUtf8().constData(), 0444), 0);
+    // An old modification time, which the move keeps.
+    const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m_dir.filePath("src/top").toUtf8().constData(), old, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, m_dir.filePath("src/sub").toUtf8().constData(), old, 0), 0);
+    const std::string tree = describeTree(m_dir.filePath("src"));
+
+    EXPECT_TRUE(m_fs.RenameDirectory(at("src"), there("moved")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("src")));
+    EXPECT_EQ(describeTree(m_other.filePath("moved")), tree);
+    EXPECT_TRUE(QFileInfo(m_other.filePath("moved/link")).isSymLink());
+    EXPECT_EQ(QFileInfo(m_other.filePath("moved/readonly")).permissions() & QFile::WriteOwner, 0);
+    EXPECT_EQ(QFileInfo(m_other.filePath("moved/top")).lastModified().toSecsSinceEpoch(), 1'000'000'000);
+    EXPECT_EQ(QFileInfo(m_other.filePath("moved/sub")).lastModified().toSecsSinceEpoch(), 1'000'000'000);
+    EXPECT_EQ(otherEntries(), QStringList{"moved"});   // no temporary left
+
+    // Back again, and a single file.
+    EXPECT_TRUE(m_fs.RenameDirectory(there("moved"), at("back")));
+    EXPECT_EQ(describeTree(m_dir.filePath("back")), tree);
+    EXPECT_TRUE(otherEntries().isEmpty());
+    EXPECT_TRUE(m_fs.RenameDirectory(at("back/top"), there("top")));
+    EXPECT_EQ(testsupport::readFile(m_other.filePath("top")), "T");
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("back/top")));
+
+    // Nothing is replaced, and a missing parent fails; the source stays in both cases.
+    file("again/x", "X");
+    folder("taken");
+    for (const CString& target : {there("top"), there("missing/again")}) {
+        EXPECT_FALSE(m_fs.RenameDirectory(at("again"), target));
+        EXPECT_EQ(read("again/x"), "X");
+    }
+    EXPECT_EQ(testsupport::readFile(m_other.filePath("top")), "T");
+    EXPECT_EQ(otherEntries(), QStringList{"top"});
+}
+
+TEST_F(CrossFileSystemTest, FailedMoveAcrossFileSystemsKeepsTheSource)
+{
+    const auto chmodTo = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(::chmod(path.toUtf8().constData(), mode), 0);
+    };
+    const auto cannotOpen = [](const QString& path) {
+        const int fd = ::open(path.toUtf8().constData(), O_RDONLY);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(const QString& src)> spoil;
+        std::function<bool(const QString& src)> holds;   // the cause is in force (permissions obeyed); null: always
+    };
+    const Row rows[] = {
+        {"unreadable file", [&](const QString& src) { chmodTo(src + "/b", 0); },
+         [&](const QString& src) { return cannotOpen(src + "/b"); }},
+        {"unreadable folder", [&](const QString& src) { chmodTo(src + "/sub", 0); },
+         [&](const QString& src) { return cannotOpen(src + "/sub/z"); }},
+        {"fifo", [](const QString& src) { ASSERT_EQ(::mkfifo((src + "/bfifo").toUtf8().constData(), 0600), 0); },
+         nullptr},
+        // The source could not be removed after the copy: nothing is copied.
+        {"source folder not writable", [&](const QString& src) { chmodTo(src + "/..", 0555); },
+         [](const QString& src) { return ::faccessat(AT_FDCWD, (src + "/..").toUtf8().constData(), W_OK, AT_EACCESS) != 0; }},
+    };
+    int skipped = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each case in its own folder; copied in name order: "a" before the
+        // failure, "c" and "sub/z" after it.
+        const QString item = QString::fromUtf8(row.name).replace(' ', '_') + "/item";
+        const QString src = m_dir.filePath(item);
+        file(item + "/a", "A");
+        file(item + "/b", "B");
+        file(item + "/c", "C");
+        file(item + "/sub/z", "Z");
+        row.spoil(src);
+        {
+            PermissionsObeyed obeyed;
+            if (row.holds && !row.holds(src)) {
+                ++skipped;
+            } else {
+                EXPECT_FALSE(m_fs.RenameDirectory(CString(src), there("item")));
+                EXPECT_TRUE(otherEntries().isEmpty()) << otherEntries().join(", ").toStdString();
+            }
+        }
+        chmodTo(src + "/..", 0755);
+        chmodTo(src + "/b", 0644);
+        chmodTo(src + "/sub", 0755);
+        EXPECT_EQ(describeTree(src), "a = A\nb = B\n" + std::string(row.holds ? "" : "bfifo (special)\n")
+                                         + "c = C\nsub/\nsub/z = Z");
+    }
+    if (skipped > 0)
+        GTEST_SKIP() << skipped << " case(s) not run: this process ignores file permissions";
 }

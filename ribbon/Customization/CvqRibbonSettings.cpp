@@ -13,6 +13,12 @@ namespace Quillmap {
 namespace {
 
 const QString stateKey = QStringLiteral("stateRibbon");
+// States the user stored that stopped fitting the ribbon (after an update
+// renamed a command, say), newest last; each with the layout stored in its
+// place, so that it comes back once it fits and nothing newer was stored.
+const QString keptKey = QStringLiteral("stateRibbonKept");
+const QString keptStateField = QStringLiteral("state");
+const QString keptReplacedByField = QStringLiteral("replacedBy");
 const QString nameIdAttr = QStringLiteral("nameId");
 const QString typeAttr = QStringLiteral("type");
 
@@ -56,25 +62,81 @@ void CvqRibbonSettings::writeSettings()
     settings.setValue(stateKey, buffer.data());
 }
 
-void CvqRibbonSettings::readSettings()
+bool CvqRibbonSettings::applyState(const QByteArray& state)
 {
     CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
-    if (!manager)
-        return;
-    QByteArray data = QSettings().value(stateKey).toByteArray();
+    if (!manager || state.isEmpty())
+        return false;
+    QByteArray data = state;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     const bool fits = checkState(&buffer);
     buffer.seek(0);
     // A state the kit refuses to load is no better than one that does not fit.
-    if (fits && manager->loadStateFromDevice(&buffer))
+    return fits && manager->loadStateFromDevice(&buffer);
+}
+
+void CvqRibbonSettings::readSettings()
+{
+    CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
+    if (!manager)
         return;
+    QSettings settings;
+    const QByteArray stored = settings.value(stateKey).toByteArray();
+    QVariantList kept = settings.value(keptKey).toList();
+    const auto keptAt = [&kept](qsizetype i, const QString& field) { return kept.at(i).toMap().value(field).toByteArray(); };
+
+    if (applyState(stored)) {
+        // A kept state comes back once it fits, while the layout that stood
+        // in for it is still what is stored (the user has not changed it since).
+        for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+            if (keptAt(i, keptReplacedByField) == stored && applyState(keptAt(i, keptStateField))) {
+                kept.removeAt(i);
+                settings.setValue(keptKey, kept);
+                writeSettings();
+                return;
+            }
+        }
+        return;
+    }
+
+    // The stored state does not fit. The newest kept one that fits now takes
+    // its place; otherwise the default layout does. What the user stored is
+    // never dropped: it is kept until it fits again.
+    bool ours = false; // a layout stored in place of a kept state is not the user's
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        ours = ours || keptAt(i, keptReplacedByField) == stored;
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+        if (applyState(keptAt(i, keptStateField))) {
+            kept.removeAt(i);
+            settings.setValue(keptKey, kept);
+            writeSettings();
+            return;
+        }
+    }
     const bool editMode = manager->isEditMode();
     manager->setEditMode(true);
     manager->reset(nullptr);
     manager->commit();
     manager->setEditMode(editMode);
     writeSettings();
+    const QByteArray replacement = QSettings().value(stateKey).toByteArray();
+    if (ours) {
+        for (QVariant& record : kept) {
+            QVariantMap map = record.toMap();
+            if (map.value(keptReplacedByField).toByteArray() == stored)
+                map.insert(keptReplacedByField, replacement);
+            record = map;
+        }
+    } else if (!stored.isEmpty()) {
+        bool known = false;
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            known = known || keptAt(i, keptStateField) == stored;
+        if (!known)
+            kept.append(QVariantMap{{keptStateField, stored}, {keptReplacedByField, replacement}});
+    }
+    if (!kept.isEmpty())
+        settings.setValue(keptKey, kept);
 }
 
 bool CvqRibbonSettings::checkState(QIODevice* device)

@@ -2,8 +2,10 @@
 // under "stateRibbon" in the application's default QSettings, shared by all
 // windows. Before the kit sees a stored state it is checked against the
 // ribbon the current descriptions build; a state that does not fit (broken
-// XML, a page, group or command this ribbon does not have) is dropped and
-// the default layout is shown and stored in its place.
+// XML, a page, group or command this ribbon does not have) is not applied:
+// the default layout is shown and stored in its place, and the state the user
+// stored is kept under "stateRibbonKept" and applied again once it fits
+// (while the stored layout is still the one that replaced it).
 //
 // Made on the stack for one call; the bar is not owned and its customise
 // manager must be a CvqRibbonCustomizeManager with its identifier maps filled.
@@ -12,6 +14,7 @@
 
 #include "ribbondeck_export.h"
 
+class QByteArray;
 class QIODevice;
 class QXmlStreamReader;
 
@@ -36,6 +39,10 @@ public:
     bool parsingStateGroup(QXmlStreamReader& reader);
 
 private:
+    // Checks state and has the kit load it; false when it does not fit or
+    // the kit refuses it (the bar is then unchanged).
+    bool applyState(const QByteArray& state);
+
     Qtitan::RibbonBar* m_ribbonBar = nullptr;
 };
 

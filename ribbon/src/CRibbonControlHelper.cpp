@@ -1,6 +1,7 @@
 #include "ribbondeck/CRibbonControlHelper.h"
 
 #include "CQuillmapDataConverter.h"
+#include "CvqDescriptionCheck.h"
 #include "CRibbonFontControl.h"
 #include "CvqRibbonControlUtilities.h"
 #include "RepresentedObjectHelper.h"
@@ -180,8 +181,9 @@ void CRibbonControlHelper::parentWindowBecomeFirstResponder()
 {
     if (!m_viewController)
         return;
+    QPointer<CRibbonControlHelper> alive(this);
     QWidget* view = m_viewController->callCurrentView();
-    if (!view)
+    if (!alive || !m_viewController || !view)
         return;
     QWidget* window = view->window();
     if (m_viewController->isRibbonControlsResponder(window->focusWidget())) {
@@ -227,8 +229,11 @@ void CRibbonControlHelper::sendDataToHandler(const QString& text, QObject* sende
         Q_ASSERT_X(false, "sendDataToHandler", "a font control value is a string or a colour");
         return;
     }
+    // The host may delete the controller, and with it this bridge, from inside its block.
+    QPointer<CRibbonControlHelper> alive(this);
     m_viewController->callSendDataToHandler(identifier, action, tag, converted);
-    parentWindowBecomeFirstResponder();
+    if (alive)
+        parentWindowBecomeFirstResponder();
 }
 
 void CRibbonControlHelper::performAction()
@@ -264,8 +269,10 @@ void CRibbonControlHelper::performAction(Qtitan::RibbonGalleryItem* item)
     const QString title = item->data(galleryItemRoleTitle).toString();
     const int tag = item->data(galleryItemRoleTag).toInt();
     const int groupTag = item->data(galleryItemRoleGroupTag).toInt();
+    QPointer<CRibbonControlHelper> alive(this); // the host may tear this bridge down in its block
     m_viewController->callPerformedAction(command, title, groupTag, tag, QVariant());
-    parentWindowBecomeFirstResponder();
+    if (alive)
+        parentWindowBecomeFirstResponder();
 }
 
 void CRibbonControlHelper::validateMenuItem()
@@ -305,6 +312,8 @@ void CRibbonControlHelper::validateControls()
                                {kAutoFontSize, font->isAutoFontSize()},
                                {kFontSize, double(font->getFontSize())}};
         const QVariantMap reply = controller->callValidateMenuItem(action, identifier, title, tag, &info);
+        if (!controller)
+            return; // the host closed the window, and this control, from inside its block
         const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
         const auto newTitle = reply.constFind(QtitanRibbonMenuItemTitleKey);
         const bool hasTitle = newTitle != reply.constEnd();
@@ -348,7 +357,10 @@ void CRibbonControlHelper::resetResourcesData()
     if (!m_viewController || !m_resourcesAdapter)
         return;
     const int source = m_resourcesAdapter->getTaskResourcesType();
+    QPointer<CRibbonControlHelper> alive(this);
     const QVariantMap reply = m_viewController->callResourcesData(source, 0);
+    if (!alive || !m_resourcesAdapter)
+        return; // the host closed the window from inside its block
     const QVariantList names = reply.value(QtitanRibbonMenuItemsKey).toList();
     const QString title = reply.value(QtitanRibbonMenuItemTitleKey).toString();
     QList<QString> reversed;
@@ -364,8 +376,12 @@ void CRibbonControlHelper::fillMenu()
         return;
     const QString menuAction = menu->property(propertyKeyMenuAction).toString();
     const QString identifier = menu->property(propertyKeyIdentifier).toString();
-    const QVariantList array = m_viewController->callMenu(menuAction);
-    if (!m_viewController || !m_parser)
+    QPointer<CRibbonControlHelper> alive(this);
+    QPointer<QMenu> guard(menu);
+    // The host's answer is outside data: checked before the parser sees it.
+    const QVariantList array = Quillmap::CvqDescriptionCheck::checkedEntries(
+        m_viewController->callMenu(menuAction), QStringLiteral("menuBlock(%1)").arg(menuAction));
+    if (!alive || !guard || !m_viewController || !m_parser)
         return; // the host closed the window from inside its block
 
     switch (ruleFor(identifier)) {

@@ -14,6 +14,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFrame>
@@ -270,9 +271,12 @@ void CRibbonFontControl::textComboBox(int index)
     const QString text = combo->currentText();
     combo->setProperty(CRibbonControlHelper::propertyKeyString, text);
     combo->setProperty(CRibbonControlHelper::propertyKeyUserData, text);
+    // The host may close the window, and delete this control, from inside its block.
+    QPointer<CRibbonFontControl> alive(this);
     if (m_bridge)
         m_bridge->sendDataToHandler(text, combo);
-    closeParentMenu();
+    if (alive)
+        closeParentMenu();
 }
 
 void CRibbonFontControl::textColor(const QColor& col)
@@ -280,8 +284,11 @@ void CRibbonFontControl::textColor(const QColor& col)
     if (!col.isValid() || !m_colorAction)
         return;
     m_colorAction->setProperty(CRibbonControlHelper::propertyKeyUserData, col);
+    QPointer<CRibbonFontControl> alive(this);
     if (m_bridge)
         m_bridge->sendDataToHandler(QString(), m_colorAction);
+    if (!alive)
+        return;
     if (m_colorButton)
         m_colorButton->setColor(col);
     closeParentMenu();

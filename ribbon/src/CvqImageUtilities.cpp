@@ -1,9 +1,11 @@
 #include "CvqImageUtilities.h"
 
+#include "CvqLazyIcon.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <cocoa/bundle.h>
+#include <cocoa/cgimage.h>
 
 #include <QImageReader>
 
@@ -80,16 +82,8 @@ QImage CvqImageUtilities::readImage(QImageReader& reader)
 
 QIcon CvqImageUtilities::qtnIcon(const QString& name16, const QString& name32)
 {
-    QIcon icon;
-    for (const QString& name : {name16, name32}) {
-        const QString path = resourcePath(name, PNG_VALUE);
-        if (path.isEmpty())
-            continue;
-        const QPixmap pixmap(path);
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    }
-    return icon;
+    // Decoded when first drawn: most ribbon icons are never shown in a run.
+    return lazyIconFromFiles({resourcePath(name16, PNG_VALUE), resourcePath(name32, PNG_VALUE)});
 }
 
 QIcon CvqImageUtilities::qtnIconFromIcoFormat(const QString& name)
@@ -146,6 +140,66 @@ uint32_t CvqImageUtilities::CGBitmapInfoForQImage(const QImage& image)
     case QImage::Format_RGBA8888_Premultiplied: return 0x4001;
     default: return 0;
     }
+}
+
+namespace {
+
+// The QImage format whose memory layout is the Core Graphics image's, or
+// Format_Invalid when there is none.
+QImage::Format formatOfLayout(const cocoa::CGImage& image)
+{
+    if (image.bitsPerComponent != 8)
+        return QImage::Format_Invalid;
+    const uint32_t alpha = image.bitmapInfo & cocoa::CGBitmap::AlphaInfoMask;
+    const uint32_t order = image.bitmapInfo & cocoa::CGBitmap::ByteOrderMask;
+    if (image.bitsPerPixel == 24)
+        return alpha == cocoa::CGBitmap::AlphaNone && order == 0 ? QImage::Format_RGB888 : QImage::Format_Invalid;
+    if (image.bitsPerPixel != 32)
+        return QImage::Format_Invalid;
+    if (order == cocoa::CGBitmap::ByteOrder32Little) {
+        switch (alpha) {
+        case cocoa::CGBitmap::AlphaNoneSkipFirst: return QImage::Format_RGB32;
+        case cocoa::CGBitmap::AlphaFirst: return QImage::Format_ARGB32;
+        case cocoa::CGBitmap::AlphaPremultipliedFirst: return QImage::Format_ARGB32_Premultiplied;
+        default: return QImage::Format_Invalid;
+        }
+    }
+    if (order == cocoa::CGBitmap::ByteOrder32Big || order == 0) { // the default order is big-endian
+        switch (alpha) {
+        case cocoa::CGBitmap::AlphaNoneSkipLast: return QImage::Format_RGBX8888;
+        case cocoa::CGBitmap::AlphaLast: return QImage::Format_RGBA8888;
+        case cocoa::CGBitmap::AlphaPremultipliedLast: return QImage::Format_RGBA8888_Premultiplied;
+        default: return QImage::Format_Invalid;
+        }
+    }
+    return QImage::Format_Invalid;
+}
+
+} // namespace
+
+QImage CvqImageUtilities::CGImageToQImage(cocoa::CGImage* image, int width, int height)
+{
+    if (!image || width <= 0 || height <= 0)
+        return {};
+    QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return {};
+    result.fill(Qt::transparent);
+    const QImage::Format format = formatOfLayout(*image);
+    if (format == QImage::Format_Invalid || !image->isValid())
+        return result; // a context draws nothing it cannot read
+    // A view of the caller's pixel rows; converting makes the copy.
+    const QImage source(reinterpret_cast<const uchar*>(image->data.constData()), image->width, image->height,
+                        image->bytesPerRow, format);
+    QImage drawn = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (drawn.size() != result.size())
+        drawn = drawn.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return drawn.isNull() ? result : drawn;
+}
+
+QImage CvqImageUtilities::CGImageToQImage(cocoa::CGImage* image)
+{
+    return image ? CGImageToQImage(image, image->width, image->height) : QImage();
 }
 
 } // namespace Quillmap

@@ -18,6 +18,10 @@
 
 class QImageReader;
 
+namespace cocoa {
+struct CGImage;
+}
+
 namespace Quillmap {
 
 class RIBBONDECK_EXPORT CvqImageUtilities {
@@ -41,6 +45,14 @@ public:
     // Bitmap layout flags a Core Graphics context would need for image's
     // format; 0 for formats it cannot draw into.
     static uint32_t CGBitmapInfoForQImage(const QImage& image);
+    // The Core Graphics image drawn into a new premultiplied ARGB image of
+    // width x height pixels (transparent where nothing is drawn); the second
+    // form keeps the image's own size. Layouts of the table above and 24-bit
+    // RGB are drawn; an image whose numbers do not match its pixel data, or
+    // of another layout, draws nothing. A null image for a null argument or
+    // an empty size.
+    static QImage CGImageToQImage(cocoa::CGImage* image, int width, int height);
+    static QImage CGImageToQImage(cocoa::CGImage* image);
 };
 
 } // namespace Quillmap

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QWidgetAction>
 
 namespace Quillmap {
@@ -48,8 +49,16 @@ void CvqRibbonControlUtilities::enumerateMenu(QtitanRibbonViewController* contro
 {
     if (!menu)
         return;
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
+    // The host may close the window, deleting controller and menu, from inside its block.
+    QPointer<QtitanRibbonViewController> alive(controller);
+    QPointer<QMenu> guard(menu);
+    QList<QPointer<QAction>> actions;
+    for (QAction* action : menu->actions())
+        actions << action;
+    for (const QPointer<QAction>& action : actions) {
+        if (!alive || !guard)
+            return;
+        if (!action || action->isSeparator())
             continue;
         if (QMenu* submenu = action->menu()) {
             enumerateMenu(controller, submenu);
@@ -74,7 +83,10 @@ void CvqRibbonControlUtilities::handleAction(QtitanRibbonViewController* control
     const QString title = action->property(CRibbonControlHelper::propertyKeyActionTitle).toString();
     const int tag = action->property(CRibbonControlHelper::propertyKeyActionTag).toInt();
     QVariant info; // nil: the walk does not read what the host puts here
+    QPointer<QAction> guard(action);
     const QVariantMap reply = controller->callValidateMenuItem(command, identifier, title, tag, &info);
+    if (!guard)
+        return; // the host closed the window from inside its block
 
     const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
     const bool hidden = reply.value(QtitanRibbonMenuItemHiddenKey).toBool();
@@ -103,7 +115,10 @@ bool CvqRibbonControlUtilities::handleGalleryItem(QtitanRibbonViewController* co
         return false;
     const QString title = item->data(galleryItemRoleTitle).toString();
     const int tag = item->data(galleryItemRoleTag).toInt();
+    QPointer<Qtitan::RibbonGallery> guard(gallery);
     const QVariantMap reply = controller->callValidateGalleryItem(command, title, tag);
+    if (!guard)
+        return true; // gone with the window the host closed: the walk ends
     const bool enabled = reply.value(QtitanRibbonMenuItemEnabledKey).toBool();
     const bool checked = reply.value(QtitanRibbonMenuItemCheckedKey).toBool();
     if (!enabled) {
@@ -166,6 +181,20 @@ void CvqRibbonControlUtilities::recalcMenuWidth(QMenu* menu, int extra)
     menu->adjustSize();
     if (menu->width() > menu->minimumWidth())
         menu->setMinimumWidth(menu->width() + extra);
+}
+
+void CvqRibbonControlUtilities::recalcMenuWidthWhenFirstShown(QMenu* menu, int extra)
+{
+    static const QString pendingName = QStringLiteral("quillmapMenuWidthPending");
+    if (!menu || menu->findChild<QObject*>(pendingName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* pending = new QObject(menu);
+    pending->setObjectName(pendingName);
+    QObject::connect(menu, &QMenu::aboutToShow, pending, [menu, pending, extra] {
+        QObject::disconnect(menu, &QMenu::aboutToShow, pending, nullptr);
+        pending->deleteLater();
+        recalcMenuWidth(menu, extra);
+    });
 }
 
 QWidgetAction* CvqRibbonControlUtilities::firstWidgetAction(QMenu* menu)

@@ -45,6 +45,11 @@ public:
     static constexpr int kMenuExtraWidth = 20;
     // Widens menu to its content plus extra pixels, once.
     static void recalcMenuWidth(QMenu* menu, int extra);
+    // recalcMenuWidth when the menu first opens, before anything else that
+    // opening does (call it before connecting to aboutToShow): the same width
+    // as at once while nothing changes the menu before, and no work for the
+    // many menus never opened. Once per menu however often it is called.
+    static void recalcMenuWidthWhenFirstShown(QMenu* menu, int extra);
     static QWidgetAction* firstWidgetAction(QMenu* menu);
     // Raises widget's minimum width to its width plus extra pixels, the first
     // time only (a dialog shown or set up again keeps its size); true when it

@@ -1,6 +1,8 @@
 #include "OvqDataParserUtilities.h"
 
+#include "CvqDescriptionCheck.h"
 #include "CvqImageUtilities.h"
+#include "CvqLazyIcon.h"
 #include "RibbonBundle.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -8,6 +10,7 @@
 #include <cocoa/bundle.h>
 #include <cocoa/propertylist.h>
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -15,9 +18,12 @@ using Quillmap::CvqImageUtilities;
 
 namespace {
 
-void addImage(QIcon& icon, const QString& name)
+// The bundle's image called name, to be decoded when the icon is first drawn.
+void addImage(QStringList& paths, const QString& name)
 {
-    icon.addPixmap(CvqImageUtilities::qtnPixmap(name), QIcon::Normal, QIcon::Off);
+    cocoa::Bundle* bundle = Quillmap::ribbonBundle();
+    if (bundle && !name.isEmpty())
+        paths << bundle->pathForImageResource(name);
 }
 
 // A path inside url("..."): quoted so that blanks and parentheses survive.
@@ -33,35 +39,51 @@ QString quotedUrl(const QString& path)
 
 QVariantMap OvqDataParserUtilities::loadPlistData(const QString& name)
 {
+    // The bundle is outside data: a missing or broken file is reported and
+    // gives an empty description (that part of the ribbon is not built).
+    const QString file = name + QStringLiteral(".plist");
     cocoa::Bundle* bundle = Quillmap::ribbonBundle();
-    const QString theFilePath = bundle ? bundle->pathForResource(name, QStringLiteral("plist")) : QString();
-    Q_ASSERT_X(!theFilePath.isEmpty(), "loadPlistData", "theFilePath != nil");
+    if (!bundle || bundle->bundlePath().isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": no bundle \"%2\" is installed; skipped")
+                                    .arg(file, bundleIdentifier);
+        return {};
+    }
+    const QString theFilePath = bundle->pathForResource(name, QStringLiteral("plist"));
+    if (theFilePath.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": not found in the bundle at %2; skipped")
+                                    .arg(file, bundle->bundlePath());
+        return {};
+    }
     QString error;
     const QVariant data = cocoa::PropertyList::readFile(theFilePath, &error);
-    Q_ASSERT_X(data.isValid() && error.isEmpty(), "loadPlistData", "(data != nil) && (error == nil)");
-    return data.toMap();
+    if (!data.isValid() || !error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": cannot be read (%2); skipped")
+                                    .arg(theFilePath, error.isEmpty() ? QStringLiteral("no data") : error);
+        return {};
+    }
+    return Quillmap::CvqDescriptionCheck::checkedDescription(data, file);
 }
 
 QIcon OvqDataParserUtilities::iconWithData(const QVariantMap& entry)
 {
-    QIcon icon;
+    QStringList images;
     if (entry.contains(imageTypeKey) && entry.contains(iconKey))
         return CvqImageUtilities::qtnIconFromIcoFormat(entry.value(iconKey).toString());
     for (const auto& [small, large] : {std::pair{QStringLiteral("icon16Off"), QStringLiteral("icon32Off")},
                                        std::pair{QStringLiteral("image16"), QStringLiteral("image32")}}) {
         if (entry.contains(small) && entry.contains(large)) {
-            addImage(icon, entry.value(small).toString());
-            addImage(icon, entry.value(large).toString());
-            return icon;
+            addImage(images, entry.value(small).toString());
+            addImage(images, entry.value(large).toString());
+            return Quillmap::lazyIconFromFiles(images);
         }
     }
     if (entry.contains(imagePathKey))
         return CvqImageUtilities::qtnIconFromIcoPath(entry.value(imagePathKey).toString());
     for (const QString& key : {icon16Key, icon32Key, QStringLiteral("icon64")}) {
         if (entry.contains(key))
-            addImage(icon, entry.value(key).toString());
+            addImage(images, entry.value(key).toString());
     }
-    return icon;
+    return Quillmap::lazyIconFromFiles(images);
 }
 
 QString OvqDataParserUtilities::stateIconStyleSheet(const QString& imagePath, int itemHeight)

@@ -121,18 +121,20 @@ void OvqRibbonGalleryManager::updateCustomTheme(const QString& themeName, const 
         for (const QStringList& paths : std::as_const(m_stylePaths))
             for (const QString& path : paths)
                 found = found || fileNameWithoutExtension(path).compare(themeName, Qt::CaseInsensitive) == 0;
-        if (!found)
-            return; // the current-theme group stays in front until a known style is current
-        // The custom group goes as a whole: the same index in all three arrays.
-        for (qsizetype g = 0; g < m_styleGroups.size(); ++g) {
-            if (m_styleGroups.at(g) == title && m_stylePaths.at(g) == QStringList{current}) {
-                m_styleGroups.removeAt(g);
-                m_stylePaths.removeAt(g);
-                m_styleImages.removeAt(g);
-                break;
+        // Unmatched, the current-theme group stays in front until a known
+        // style is current; the gallery is still marked for a rebuild.
+        if (found) {
+            // The custom group goes as a whole: the same index in all three arrays.
+            for (qsizetype g = 0; g < m_styleGroups.size(); ++g) {
+                if (m_styleGroups.at(g) == title && m_stylePaths.at(g) == QStringList{current}) {
+                    m_styleGroups.removeAt(g);
+                    m_stylePaths.removeAt(g);
+                    m_styleImages.removeAt(g);
+                    break;
+                }
             }
+            m_hasCustomTheme = false;
         }
-        m_hasCustomTheme = false;
     }
     m_dataUpdated = true;
 }

@@ -156,7 +156,10 @@ void QtitanRibbonDataParser::fillToolbarWithData()
     s_menuItemHeight = root.value(menuItemHeightKey).toInt();
     bool first = true;
     for (const QVariant& name : root.value(pagesKey).toList()) {
-        fillPageWithData(OvqDataParserUtilities::loadPlistData(name.toString()), first);
+        const QVariantMap page = OvqDataParserUtilities::loadPlistData(name.toString());
+        if (page.isEmpty())
+            continue; // missing or unreadable: reported by the loader, no page
+        fillPageWithData(page, first);
         first = false;
     }
 }
@@ -237,7 +240,7 @@ void QtitanRibbonDataParser::addActionsToGroup(Qtitan::RibbonGroup* group, const
         setImageSizes(control);
     }
     if (menu) {
-        CvqRibbonControlUtilities::recalcMenuWidth(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
+        CvqRibbonControlUtilities::recalcMenuWidthWhenFirstShown(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
         clearHoverWhenHidden(menu, control);
     }
 }
@@ -256,6 +259,7 @@ QMenu* QtitanRibbonDataParser::getMenuWithData(const QVariantMap& item)
         menu = Qtitan::OfficePopupMenu::createPopupMenu(parent);
         menu->installEventFilter(new Quillmap::CPopupMenuFilter(menu));
     }
+    CvqRibbonControlUtilities::recalcMenuWidthWhenFirstShown(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
     if (item.contains(menuWidthKey))
         menu->setMinimumWidth(item.value(menuWidthKey).toInt());
     if (item.contains(menuHeightKey))
@@ -287,7 +291,6 @@ QMenu* QtitanRibbonDataParser::getMenuWithData(const QVariantMap& item)
         menu->setProperty(CRibbonControlHelper::propertyKeyIdentifier, identifier);
     }
     QObject::connect(menu, &QMenu::aboutToShow, m_ribbonControlHelper, &CRibbonControlHelper::validateMenuItem);
-    CvqRibbonControlUtilities::recalcMenuWidth(menu, CvqRibbonControlUtilities::kMenuExtraWidth);
     return menu;
 }
 
@@ -320,6 +323,7 @@ QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVaria
             if (ignoreGroupItemMenu(identifier))
                 return nullptr;
             QMenu* submenu = parentMenu->addMenu(icon, title);
+            CvqRibbonControlUtilities::recalcMenuWidthWhenFirstShown(submenu, CvqRibbonControlUtilities::kMenuExtraWidth);
             OvqDataParserUtilities::setStateIcon(entry, submenu);
             OvqDataParserUtilities::checkAppearenceModeLightData(entry, submenu);
             if (entry.contains(menuWidthKey))
@@ -328,7 +332,6 @@ QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVaria
                 if (QAction* child = addActionToWidget(submenu, nested.toMap(), nullptr))
                     child->setProperty(CRibbonControlHelper::propertyKeyParentTag, tag);
             }
-            CvqRibbonControlUtilities::recalcMenuWidth(submenu, CvqRibbonControlUtilities::kMenuExtraWidth);
             QObject::connect(submenu, &QMenu::aboutToShow, m_ribbonControlHelper,
                              &CRibbonControlHelper::validateMenuItem);
             return nullptr;

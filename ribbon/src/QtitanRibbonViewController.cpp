@@ -695,24 +695,28 @@ bool QtitanRibbonViewController::callCheckedToolbarItem(const QString& identifie
 void QtitanRibbonViewController::callPerformedAction(const QString& action, const QString& title, int groupTag, int tag,
                                                      const QVariant& object)
 {
-    if (performedActionBlock)
-        performedActionBlock(action, title, groupTag, tag, object);
+    // A copy: the host may delete this controller, and its blocks, from inside.
+    if (const PerformedActionBlock block = performedActionBlock)
+        block(action, title, groupTag, tag, object);
 }
 
 QVariantList QtitanRibbonViewController::callMenu(const QString& menuAction)
 {
-    return menuBlock ? menuBlock(menuAction) : QVariantList();
+    const MenuBlock block = menuBlock;
+    return block ? block(menuAction) : QVariantList();
 }
 
 QVariantMap QtitanRibbonViewController::callValidateMenuItem(const QString& action, const QString& identifier,
                                                              const QString& title, int tag, QVariant* info)
 {
-    return validateMenuItemBlock ? validateMenuItemBlock(action, identifier, title, tag, info) : QVariantMap();
+    const ValidateMenuItemBlock block = validateMenuItemBlock;
+    return block ? block(action, identifier, title, tag, info) : QVariantMap();
 }
 
 QVariantMap QtitanRibbonViewController::callValidateGalleryItem(const QString& action, const QString& title, int tag)
 {
-    return validateGalleryItemBlock ? validateGalleryItemBlock(action, title, tag) : QVariantMap();
+    const ValidateGalleryItemBlock block = validateGalleryItemBlock;
+    return block ? block(action, title, tag) : QVariantMap();
 }
 
 QVariantMap QtitanRibbonViewController::callResourcesData(int sourceOfResources, int reserved)
@@ -728,6 +732,6 @@ QWidget* QtitanRibbonViewController::callCurrentView()
 void QtitanRibbonViewController::callSendDataToHandler(const QString& identifier, const QString& action, int tag,
                                                        const QVariant& value)
 {
-    if (sendDataToHandlerBlock)
-        sendDataToHandlerBlock(identifier, action, tag, value);
+    if (const SendDataToHandlerBlock block = sendDataToHandlerBlock)
+        block(identifier, action, tag, value);
 }

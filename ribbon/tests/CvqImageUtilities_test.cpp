@@ -2,10 +2,14 @@
 #include "CvqImageUtilities.h"
 #include "ribbontestsupport.h"
 
+#include <cocoa/cgimage.h>
+
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -61,6 +65,86 @@ TEST(CvqImageUtilities, BitmapInfoByFormat)
     };
     for (const auto& [format, info] : rows)
         EXPECT_EQ(CvqImageUtilities::CGBitmapInfoForQImage(QImage(2, 2, format)), info) << int(format);
+}
+
+// A Core Graphics image over a copy of image's pixel rows, laid out as
+// CGBitmapInfoForQImage says a context for that format is.
+cocoa::CGImage cgImageOf(const QImage& image)
+{
+    cocoa::CGImage cg;
+    cg.width = image.width();
+    cg.height = image.height();
+    cg.bitsPerComponent = 8;
+    cg.bitsPerPixel = image.depth();
+    cg.bytesPerRow = int(image.bytesPerLine());
+    cg.bitmapInfo = CvqImageUtilities::CGBitmapInfoForQImage(image);
+    cg.data = QByteArray(reinterpret_cast<const char*>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return cg;
+}
+
+// Four pixels of distinct colours, one of them half transparent.
+QImage quadrants(QImage::Format format)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    image.setPixelColor(1, 0, QColor(0, 255, 0));
+    image.setPixelColor(0, 1, QColor(0, 0, 255));
+    image.setPixelColor(1, 1, QColor(200, 100, 50, 128));
+    return image.convertToFormat(format);
+}
+
+TEST(CvqImageUtilities, CoreGraphicsImagesOfEveryTableLayoutRoundTrip)
+{
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                  QImage::Format_RGBX8888, QImage::Format_RGBA8888,
+                                  QImage::Format_RGBA8888_Premultiplied, QImage::Format_RGB888}) {
+        SCOPED_TRACE(int(format));
+        const QImage original = quadrants(format);
+        cocoa::CGImage cg = cgImageOf(original);
+        // Rows wider than the pixels, as Core Graphics pads them.
+        cg.bytesPerRow += 8;
+        QByteArray padded;
+        for (int y = 0; y < original.height(); ++y)
+            padded += QByteArray(reinterpret_cast<const char*>(original.constScanLine(y)), qsizetype(original.bytesPerLine()))
+                      + QByteArray(8, '\x7f');
+        cg.data = padded;
+        const QImage drawn = CvqImageUtilities::CGImageToQImage(&cg);
+        ASSERT_EQ(drawn.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(drawn, original.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        EXPECT_EQ(CvqImageUtilities::CGBitmapInfoForQImage(drawn), 0x2002u);
+
+        const QImage scaled = CvqImageUtilities::CGImageToQImage(&cg, 4, 6);
+        EXPECT_EQ(scaled.size(), QSize(4, 6));
+        EXPECT_EQ(scaled.pixelColor(0, 0), QColor(255, 0, 0)) << "the image fills the rectangle";
+    }
+}
+
+TEST(CvqImageUtilities, CoreGraphicsImagesThatCannotBeReadDrawNothing)
+{
+    const cocoa::CGImage good = cgImageOf(quadrants(QImage::Format_ARGB32));
+    struct Row {
+        const char* name;
+        std::function<void(cocoa::CGImage&)> spoil;
+    };
+    const Row rows[] = {
+        {"rows missing from the data", [](cocoa::CGImage& cg) { cg.data.chop(1); }},
+        {"rows narrower than the pixels", [](cocoa::CGImage& cg) { cg.bytesPerRow = 4; }},
+        {"a width beyond the data", [](cocoa::CGImage& cg) { cg.width = 1 << 30; }},
+        {"a negative height", [](cocoa::CGImage& cg) { cg.height = -2; }},
+        {"16 bits per component", [](cocoa::CGImage& cg) { cg.bitsPerComponent = 16; }},
+        {"alpha first in big-endian order", [](cocoa::CGImage& cg) { cg.bitmapInfo = 0x4004; }},
+        {"no layout flags at 32 bits", [](cocoa::CGImage& cg) { cg.bitmapInfo = 0; }},
+    };
+    for (const Row& row : rows) {
+        cocoa::CGImage cg = good;
+        row.spoil(cg);
+        const QImage drawn = CvqImageUtilities::CGImageToQImage(&cg, 3, 3);
+        ASSERT_EQ(drawn.size(), QSize(3, 3)) << row.name;
+        EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), 0) << row.name;
+    }
+    cocoa::CGImage copy = good;
+    EXPECT_TRUE(CvqImageUtilities::CGImageToQImage(nullptr).isNull());
+    EXPECT_TRUE(CvqImageUtilities::CGImageToQImage(&copy, 0, 5).isNull());
 }
 
 TEST(CvqImageAction, ShowsTheSixteenPixelRenderingAtNormalDensity)

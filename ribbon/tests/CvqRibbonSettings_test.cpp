@@ -10,6 +10,8 @@
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
+#include <cocoa/propertylist.h>
+
 #include <QBuffer>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -201,6 +203,107 @@ TEST_F(RibbonSettings, AStateThatDoesNotFitGivesTheDefaultLayoutAndStoresIt)
     ASSERT_EQ(layout.size(), 2);
     EXPECT_TRUE(layout[0].startsWith("View: "));
     EXPECT_TRUE(layout[1].startsWith("Start: "));
+}
+
+// The fixture ribbon with one more command in the clipboard group: the
+// version before an update renamed that command away.
+void describeWithExtraCommand(ribbontest::FixtureBundle& bundle)
+{
+    ribbontest::writeFixtureDescriptions(bundle);
+    QVariantMap home = cocoa::PropertyList::readFile(bundle.filePath("HomePage.plist")).toMap();
+    QVariantList groups = home.value("Groups").toList();
+    QVariantMap clipboard = groups[1].toMap();
+    QVariantList items = clipboard.value("GroupItems").toList();
+    items << QVariantMap{{"identifier", "ID_EXTRA"}, {"title", "Extra"}, {"action", "extra:"}};
+    clipboard.insert("GroupItems", items);
+    groups[1] = clipboard;
+    home.insert("Groups", groups);
+    bundle.addPlist("HomePage", home);
+}
+
+QVariantList keptStates()
+{
+    QVariantList states;
+    for (const QVariant& record : QSettings().value("stateRibbonKept").toList())
+        states << record.toMap().value("state");
+    return states;
+}
+
+TEST_F(RibbonSettings, AStateThatNoLongerFitsIsKeptAndComesBackOnceItFits)
+{
+    // The user's layout: a group of their own in Home with Cut and the extra command.
+    QByteArray mine;
+    QStringList myLayout;
+    {
+        ribbontest::FixtureWindow fixture(describeWithExtraCommand);
+        const FixtureIds id = idsOf(fixture);
+        Qtitan::RibbonCustomizeManager* m = fixture.controller->ribbonBar()->customizeManager();
+        const QString extra = m->actionId(ribbontest::actionById(fixture.controller.get(), "ID_EXTRA"));
+        const QString state = "<RibbonPage nameId=\"" + id.home + "\" title=\"Home\"><RibbonGroup nameId=\""
+            + id.clipboard + "\" title=\"Clipboard\"/><RibbonGroup nameId=\"CustomGroup1\" type=\"CustomGroup\" "
+              "title=\"Mine\"><RibbonAction nameId=\"" + id.cut + "\"/><RibbonAction nameId=\"" + extra
+            + "\"/></RibbonGroup></RibbonPage><RibbonPage nameId=\"" + id.view + "\" title=\"View\"><RibbonGroup nameId=\""
+            + id.layout + "\" title=\"Layout\"/></RibbonPage>";
+        QBuffer buffer;
+        buffer.setData(document(state));
+        buffer.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(managerOf(fixture)->loadStateFromDevice(&buffer));
+        fixture.controller->saveRibbonSettings();
+        mine = storedState();
+        myLayout = layoutOf(fixture.controller->ribbonBar());
+        ASSERT_TRUE(myLayout.join(' ').contains("Mine(Cut|Extra)"));
+    }
+
+    // An update without the extra command: the default layout shows and is
+    // stored, the user's state is kept aside; another run changes nothing.
+    QStringList defaultLayout;
+    for (int run = 0; run < 2; ++run) {
+        ribbontest::FixtureWindow fixture(ribbontest::FixtureWindow::Restart{});
+        defaultLayout = layoutOf(fixture.controller->ribbonBar());
+        EXPECT_FALSE(defaultLayout.join(' ').contains("Mine")) << run;
+        EXPECT_NE(storedState(), mine) << run;
+        EXPECT_EQ(keptStates(), QVariantList{mine}) << run;
+    }
+
+    // The next update brings the command back: the user's layout returns.
+    {
+        ribbontest::FixtureWindow fixture(describeWithExtraCommand, ribbontest::FixtureWindow::KeepStoredState{});
+        EXPECT_EQ(layoutOf(fixture.controller->ribbonBar()), myLayout);
+        EXPECT_EQ(storedState(), mine);
+        EXPECT_TRUE(keptStates().isEmpty());
+    }
+}
+
+TEST_F(RibbonSettings, AKeptStateNeverOverridesALayoutStoredSinceAndStaysKept)
+{
+    QByteArray unfit;
+    {
+        ribbontest::FixtureWindow fixture;
+        const FixtureIds id = idsOf(fixture);
+        unfit = document("<RibbonPage nameId=\"" + id.home + "\" title=\"Home\"><RibbonGroup nameId=\"CustomGroup1\" "
+                         "type=\"CustomGroup\" title=\"Mine\"><RibbonAction nameId=\"Gone/Command\"/></RibbonGroup>"
+                         "</RibbonPage>");
+    }
+    storeState(unfit);
+    QByteArray since;
+    {
+        ribbontest::FixtureWindow fixture(ribbontest::FixtureWindow::Restart{});
+        ASSERT_EQ(keptStates(), QVariantList{unfit});
+        // The user customises again: View renamed.
+        const FixtureIds id = idsOf(fixture);
+        QBuffer buffer;
+        buffer.setData(document("<RibbonPage nameId=\"" + id.home + "\" title=\"Home\"><RibbonGroup nameId=\""
+                                + id.clipboard + "\" title=\"Clipboard\"/></RibbonPage><RibbonPage nameId=\"" + id.view
+                                + "\" title=\"Look\"><RibbonGroup nameId=\"" + id.layout + "\" title=\"Layout\"/></RibbonPage>"));
+        buffer.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(managerOf(fixture)->loadStateFromDevice(&buffer));
+        fixture.controller->saveRibbonSettings();
+        since = storedState();
+    }
+    ribbontest::FixtureWindow fixture(ribbontest::FixtureWindow::Restart{});
+    EXPECT_TRUE(layoutOf(fixture.controller->ribbonBar()).join(' ').contains("Look"));
+    EXPECT_EQ(storedState(), since);
+    EXPECT_EQ(keptStates(), QVariantList{unfit});
 }
 
 TEST_F(RibbonSettings, ACustomisationSavedInOneWindowIsRebuiltInTheNext)

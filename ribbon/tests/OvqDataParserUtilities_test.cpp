@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <cocoa/bundle.h>
+
 namespace {
 
 class ParserUtilities : public ::testing::Test {
@@ -103,19 +105,30 @@ TEST_F(ParserUtilities, DescriptionsAreReadAnewEachTime)
     EXPECT_EQ(OvqDataParserUtilities::loadPlistData("Page").value("identifier").toString(), "ID_B");
 }
 
-#ifndef NDEBUG
-TEST_F(ParserUtilities, MissingOrBrokenDescriptionIsAProgrammingError)
+TEST_F(ParserUtilities, MissingOrBrokenDescriptionIsReportedAndGivesNothing)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(OvqDataParserUtilities::loadPlistData("Missing"), "theFilePath != nil");
-    ribbontest::FixtureBundle broken;
-    QFile file(broken.filePath("Broken.plist"));
+    ribbontest::WarningCapture warnings;
+    EXPECT_TRUE(OvqDataParserUtilities::loadPlistData("Missing").isEmpty());
+    EXPECT_EQ(warnings.matching({"\"Missing.plist\"", "not found"}).size(), 1) << warnings.lines().join("\n").toStdString();
+
+    QFile file(bundle.filePath("Broken.plist"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<plist><dict><key>a</key>");
     file.close();
-    broken.reload();
-    EXPECT_DEATH(OvqDataParserUtilities::loadPlistData("Broken"), "data != nil");
+    bundle.reload();
+    EXPECT_TRUE(OvqDataParserUtilities::loadPlistData("Broken").isEmpty());
+    EXPECT_EQ(warnings.matching({"Broken.plist", "cannot be read"}).size(), 1);
+
+    bundle.addPlist("List", QVariantList{1, 2});
+    EXPECT_TRUE(OvqDataParserUtilities::loadPlistData("List").isEmpty());
+    EXPECT_EQ(warnings.matching({"\"List.plist\"", "not a dictionary"}).size(), 1);
+
+    // No bundle installed at all: the same, naming the bundle.
+    cocoa::Bundle::registerBundle(bundleIdentifier, QString());
+    EXPECT_TRUE(OvqDataParserUtilities::loadPlistData("QtitanRibbonToolbarConfig").isEmpty());
+    EXPECT_EQ(warnings.matching({"\"QtitanRibbonToolbarConfig.plist\"", bundleIdentifier}).size(), 1)
+        << warnings.lines().join("\n").toStdString();
+    bundle.reload();
 }
-#endif
 
 } // namespace

@@ -112,9 +112,13 @@ TEST_F(GalleryManagerTest, CustomThemeGroupGoesInFrontAndLeavesForAKnownStyle)
     manager.updateCustomTheme("", QImage());
     EXPECT_FALSE(manager.dataUpdated());
 
-    // A name that is none of the styles keeps the group; a known one (any case) removes it whole.
+    // A name that is none of the styles keeps the group but still marks the
+    // gallery for a rebuild; a known one (any case) removes the group whole.
+    manager.setDataUpdated(false);
     manager.updateCustomTheme("Elsewhere", QImage());
     EXPECT_TRUE(manager.hasCustomTheme());
+    EXPECT_TRUE(manager.dataUpdated());
+    EXPECT_EQ(manager.styleGroups(), (QStringList{"Current", "A", "B"}));
     manager.updateCustomTheme("B2", QImage());
     EXPECT_FALSE(manager.hasCustomTheme());
     EXPECT_EQ(manager.styleGroups(), (QStringList{"A", "B"}));

@@ -2,6 +2,7 @@
 // page and group its descriptions name appears.
 #include "ContextualPages/CContextualPageHelper.h"
 #include "OvqRibbonControlUtilities.h"
+#include "RibbonBundle.h"
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -15,6 +16,7 @@
 #include <qtitan/RibbonPage.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -44,9 +46,29 @@ QStringList expectedGroupTitles(const QVariantMap& page)
     return titles;
 }
 
+// What the test changes process-wide goes back when it ends, also after a
+// failed assertion: the registered bundle, the languages, the menu item
+// height the descriptions set and the customisation the controller stores.
+struct ProcessStateGuard {
+    ProcessStateGuard()
+        : menuItemHeight(s_menuItemHeight)
+    {
+        ribbontest::isolateSettings();
+    }
+    ~ProcessStateGuard()
+    {
+        cocoa::setPreferredLanguages({});
+        cocoa::Bundle::registerBundle(bundleIdentifier, QString());
+        s_menuItemHeight = menuItemHeight;
+        ribbontest::clearRibbonSettings();
+    }
+    int menuItemHeight;
+};
+
 TEST(RealBundle, EveryPageAndGroupOfTheDescriptionsAppears)
 {
     ASSERT_TRUE(QDir(kBundle).exists()) << kBundle.toStdString();
+    ProcessStateGuard restore;
     cocoa::setPreferredLanguages({"en"});
     cocoa::Bundle::registerBundle(bundleIdentifier, kBundle);
     cocoa::HostWindow window;
@@ -108,7 +130,19 @@ TEST(RealBundle, EveryPageAndGroupOfTheDescriptionsAppears)
     // Every control answers the host's state questions.
     controller.updateRibbonUI();
     EXPECT_GT(host.callsOf("validateToolbarItem").size(), 40);
-    cocoa::setPreferredLanguages({});
+}
+
+// A host built elsewhere finds the bundle through the library's own folder;
+// in the build tree that folder's ../share holds the copied bundle.
+TEST(RealBundle, FoldersBesideTheLibraryHoldTheBuiltBundle)
+{
+    const QStringList folders = Quillmap::libraryBundleFolders();
+    QStringList canonical;
+    for (const QString& folder : folders)
+        canonical << QFileInfo(folder).canonicalFilePath();
+    const QString built = QFileInfo(QStringLiteral(QUILLMAP_BINARY_DIR "/share/quillmap/bundles")).canonicalFilePath();
+    ASSERT_FALSE(built.isEmpty());
+    EXPECT_TRUE(canonical.contains(built)) << canonical.join(u' ').toStdString();
 }
 
 } // namespace

@@ -88,6 +88,11 @@ FixtureWindow::FixtureWindow(Restart)
 {
 }
 
+FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe, KeepStoredState)
+    : FixtureWindow(describe, false)
+{
+}
+
 FixtureWindow::FixtureWindow(const std::function<void(FixtureBundle&)>& describe, bool clearStoredCustomisation)
 {
     if (clearStoredCustomisation)

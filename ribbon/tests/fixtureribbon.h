@@ -31,6 +31,9 @@ struct FixtureWindow {
     explicit FixtureWindow(const std::function<void(FixtureBundle&)>& describe = writeFixtureDescriptions);
     struct Restart {};
     explicit FixtureWindow(Restart);
+    // A restart after an update: other descriptions, the stored customisation kept.
+    struct KeepStoredState {};
+    FixtureWindow(const std::function<void(FixtureBundle&)>& describe, KeepStoredState);
     ~FixtureWindow();
 
 private:

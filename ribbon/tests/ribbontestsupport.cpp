@@ -21,6 +21,46 @@
 
 namespace ribbontest {
 
+namespace {
+
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+
+} // namespace
+
+WarningCapture::WarningCapture()
+{
+    g_warnings.clear();
+    g_previousHandler = qInstallMessageHandler(captureWarning);
+}
+
+WarningCapture::~WarningCapture()
+{
+    qInstallMessageHandler(g_previousHandler);
+    g_warnings.clear();
+}
+
+QStringList WarningCapture::lines() const
+{
+    return g_warnings;
+}
+
+QStringList WarningCapture::matching(const QStringList& parts) const
+{
+    QStringList found;
+    for (const QString& line : g_warnings) {
+        if (std::all_of(parts.cbegin(), parts.cend(), [&line](const QString& part) { return line.contains(part); }))
+            found << line;
+    }
+    return found;
+}
+
 QString isolateSettings()
 {
     // One folder for the whole test process, removed when it ends.
@@ -41,9 +81,11 @@ void clearRibbonSettings()
 {
     isolateSettings();
     QSettings().remove(QStringLiteral("stateRibbon"));
+    QSettings().remove(QStringLiteral("stateRibbonKept"));
 }
 
 FixtureBundle::FixtureBundle()
+    : m_menuItemHeight(s_menuItemHeight)
 {
     isolateSettings();
     addPlist("Info.plist", QVariantMap{{"CFBundleIdentifier", bundleIdentifier}, {"CFBundleDevelopmentRegion", "en"}});
@@ -54,6 +96,7 @@ FixtureBundle::~FixtureBundle()
 {
     // Later lookups must not find files of a folder that is gone.
     cocoa::Bundle::registerBundle(bundleIdentifier, QString());
+    s_menuItemHeight = m_menuItemHeight;
 }
 
 void FixtureBundle::addPlist(const QString& name, const QVariant& root)

@@ -24,7 +24,7 @@ namespace ribbontest {
 // Points the application's settings (and the standard folders) at a
 // temporary folder of the test process; returns that folder.
 QString isolateSettings();
-// Forgets the stored ribbon customisation.
+// Forgets the stored ribbon customisation, and the states kept aside.
 void clearRibbonSettings();
 
 // A ribbon bundle in a temporary folder. Creating one makes it the bundle of
@@ -47,6 +47,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // Building a ribbon from the bundle sets the process-wide menu item
+    // height; it goes back with the bundle so later tests start as a fresh process.
+    int m_menuItemHeight = 0;
 };
 
 // One recorded call of a host block.
@@ -79,6 +82,17 @@ public:
 
     QStringList blocks() const;
     QList<HostCall> callsOf(const QString& block) const;
+};
+
+// Collects the warnings logged while it lives (the previous handler is
+// restored afterwards); one capture at a time.
+class WarningCapture {
+public:
+    WarningCapture();
+    ~WarningCapture();
+    QStringList lines() const;
+    // The lines that contain every one of parts.
+    QStringList matching(const QStringList& parts) const;
 };
 
 // The widths of an icon's images, smallest first.

@@ -22,6 +22,8 @@ RemoteConnectionManager::~RemoteConnectionManager()
 
 void RemoteConnectionManager::connect()
 {
+    if (!runsOnHandleQueue([this] { connect(); }))
+        return;
     if (status() == SocketStatus::Connecting || status() == SocketStatus::Connected) {
         qWarning().noquote() << "RemoteConnectionManager: Tried connecting an already active socket";
         return;
@@ -35,6 +37,8 @@ void RemoteConnectionManager::connect()
 
 void RemoteConnectionManager::addEngine()
 {
+    if (!runsOnHandleQueue([this] { addEngine(); }))
+        return;
     if (socketio::Engine* old = engine()) {
         runOnHandleQueue([old] {
             old->setClient(nullptr);
@@ -61,6 +65,8 @@ void RemoteConnectionManager::engineDidOpen(const QString&)
 
 void RemoteConnectionManager::disconnectSocket(socketio::Socket* socket)
 {
+    if (!runsOnHandleQueue([this, socket] { disconnectSocket(socket); }))
+        return;
     // The DISCONNECT packet names the socket's own namespace ("1" for "/").
     socketio::Packet leave;
     leave.type = socketio::PacketType::Disconnect;

@@ -273,10 +273,18 @@ void RemoteSocketClient::EmitAsyncWithEventName(const QString& eventName, const 
         });
         return;
     }
-    socket->emitEvent(eventName, data, [weak, eventName] {
-        if (const std::shared_ptr<Anchor> anchor = weak.lock())
-            anchor->client->onEventHandler(RemoteSocketClientEvent::emitComplete, eventName, {QStringLiteral("")});
-    });
+    socket->emitEvent(
+        eventName, data,
+        [weak, eventName] {
+            if (const std::shared_ptr<Anchor> anchor = weak.lock())
+                anchor->client->onEventHandler(RemoteSocketClientEvent::emitComplete, eventName, {QStringLiteral("")});
+        },
+        [weak, eventName](const QString& reason) {
+            // Never sent: the host hears why instead of a completion.
+            if (const std::shared_ptr<Anchor> anchor = weak.lock())
+                anchor->client->onEventHandler(RemoteSocketClientEvent::error, QStringLiteral("error"),
+                                               {QStringLiteral("%1 was not sent: %2").arg(eventName, reason)});
+        });
 }
 
 bool RemoteSocketClient::checkHandlers(RemoteSocketClientEvent event) const
@@ -289,13 +297,21 @@ void RemoteSocketClient::onEventHandler(RemoteSocketClientEvent event, const QSt
 {
     if (!checkHandlers(event))
         return;
+    std::atomic<bool>* heartbeat = nullptr;
+    if (event == RemoteSocketClientEvent::ping || event == RemoteSocketClientEvent::pong) {
+        heartbeat = &m_heartbeatPosted[event == RemoteSocketClientEvent::ping ? 0 : 1];
+        if (heartbeat->exchange(true))
+            return;   // the one already waiting stands for this one too
+    }
     auto args = std::make_shared<ResponseEventArgs>(std::make_shared<Response>(data, eventName));
     const std::weak_ptr<Anchor> weak = m_anchor;
-    MainThreadDispatcher::dispatch([weak, event, args] {
+    MainThreadDispatcher::dispatch([weak, event, args, heartbeat] {
         const std::shared_ptr<Anchor> anchor = weak.lock();
         if (!anchor)
             return;
         RemoteSocketClient* self = anchor->client;
+        if (heartbeat)
+            heartbeat->store(false);
         if (const Callback cb = self->callback(event))
             cb(self, args);
     });

@@ -381,3 +381,116 @@ TEST(SockvaneClientTimeOut, SilentServerFailsTheFirstConnectionAfterFiveSeconds)
     EXPECT_EQ(result.value(QStringLiteral("cancelled")), QVariant(false));
     EXPECT_FALSE(c.Connecting());
 }
+
+// Against the raw WebSocket server that misbehaves on purpose.
+namespace {
+
+class SockvaneHostileServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start({.script = QStringLiteral("rawserver.js")})) << server.error().toStdString();
+    }
+    std::unique_ptr<RemoteSocketClient> client(const QVariantMap& query, QVariantMap extra = {}) const
+    {
+        extra.insert(QStringLiteral("query"), query);
+        extra.insert(QStringLiteral("reconnectWait"), 50);
+        extra.insert(QStringLiteral("reconnectWaitMax"), 100);
+        return std::make_unique<RemoteSocketClient>(QUrl(server.url()), extra);
+    }
+
+    TestServer server;
+};
+
+} // namespace
+
+TEST_F(SockvaneHostileServerTest, ClosesMadeByTheServerEndReconnectionClosesMadeHereDoNot)
+{
+    struct Case {
+        QString scenario;
+        QString error;
+        bool reconnects;
+    };
+    const Case cases[] = {
+        {QStringLiteral("bad-utf8"), QStringLiteral("The connection was closed with code 1007: "), true},
+        {QStringLiteral("big-text"), QStringLiteral("The connection was closed with code 1009: "), true},
+        {QStringLiteral("close-1009"),
+         QStringLiteral("The server closed the connection with code 1009: Max payload size exceeded"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario.toStdString());
+        auto cl = client({{QStringLiteral("scenario"), c.scenario}, {QStringLiteral("size"), 5000}},
+                         {{QStringLiteral("maxPayload"), 1000}});
+        Host host(*cl);
+        cl->ConnectAsync();
+        ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+        ASSERT_GE(host.count(QStringLiteral("OnError")), 1);
+        EXPECT_TRUE(host.of(QStringLiteral("OnError"))[0].data.value(0).toString().startsWith(c.error))
+            << host.of(QStringLiteral("OnError"))[0].data.value(0).toString().toStdString();
+        // The error that explains the close comes before it.
+        EXPECT_LT(host.callbacks().indexOf(QStringLiteral("OnError")),
+                  host.callbacks().indexOf(QStringLiteral("OnDisconnected")));
+        EXPECT_EQ(cl->reconnects(), c.reconnects);
+        if (c.reconnects) {
+            EXPECT_TRUE(host.waitFor(QStringLiteral("OnReconnecting")));
+        }
+    }
+}
+
+TEST_F(SockvaneHostileServerTest, PingFloodReachesTheHostCoalesced)
+{
+    auto c = client({{QStringLiteral("scenario"), QStringLiteral("ping-flood")}, {QStringLiteral("n"), 5000}});
+    Host host(*c, {QStringLiteral("OnConnected"), QStringLiteral("OnPing"), QStringLiteral("OnPong")});
+    c->ConnectAsync();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
+    // The main thread is busy while the flood arrives: what waits for it is
+    // one ping and one pong, however many crossed the wire.
+    QThread::msleep(1500);
+    settle(300);
+    EXPECT_GE(host.count(QStringLiteral("OnPing")), 1);
+    EXPECT_LE(host.count(QStringLiteral("OnPing")), 4);
+    EXPECT_LE(host.count(QStringLiteral("OnPong")), 4);
+    for (const Delivery& d : host.of(QStringLiteral("OnPing")))
+        EXPECT_EQ(d.eventName, QStringLiteral("ping"));
+}
+
+TEST_P(SockvaneClientTest, EmitRefusedForTheServersLimitIsAnErrorNotACompletion)
+{
+    if (GetParam() == ProtocolVersion::V4)
+        GTEST_SKIP() << "Engine.IO 3 servers do not announce their limit";
+    TestServer small;
+    ASSERT_TRUE(small.start({.maxHttpBufferSize = 1000}));
+    RemoteSocketClient c(QUrl(small.url()), options());
+    Host host(c);
+    connect(c, host);
+    c.EmitAsyncWithEventName(QStringLiteral("echo"), RemoteSocketData(QString(2000, QLatin1Char('x'))), false, 0);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnError")));
+    EXPECT_EQ(host.of(QStringLiteral("OnError"))[0].data,
+              QVariantList{QStringLiteral("echo was not sent: Packet larger than the server's limit of 1000 bytes")});
+    c.EmitAsyncWithEventName(QStringLiteral("echo"), RemoteSocketData(QStringLiteral("small")), false, 0);
+    ASSERT_TRUE(host.waitForEvent(QStringLiteral("echo")));
+    EXPECT_EQ(host.count(QStringLiteral("OnEmitComplete")), 1);
+    EXPECT_EQ(host.count(QStringLiteral("OnDisconnected")), 0);
+    EXPECT_TRUE(c.Connected());
+}
+
+TEST_P(SockvaneClientTest, GivingUpReconnectionAccountsForEveryBufferedEmit)
+{
+    auto c = client({{QStringLiteral("reconnectAttempts"), 1}});
+    Host host(*c);
+    connect(*c, host);
+    server.kill();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnDisconnected")));
+    c->EmitAsyncWithEventName(QStringLiteral("ack"), RemoteSocketData(qint64(1)), true, 0);
+    c->EmitAsyncWithEventName(QStringLiteral("echo"), RemoteSocketData(qint64(2)), false, 0);
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnEmitComplete")));
+    ASSERT_TRUE(waitUntil([&] { return host.count(QStringLiteral("OnError")) >= 2; }));
+    const Delivery ack = host.of(QStringLiteral("OnEmitComplete"))[0];
+    EXPECT_EQ(ack.eventName, QStringLiteral("ack"));
+    EXPECT_EQ(ack.data, QVariantList{c->noAck()});
+    QStringList errors;
+    for (const Delivery& d : host.of(QStringLiteral("OnError")))
+        errors << d.data.value(0).toString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("echo was not sent: Reconnect Failed"))) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(c->Disconnected());
+}

@@ -8,7 +8,10 @@
 // Threads: m_mutex serialises the echo, opening, writing and rotation of
 // entries; nothing else locks. Init and Uninitialize must not run while
 // another thread logs. The file is opened in append mode for every entry, so
-// several processes may share one log folder without losing entries.
+// several processes may share one log folder without losing entries. An
+// entry is formatted (in UTF-8, the bytes stored) before the lock is taken.
+// When the file does not end with a line feed (a last line cut short), the
+// next entry starts a line of its own.
 //
 // Texts are data, never formats. Category and description are escaped as
 // XML text (&, <, >, line breaks); the body escapes only "&" so it may carry

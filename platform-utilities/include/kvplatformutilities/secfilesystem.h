@@ -50,7 +50,10 @@ public:
     bool MakeDirectory(const CString& path);
     // The folder with its missing parents; true only when a folder is there afterwards.
     bool MakePath(const CString& path);
-    // Moves a file or folder; never replaces what is at newPath.
+    // Moves a file or folder; never replaces what is at newPath. Onto another
+    // file system the item is copied and then removed: a failed copy leaves
+    // the source whole and nothing at newPath; a source that cannot be removed
+    // completely after the copy gives false, with the whole copy at newPath.
     bool RenameDirectory(const CString& oldPath, const CString& newPath);
     bool IsDirectoryEmpty(const CString& path);   // false when it cannot be listed
     // Removes the folder and its contents; links inside are removed, never followed.
@@ -66,6 +69,7 @@ public:
     // Copies a file (or a folder with its contents, or a link as a link). The
     // copy is written under a temporary name in the target's folder and then
     // renamed over the target, so a failed copy leaves the old target intact.
+    // A folder replaces a file (not a folder) at the target.
     // prompt is not shown: nothing asks the user.
     bool CopyFile(const CString& source, const CString& target, unsigned int flags, const unsigned short* prompt);
     // CopyFile for every item below source (folder links not entered); true.

@@ -5,6 +5,8 @@
 #include "ribbonpainter.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QWidget>
 
@@ -87,8 +89,89 @@ QPixmap Office2016Style::standardPixmap(StandardPixmap pixmap, const QStyleOptio
     return OfficeStyle::standardPixmap(pixmap, option, widget);
 }
 
+namespace {
+
+// A standard icon made when first drawn. Every menu bar, the ribbon bar
+// among them, makes the icon of its extension button at once, and a reduced
+// group its folder icon; making one decodes a whole set of images that are
+// mostly never shown.
+class DeferredStandardIconEngine final : public QIconEngine {
+public:
+    DeferredStandardIconEngine(const OfficeStyle* style, QStyle::StandardPixmap which, const QWidget* widget)
+        : m_style(style), m_which(which), m_widget(widget)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return m_made ? m_icon.isNull() : false; } // only icons every style has are deferred
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().addFile(fileName, size, mode, state);
+    }
+    QString key() const override { return QStringLiteral("QtitanDeferredStandardIcon"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new DeferredStandardIconEngine(m_style, m_which, m_widget);
+        copy->m_icon = m_icon;
+        copy->m_made = m_made;
+        return copy;
+    }
+
+private:
+    QIcon& icon()
+    {
+        if (!m_made) {
+            m_made = true;
+            if (m_style)
+                m_icon = m_style->OfficeStyle::standardIcon(m_which, nullptr, m_widget);
+        }
+        return m_icon;
+    }
+
+    QPointer<const OfficeStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QPointer<const QWidget> m_widget;
+    QIcon m_icon;
+    bool m_made = false;
+};
+
+} // namespace
+
 QIcon Office2016Style::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
 {
+    switch (icon) {
+    case SP_ToolBarHorizontalExtensionButton:
+    case SP_ToolBarVerticalExtensionButton:
+    case SP_FileDialogDetailedView:
+        if (!option)
+            return QIcon(new DeferredStandardIconEngine(this, icon, widget));
+        break;
+    default:
+        break;
+    }
     return OfficeStyle::standardIcon(icon, option, widget);
 }
 

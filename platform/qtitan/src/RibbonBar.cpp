@@ -95,8 +95,12 @@ struct RibbonBar::Private {
     {
         for (int i = 0; i < pages.size(); ++i)
             tabs[i]->setSelected(i == current);
-        if (current >= 0 && current < pages.size() && pages[current])
+        if (current >= 0 && current < pages.size() && pages[current]) {
             pages[current]->raise();
+            // Pages under the current one are not fitted; this one may have
+            // changes waiting.
+            pages[current]->layoutIfNeeded();
+        }
     }
 
     bool isShown(int i) const { return pages[i] && !pages[i]->isHidden(); }

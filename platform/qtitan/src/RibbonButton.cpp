@@ -30,8 +30,49 @@ bool RibbonButton::isLarge() const
 
 QSize RibbonButton::sizeHint() const
 {
-    return detail::ribbonButtonSize(detail::toolButtonOption(this, toolButtonStyle()), fontMetrics())
-        .expandedTo(QSize(minimumWidth(), 0));
+    return sizeHintForStyle(toolButtonStyle());
+}
+
+RibbonButton::SizeInputs RibbonButton::sizeInputs() const
+{
+    SizeInputs in;
+    in.text = text();
+    in.font = font();
+    in.icon = !icon().isNull();
+    in.menu = menu() || (defaultAction() && defaultAction()->menu());
+    in.split = popupMode() == QToolButton::MenuButtonPopup;
+    in.minimumWidth = minimumWidth();
+    return in;
+}
+
+QSize RibbonButton::sizeHintForStyle(Qt::ToolButtonStyle style) const
+{
+    SizeInputs in = sizeInputs();
+    const int minimum = in.minimumWidth;
+    in.minimumWidth = 0; // applied below, not measured
+    Measured& m = m_measured[style == Qt::ToolButtonTextUnderIcon ? 0 : 1];
+    if (!m.valid || m.style != style || !(m.inputs == in)) {
+        ++m_measureCount;
+        m.valid = true;
+        m.style = style;
+        m.inputs = std::move(in);
+        m.size = detail::ribbonButtonSize(detail::toolButtonOption(this, style), fontMetrics());
+    }
+    return m.size.expandedTo(QSize(minimum, 0));
+}
+
+bool RibbonButton::takeSizeInputsChange()
+{
+    SizeInputs in = sizeInputs();
+    if (in == m_seenInputs)
+        return false;
+    m_seenInputs = std::move(in);
+    return true;
+}
+
+int RibbonButton::measureCount() const
+{
+    return m_measureCount;
 }
 
 QSize RibbonButton::minimumSizeHint() const
@@ -96,11 +137,37 @@ void RibbonButton::mousePressEvent(QMouseEvent* event)
     QToolButton::mousePressEvent(event);
 }
 
+RibbonButton::ActionLook RibbonButton::lookOf(const QAction* action)
+{
+    return {action->text(),      action->iconText(),  action->icon().cacheKey(),
+            action->toolTip(),   action->statusTip(), action->whatsThis(),
+            action->menu(),      action->isCheckable(), action->font()};
+}
+
 void RibbonButton::actionEvent(QActionEvent* event)
 {
+    QAction* action = event->action();
+    // The host sets the state of every command at each update. QToolButton
+    // would take text, icon and tips again for each (and ask for a new
+    // layout); when only the state changed, only the state is taken.
+    if (event->type() == QEvent::ActionChanged && action == defaultAction() && m_look && *m_look == lookOf(action)) {
+        setChecked(action->isChecked());
+        setEnabled(action->isEnabled());
+        return;
+    }
+    // QToolButton asks for a new layout itself whenever the text or icon of
+    // its action is set again; whether the size really changed is decided by
+    // the control around the button (an enabled or checked change leaves it),
+    // without measuring anything here.
     QToolButton::actionEvent(event);
-    if (event->type() == QEvent::ActionChanged)
+    if (action == defaultAction() && event->type() != QEvent::ActionRemoved)
+        m_look = lookOf(action);
+    // A new menu on the action changes the size without QToolButton noticing.
+    const bool hasMenu = defaultAction() && defaultAction()->menu();
+    if (event->type() == QEvent::ActionChanged && hasMenu != m_seenMenu) {
+        m_seenMenu = hasMenu;
         updateGeometry();
+    }
 }
 
 } // namespace Qtitan

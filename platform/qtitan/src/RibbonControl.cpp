@@ -2,6 +2,7 @@
 
 #include "qtitan/RibbonGroup.h"
 
+#include "ribbonmeasure.h"
 #include "ribbonmetrics.h"
 
 #include <QAction>
@@ -19,20 +20,6 @@ struct RibbonControl::Private {
     Def::GroupSize current = Def::GroupLarge;
 };
 
-namespace {
-
-int slotOf(Def::GroupSize size)
-{
-    switch (size) {
-    case Def::GroupLarge: return 0;
-    case Def::GroupMedium: return 1;
-    case Def::GroupSmall: return 2;
-    case Def::GroupPopup: return 3;
-    }
-    return 0;
-}
-
-} // namespace
 
 RibbonControl::RibbonControl(RibbonGroup* parentGroup) : QWidget(nullptr), d(std::make_unique<Private>())
 {
@@ -40,7 +27,7 @@ RibbonControl::RibbonControl(RibbonGroup* parentGroup) : QWidget(nullptr), d(std
     const Def::GroupSize sizes[] = {Def::GroupLarge, Def::GroupMedium, Def::GroupSmall, Def::GroupPopup};
     for (Def::GroupSize size : sizes) {
         Def* def = new Def(this, size);
-        d->definitions[slotOf(size)] = def;
+        d->definitions[detail::sizeSlot(size)] = def;
         connect(def, &Def::changed, this, [this, def]() {
             if (def->groupSize() != d->current)
                 return;
@@ -71,7 +58,7 @@ void RibbonControl::setDefaultAction(QAction* action)
 
 Def* RibbonControl::sizeDefinition(Def::GroupSize size) const
 {
-    return d->definitions[slotOf(size)];
+    return d->definitions[detail::sizeSlot(size)];
 }
 
 Def::GroupSize RibbonControl::currentSize() const
@@ -83,6 +70,11 @@ void RibbonControl::sizeChanged(Def::GroupSize size)
 {
     d->current = size;
     applyImageSize(sizeDefinition(size)->imageSize());
+}
+
+QSize RibbonControl::sizeHintAt(Def::GroupSize) const
+{
+    return sizeHint();
 }
 
 bool RibbonControl::isTall() const

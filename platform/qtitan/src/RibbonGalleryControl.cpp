@@ -30,12 +30,17 @@ RibbonGallery* RibbonGalleryControl::widget() const
 
 QSize RibbonGalleryControl::sizeHint() const
 {
+    return sizeHintAt(currentSize());
+}
+
+QSize RibbonGalleryControl::sizeHintAt(Def::GroupSize size) const
+{
     const RibbonGallery* gallery = widget();
     const QMargins cm = contentsMargins();
     if (!gallery)
         return QSize(detail::RibbonMetrics::largeButtonMinWidth, detail::RibbonMetrics::groupContentHeight);
-    const Def* def = sizeDefinition(currentSize());
-    const bool large = currentSize() == Def::GroupLarge || currentSize() == Def::GroupMedium;
+    const Def* def = sizeDefinition(size);
+    const bool large = size == Def::GroupLarge || size == Def::GroupMedium;
     int count = large ? def->maximumItemCount() : def->minimumItemCount();
     if (count <= 0)
         count = kDefaultItemCount;

@@ -32,6 +32,29 @@ struct RibbonGroup::Private {
     Def::GroupSize size = Def::GroupLarge;
     bool creatingAction = false; // addAction builds its own control
     bool inLayout = false;
+    // Width at each size with what it was computed from: the controls'
+    // sizes (an invalid size for a hidden control), the title and its font.
+    struct Measured {
+        bool valid = false;
+        QList<QSize> hints;
+        QString title;
+        QFont font;
+        bool icon = false;
+        int spacing = 0;
+        int width = 0;
+    };
+    mutable Measured measured[4];
+    mutable int measures = 0; // widths computed afresh
+
+    // Qt asks for a layout whenever a child is shown or wants another size;
+    // only a change of what the group measures moves anything.
+    bool sizesChanged(const RibbonGroup* q) const
+    {
+        const int before = measures;
+        for (Def::GroupSize size : {Def::GroupLarge, Def::GroupSmall, Def::GroupPopup})
+            q->widthAtSize(size);
+        return measures != before;
+    }
     detail::RibbonGroupButton* collapsedButton = nullptr; // stands for the group at its smallest
     detail::RibbonGroupPopup* popup = nullptr;          // holds the controls meanwhile
 
@@ -87,7 +110,19 @@ struct RibbonGroup::Private {
         creatingAction = true;
         q->QWidget::addAction(action);
         creatingAction = false;
-        q->updateLayout();
+        changed(q);
+    }
+
+    // Something that decides the layout changed. On a page, the page places
+    // the group at its next layout; a group on its own places its controls now.
+    void changed(RibbonGroup* q)
+    {
+        if (inLayout)
+            return;
+        if (RibbonPage* page = q->ribbonPage())
+            page->invalidateLayout();
+        else
+            q->updateLayout();
     }
 
     // Puts the controls where the layout of the current size says, aligned
@@ -144,7 +179,7 @@ void RibbonGroup::setTitle(const QString& title)
     if (d->title == title)
         return;
     d->title = title;
-    updateLayout();
+    d->changed(this);
     update();
     emit titleChanged(title);
 }
@@ -158,7 +193,7 @@ void RibbonGroup::setTitleFont(const QFont& font)
 {
     d->titleFont = font;
     d->titleFontSet = true;
-    updateLayout();
+    d->changed(this);
     update();
 }
 
@@ -204,7 +239,7 @@ void RibbonGroup::addControl(RibbonControl* control)
     control->setParent(d->host(this));
     control->sizeChanged(d->size);
     control->show();
-    updateLayout();
+    d->changed(this);
 }
 
 void RibbonGroup::removeControl(RibbonControl* control)
@@ -213,7 +248,7 @@ void RibbonGroup::removeControl(RibbonControl* control)
         return;
     if (control->parent() == this)
         control->setParent(nullptr);
-    updateLayout();
+    d->changed(this);
 }
 
 RibbonControl* RibbonGroup::controlByAction(QAction* action) const
@@ -248,7 +283,7 @@ void RibbonGroup::setControlsAlignment(Qt::Alignment alignment)
     if (d->alignment == alignment)
         return;
     d->alignment = alignment;
-    updateLayout();
+    d->changed(this);
 }
 
 int RibbonGroup::controlsSpacing() const
@@ -261,7 +296,7 @@ void RibbonGroup::setControlsSpacing(int spacing)
     if (d->spacing == spacing)
         return;
     d->spacing = spacing;
-    updateLayout();
+    d->changed(this);
 }
 
 void RibbonGroup::clear()
@@ -276,7 +311,7 @@ void RibbonGroup::clear()
     d->controls.clear();
     for (const auto& control : controls)
         delete control.data();
-    updateLayout();
+    d->changed(this);
 }
 
 Def::GroupSize RibbonGroup::currentSize() const
@@ -296,17 +331,52 @@ void RibbonGroup::setCurrentSize(Def::GroupSize size)
     if (wasCollapsed != d->collapsed())
         d->setCollapsed(this, d->collapsed());
     updateGeometry();
-    updateLayout();
+    // The page that chose the size places the group itself.
+    if (RibbonPage* page = ribbonPage(); page && page->isInLayout())
+        return;
+    d->changed(this);
 }
 
 QSize RibbonGroup::sizeHint() const
 {
-    return QSize(detail::groupWidthAt(this, d->size), M::groupHeight);
+    return QSize(widthAtSize(d->size), M::groupHeight);
+}
+
+int RibbonGroup::widthAtSize(Def::GroupSize size) const
+{
+    Private::Measured& m = d->measured[detail::sizeSlot(size)];
+    // Checking the controls' sizes is cheap: each control keeps its own.
+    QList<QSize> hints;
+    if (size != Def::GroupPopup) {
+        d->prune();
+        hints.reserve(d->controls.size());
+        for (const auto& control : d->controls)
+            hints.append(control->isHidden() ? QSize() : detail::controlHintAt(control, size));
+    }
+    const QFont font = size == Def::GroupPopup ? this->font() : titleFont();
+    const bool icon = size == Def::GroupPopup && !d->icon.isNull();
+    if (!m.valid || m.hints != hints || m.title != d->title || m.font != font || m.icon != icon
+        || m.spacing != d->spacing) {
+        m.valid = true;
+        m.hints = hints;
+        m.title = d->title;
+        m.font = font;
+        m.icon = icon;
+        m.spacing = d->spacing;
+        m.width = detail::groupWidthAt(this, size);
+        ++d->measures;
+    }
+    return m.width;
 }
 
 QSize RibbonGroup::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+int RibbonGroup::measureGeneration() const
+{
+    return d->measures;
 }
 
 void RibbonGroup::updateLayout()
@@ -315,20 +385,20 @@ void RibbonGroup::updateLayout()
         return;
     d->inLayout = true;
     d->place(this);
-    updateGeometry();
     d->inLayout = false;
     if (RibbonPage* page = ribbonPage())
-        page->updateLayout();
+        page->invalidateLayout();
 }
 
 bool RibbonGroup::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
-        updateLayout();
+        if (d->sizesChanged(this))
+            d->changed(this);
         return true;
     }
-    if (event->type() == QEvent::FontChange)
-        updateLayout();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        d->changed(this);
     return QWidget::event(event);
 }
 
@@ -365,16 +435,22 @@ void RibbonGroup::actionEvent(QActionEvent* event)
         control->setParent(d->host(this));
         control->sizeChanged(d->size);
         control->setVisible(action->isVisible());
-        updateLayout();
+        d->changed(this);
         break;
     }
     case QEvent::ActionChanged:
+        // Only showing or hiding a control changes the layout here; a new
+        // text or icon reaches the group through the control, and enabling
+        // or checking changes no size at all.
         if (RibbonControl* control = controlByAction(action)) {
+            auto* wc = qobject_cast<detail::RibbonWidgetControl*>(control);
+            const bool resized = wc && wc->takeHintChange();
             if (control->isHidden() == action->isVisible()) {
                 control->setVisible(action->isVisible());
-                updateLayout();
-            } else {
+                d->changed(this);
+            } else if (resized) {
                 control->updateGeometry();
+                d->changed(this);
             }
         }
         break;
@@ -388,7 +464,7 @@ void RibbonGroup::actionEvent(QActionEvent* event)
                         wa->releaseWidget(w);
             }
             delete control;
-            updateLayout();
+            d->changed(this);
         }
         break;
     default:

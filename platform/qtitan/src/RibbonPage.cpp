@@ -7,9 +7,13 @@
 #include "ribbonmeasure.h"
 #include "ribbonmetrics.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
+
+#include <array>
 
 namespace Qtitan {
 
@@ -23,11 +27,37 @@ struct RibbonPage::Private {
     QString contextGroupName;
     QList<QPointer<RibbonGroup>> groups;
     bool inLayout = false;
+    bool dirty = true;     // a change waits for the next layout
+    bool posted = false;   // a layout request is on its way
+    int layouts = 0;
+    int hintWidth = -1;    // the width last reported to the bar
+    // What each group's own size hint added to the kit's width at each size
+    // when the group was last shown at it (-1: not seen yet). A group's size
+    // hint can only be asked at its current size; the others are estimated
+    // from these, not from the current one, so that a group reduced once
+    // comes back when there is room again.
+    struct Extras {
+        int measures = -1;
+        std::array<int, 4> at{-1, -1, -1, -1};
+    };
+    QHash<const RibbonGroup*, Extras> extras;
 
     void prune()
     {
         groups.removeAll(nullptr);
     }
+
+    // A page is fitted only when it can be seen: shown, with a width, and on
+    // top of the bar's other pages.
+    bool canLayout(const RibbonPage* q) const
+    {
+        if (!q->isVisible() || q->width() <= 0)
+            return false;
+        const RibbonBar* bar = q->ribbonBar();
+        return !bar || bar->page(bar->currentPageIndex()) == q;
+    }
+
+    void layout(RibbonPage* q);
 };
 
 RibbonPage::RibbonPage(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -108,7 +138,7 @@ void RibbonPage::insertGroup(int index, RibbonGroup* group)
     if (group->parentWidget() != this)
         group->setParent(this);
     group->show();
-    updateLayout();
+    invalidateLayout();
 }
 
 void RibbonPage::detachGroup(RibbonGroup* group)
@@ -117,7 +147,7 @@ void RibbonPage::detachGroup(RibbonGroup* group)
         return;
     group->hide();
     group->setParent(nullptr);
-    updateLayout();
+    invalidateLayout();
 }
 
 void RibbonPage::removeGroup(RibbonGroup* group)
@@ -125,7 +155,7 @@ void RibbonPage::removeGroup(RibbonGroup* group)
     if (!group || !d->groups.removeAll(group))
         return;
     delete group;
-    updateLayout();
+    invalidateLayout();
 }
 
 void RibbonPage::clearGroups()
@@ -134,7 +164,7 @@ void RibbonPage::clearGroups()
     d->groups.clear();
     for (const auto& group : groups)
         delete group.data();
-    updateLayout();
+    invalidateLayout();
 }
 
 int RibbonPage::groupCount() const
@@ -212,44 +242,105 @@ QSize RibbonPage::sizeHint() const
 
 void RibbonPage::updateLayout()
 {
+    d->dirty = true;
+    layoutIfNeeded();
+}
+
+void RibbonPage::invalidateLayout()
+{
     if (d->inLayout)
         return;
-    d->inLayout = true;
-    d->prune();
-    const RibbonBar* bar = ribbonBar();
+    d->dirty = true;
+    if (d->posted)
+        return;
+    d->posted = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void RibbonPage::layoutIfNeeded()
+{
+    if (d->dirty && !d->inLayout && d->canLayout(this))
+        d->layout(this);
+}
+
+bool RibbonPage::isInLayout() const
+{
+    return d->inLayout;
+}
+
+int RibbonPage::layoutCount() const
+{
+    return d->layouts;
+}
+
+void RibbonPage::Private::layout(RibbonPage* q)
+{
+    inLayout = true;
+    dirty = false;
+    ++layouts;
+    prune();
+    const RibbonBar* bar = q->ribbonBar();
     const bool simplified = bar && bar->isSimplifiedModeEnabled();
     // Groups shrink from the right: first to small controls, then, when even
     // that does not fit, to a single button that opens the group.
     const QList<Def::GroupSize> levels =
         simplified ? QList<Def::GroupSize>{Def::GroupSmall}
                    : QList<Def::GroupSize>{Def::GroupLarge, Def::GroupSmall, Def::GroupPopup};
-    // Widths per level: the kit's measure plus whatever a subclass's size
-    // hint adds at the group's current size.
+    // Widths per level: the kit's measure plus what a subclass's size hint
+    // added at that level when last seen there, else at the current level.
     QList<QList<int>> widths;
-    for (const auto& group : d->groups) {
-        const int extra = group->sizeHint().width() - detail::groupWidthAt(group, group->currentSize());
+    QHash<const RibbonGroup*, Extras> seen;
+    for (const auto& group : groups) {
+        Extras e = extras.value(group);
+        if (e.measures != group->measureGeneration()) // the group changed: start again
+            e = Extras{group->measureGeneration(), {-1, -1, -1, -1}};
+        const int current = group->sizeHint().width() - group->widthAtSize(group->currentSize());
+        e.at[detail::sizeSlot(group->currentSize())] = current;
         QList<int> row;
-        for (Def::GroupSize level : levels)
-            row.append(detail::groupWidthAt(group, level) + extra);
+        for (Def::GroupSize level : levels) {
+            const int extra = e.at[detail::sizeSlot(level)];
+            row.append(group->widthAtSize(level) + (extra >= 0 ? extra : current));
+        }
         widths.append(row);
+        seen.insert(group, e);
     }
-    const QList<int> chosen = detail::reduceGroups(widths, width() - 2 * M::pageMarginLeft);
+    const QList<int> chosen = detail::reduceGroups(widths, q->width() - 2 * M::pageMarginLeft);
     int x = M::pageMarginLeft;
-    for (int i = 0; i < d->groups.size(); ++i) {
-        RibbonGroup* group = d->groups[i];
+    int total = 2 * M::pageMarginLeft;
+    for (int i = 0; i < groups.size(); ++i) {
+        RibbonGroup* group = groups[i];
         group->setCurrentSize(levels[chosen[i]]);
         const int w = group->sizeHint().width();
-        group->setGeometry(x, M::pageMarginTop, w, M::groupHeight);
+        // Whatever changed with the new size was caused by this pass: taken
+        // in now, it does not ask for another pass (which could swing back).
+        for (Def::GroupSize level : {Def::GroupLarge, Def::GroupSmall, Def::GroupPopup})
+            group->widthAtSize(level);
+        Extras& e = seen[group];
+        e.at[detail::sizeSlot(group->currentSize())] = w - group->widthAtSize(group->currentSize());
+        e.measures = group->measureGeneration();
+        const QRect rect(x, M::pageMarginTop, w, M::groupHeight);
+        const bool resized = group->size() != rect.size();
+        group->setGeometry(rect);
+        if (!resized) // a resized group places its controls itself
+            group->updateLayout();
         x += w;
+        total += w;
     }
-    updateGeometry();
-    d->inLayout = false;
+    extras = seen;
+    // The bar sizes itself by the pages' size hints: tell it only when this
+    // one changed.
+    if (total != hintWidth) {
+        hintWidth = total;
+        q->updateGeometry();
+    }
+    inLayout = false;
 }
 
 bool RibbonPage::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
-        updateLayout();
+        d->posted = false;
+        layoutIfNeeded();
         return true;
     }
     return QWidget::event(event);
@@ -273,6 +364,15 @@ void RibbonPage::paintEvent(QPaintEvent*)
 void RibbonPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateLayout();
+}
+
+void RibbonPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Changes made while hidden sent no notice: look at everything again
+    // (the groups' kept sizes make that cheap).
     updateLayout();
 }
 

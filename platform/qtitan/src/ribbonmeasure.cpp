@@ -53,11 +53,10 @@ QSize controlHintAt(const RibbonControl* control, Def::GroupSize size)
             const auto style = image == Def::ImageLarge ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
             // A minimum width given to the button (say, to fit either of two
             // texts) holds at every size.
-            return ribbonButtonSize(toolButtonOption(button, style), button->fontMetrics())
-                .expandedTo(QSize(button->minimumWidth(), 0));
+            return button->sizeHintForStyle(style);
         }
     }
-    return control->sizeHint();
+    return control->sizeHintAt(size);
 }
 
 namespace {

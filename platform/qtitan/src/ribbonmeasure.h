@@ -16,6 +16,13 @@ class RibbonGroup;
 
 namespace Qtitan::detail {
 
+// Index of a group size in per-size tables (0 to 3).
+inline int sizeSlot(RibbonControlSizeDefinition::GroupSize size)
+{
+    using Def = RibbonControlSizeDefinition;
+    return size == Def::GroupLarge ? 0 : size == Def::GroupMedium ? 1 : size == Def::GroupSmall ? 2 : 3;
+}
+
 // The style option of button as if it had the given tool-button style.
 QStyleOptionToolButton toolButtonOption(const QToolButton* button, Qt::ToolButtonStyle style);
 

@@ -26,6 +26,7 @@ RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
         sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
     }
     sizeChanged(Def::GroupLarge);
+    takeHintChange(); // the group measures what it has from here on
 }
 
 RibbonWidgetControl::~RibbonWidgetControl() = default;
@@ -81,14 +82,29 @@ void RibbonWidgetControl::resizeEvent(QResizeEvent*)
     m_content->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
 }
 
+bool RibbonWidgetControl::takeHintChange()
+{
+    // A button tells from what its size depends on, without measuring text.
+    if (auto* button = qobject_cast<RibbonButton*>(m_content))
+        return button->takeSizeInputsChange();
+    const QSize hint = sizeHint();
+    if (hint == m_seenHint)
+        return false;
+    m_seenHint = hint;
+    return true;
+}
+
 bool RibbonWidgetControl::event(QEvent* event)
 {
-    // The content's size hint changed (text, icon, minimum size): the group
-    // lays out again.
+    // The content may want another size (text, icon, minimum size). Widgets
+    // ask again for every text or icon they are given, changed or not: only
+    // a real change of size lays the group out again.
     if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        if (RibbonGroup* group = parentGroup(); group && parentWidget() == group)
-            group->updateLayout();
+        if (takeHintChange()) {
+            updateGeometry();
+            if (RibbonGroup* group = parentGroup(); group && parentWidget() == group)
+                group->updateLayout();
+        }
         return true;
     }
     return RibbonControl::event(event);

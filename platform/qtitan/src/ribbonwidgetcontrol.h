@@ -20,6 +20,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool isTall() const override;
+    // True once for every change of the size the content asks for.
+    bool takeHintChange();
 
 protected:
     void applyImageSize(RibbonControlSizeDefinition::ControlImageSize size) override;
@@ -29,6 +31,7 @@ protected:
 private:
     QPointer<QWidget> m_content;
     bool m_switchesStyle = false;
+    QSize m_seenHint; // of content other than a button, when the group last heard of it
 };
 
 } // namespace Qtitan::detail

@@ -147,3 +147,20 @@ TEST_F(AppStyle, RibbonButtonsAndGalleryItemsAreDrawnThroughTheStyle)
 }
 
 } // namespace
+
+TEST(Office2016Style, StandardIconsMadeWhenFirstDrawnMatchTheDesktopStyles)
+{
+    Office2016Style style;
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                         QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_FileDialogDetailedView,
+                                         QStyle::SP_DialogOkButton}) {
+        const QIcon icon = style.standardIcon(which);
+        const QIcon copy = icon;
+        const QIcon expected = fusion->standardIcon(which);
+        EXPECT_FALSE(icon.isNull()) << int(which);
+        EXPECT_EQ(copy.availableSizes(), expected.availableSizes()) << int(which);
+        EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), expected.pixmap(QSize(16, 16)).toImage()) << int(which);
+    }
+    delete fusion;
+}

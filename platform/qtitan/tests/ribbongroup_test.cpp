@@ -64,6 +64,7 @@ TEST(RibbonGroup, ControlsStackInColumnsBesideLargeButtons)
     QAction* copy = group->addAction(colourIcon(Qt::blue), QStringLiteral("Copy"), Qt::ToolButtonTextBesideIcon);
     QAction* format = group->addAction(colourIcon(Qt::gray), QStringLiteral("Format"), Qt::ToolButtonTextBesideIcon);
     QAction* more = group->addAction(colourIcon(Qt::gray), QStringLiteral("More"), Qt::ToolButtonTextBesideIcon);
+    QCoreApplication::processEvents(); // the page lays out once, at the next turn
 
     EXPECT_EQ(group->actions(), (QList<QAction*>{paste, cut, copy, format, more}));
     EXPECT_EQ(group->controlCount(), 5);
@@ -97,6 +98,7 @@ TEST(RibbonGroup, ColumnBreakEndsColumnAndHiddenActionsLeaveTheLayout)
     auto* brk = new RibbonColumnBreakControl;
     group->addControl(brk);
     QAction* b = group->addAction(QIcon(), QStringLiteral("B"), Qt::ToolButtonTextBesideIcon);
+    QCoreApplication::processEvents();
     EXPECT_EQ(brk->parentGroup(), group);
     EXPECT_EQ(brk->height(), 66);
     EXPECT_GT(group->controlByAction(b)->x(), brk->geometry().right());
@@ -246,6 +248,7 @@ TEST(RibbonGroup, AddWidgetAlignmentAndClear)
 
     group->setControlsAlignment(Qt::AlignHCenter);
     group->setControlsSpacing(1);
+    QCoreApplication::processEvents();
     const QRect r = group->controlByAction(action)->geometry();
     EXPECT_NEAR(r.center().x(), (group->width() - 1) / 2, 2); // centred under the long caption
 
@@ -285,6 +288,7 @@ TEST(RibbonPage, GroupsComeFromTheVirtualFactory)
     EXPECT_EQ(page->groups(), (QList<RibbonGroup*>{zeroth, first}));
     EXPECT_EQ(first->ribbonPage(), page);
     EXPECT_EQ(page->groupIndex(first), 1);
+    f.bar->setCurrentPageIndex(f.bar->pageIndex(page)); // pages under the current one wait
     EXPECT_LT(zeroth->x(), first->x());
 
     delete zeroth; // deleted elsewhere: drops out

@@ -2,6 +2,7 @@
 
 #include "socketio/scheduler.h"
 
+#include <QElapsedTimer>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -9,6 +10,51 @@
 #include <deque>
 
 namespace socketio {
+
+namespace {
+
+// The reasons Qt gives when its WebSocket layer closes a connection on input
+// it refuses. Qt offers no other way to tell its own close from the peer's
+// close frame, so these texts are how a close is traced back to this side.
+bool isOwnWebSocketClose(quint16 code, const QString& reason)
+{
+    if (code != QWebSocketProtocol::CloseCodeProtocolError && code != QWebSocketProtocol::CloseCodeWrongDatatype
+        && code != QWebSocketProtocol::CloseCodeTooMuchData)
+        return false;
+    static const char* const texts[] = {
+        "Maximum framesize exceeded.",
+        "Received message is too big.",
+        "Invalid UTF-8 code encountered.",
+        "Rsv field is non-zero",
+        "Used reserved opcode",
+        "Invalid opcode detected: ",
+        "Control frame is larger than 125 bytes",
+        "Control frames cannot be fragmented",
+        "Lengths smaller than 126 must be expressed as one byte.",
+        "Lengths smaller than 65536 (2^16) must be expressed as 2 bytes.",
+        "Highest bit of payload length is not 0.",
+        "Payload of close frame is too small.",
+        "Invalid close code ",
+        "Received Continuation frame, while there is nothing to continue.",
+        "All data frames after the initial data frame must have opcode 0 (continuation).",
+    };
+    for (const char* text : texts)
+        if (reason.startsWith(QLatin1String(text)))
+            return true;
+    return false;
+}
+
+bool isNormalClose(quint16 code)
+{
+    return code == QWebSocketProtocol::CloseCodeNormal || code == QWebSocketProtocol::CloseCodeGoingAway;
+}
+
+const QString kUseVersion4 = QStringLiteral(
+    "No ping from the server: it may speak Engine.IO 3 (Socket.IO 2); set the option \"version\" to 4");
+const QString kUseVersion5 = QStringLiteral(
+    "The server speaks Engine.IO 4 (Socket.IO 3 or later); set the option \"version\" to 5");
+
+} // namespace
 
 EngineClient::~EngineClient() = default;
 
@@ -33,7 +79,10 @@ struct Engine::Private {
     bool closingByUs = false;
     bool wasConnected = false;
     bool ended = false;          // the socket's end was reported to deliver()
-    QString lastError;
+    bool serverSentPing = false;     // a ping came from the server on this connection
+    bool serverSentPong = false;
+    bool mismatchReported = false;
+    QElapsedTimer openFor;           // since the open packet
 
     void cancel(Scheduler::TimerId& id)
     {
@@ -52,10 +101,10 @@ Engine::Engine(EngineClient* client, const QUrl& url, const ClientOptions& optio
     , m_options(options)
 {
     d->socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    // Messages up to twice the limit arrive and are dropped with an error;
-    // Qt closes the connection on anything larger, before buffering it.
-    d->socket->setMaxAllowedIncomingMessageSize(quint64(m_options.maxPayload) * 2);
-    d->socket->setMaxAllowedIncomingFrameSize(quint64(m_options.maxPayload) * 2);
+    // Qt refuses a larger message before buffering it, and closes the
+    // connection (1009); one byte is the Engine.IO packet type.
+    d->socket->setMaxAllowedIncomingMessageSize(quint64(m_options.maxPayload) + 1);
+    d->socket->setMaxAllowedIncomingFrameSize(quint64(m_options.maxPayload) + 1);
 
     QWebSocket* ws = d->socket;
     QObject::connect(ws, &QWebSocket::connected, this, [this] {
@@ -178,6 +227,12 @@ void Engine::transportEnded()
         // Refused, reset, dropped without a close frame, or failed handshake.
         event.kind = WebSocketEvent::Kind::Error;
         event.reason = d->socket->errorString();
+    } else if (isOwnWebSocketClose(quint16(d->socket->closeCode()), d->socket->closeReason())) {
+        // Our WebSocket layer refused what the server sent: a transport
+        // error, not the server's decision to close.
+        event.kind = WebSocketEvent::Kind::Error;
+        event.closeCode = quint16(d->socket->closeCode());
+        event.reason = d->socket->closeReason();
     } else {
         // A clean end that we did not ask for: the peer sent a close frame.
         event.kind = WebSocketEvent::Kind::Disconnected;
@@ -204,9 +259,9 @@ void Engine::process(const WebSocketEvent& event)
     case WebSocketEvent::Kind::Connected:
         return;   // the open packet follows
     case WebSocketEvent::Kind::Text: {
-        if (event.text.toUtf8().size() > m_options.maxPayload) {
-            if (c)
-                c->engineDidError(QStringLiteral("Payload too large"));
+        if (utf8SizeExceeds(event.text, m_options.maxPayload + 1)) {
+            protocolError(QStringLiteral("Message larger than the payload limit of %1 bytes").arg(m_options.maxPayload),
+                          QWebSocketProtocol::CloseCodeTooMuchData);
             return;
         }
         QString error;
@@ -221,7 +276,14 @@ void Engine::process(const WebSocketEvent& event)
             handleOpen(packet->data);
             return;
         case EnginePacketType::Ping:
+            if (m_options.version == ProtocolVersion::V4) {
+                // Engine.IO 3 servers never ping: this one is newer.
+                if (!d->mismatchReported && c)
+                    c->engineDidError(kUseVersion5);
+                d->mismatchReported = true;
+            }
             if (m_options.version == ProtocolVersion::V5) {
+                d->serverSentPing = true;
                 if (c)
                     c->engineDidPing();
                 sendNow(QString::fromUtf8(packet->data), EnginePacketType::Pong, {}, {});
@@ -232,6 +294,7 @@ void Engine::process(const WebSocketEvent& event)
             return;
         case EnginePacketType::Pong:
             if (m_options.version == ProtocolVersion::V4) {
+                d->serverSentPong = true;
                 d->cancel(d->pongTimer);
                 if (c)
                     c->engineDidPong();
@@ -256,9 +319,9 @@ void Engine::process(const WebSocketEvent& event)
         return;
     }
     case WebSocketEvent::Kind::Binary: {
-        if (event.binary.size() > m_options.maxPayload) {
-            if (c)
-                c->engineDidError(QStringLiteral("Payload too large"));
+        if (event.binary.size() > m_options.maxPayload + 1) {
+            protocolError(QStringLiteral("Message larger than the payload limit of %1 bytes").arg(m_options.maxPayload),
+                          QWebSocketProtocol::CloseCodeTooMuchData);
             return;
         }
         QString error;
@@ -273,11 +336,25 @@ void Engine::process(const WebSocketEvent& event)
         return;
     }
     case WebSocketEvent::Kind::Disconnected:
+        reportSilentServer(false);
+        if (c && !isNormalClose(event.closeCode))
+            c->engineDidError(QStringLiteral("The server closed the connection with code %1: %2")
+                                  .arg(event.closeCode)
+                                  .arg(event.reason));
         closeWith(QStringLiteral("transport close"), true);
         return;
     case WebSocketEvent::Kind::Cancelled:
         return;
     case WebSocketEvent::Kind::Error:
+        if (event.closeCode) {
+            if (c)
+                c->engineDidError(QStringLiteral("The connection was closed with code %1: %2")
+                                      .arg(event.closeCode)
+                                      .arg(event.reason));
+            closeWith(QStringLiteral("transport error"), true);
+            return;
+        }
+        reportSilentServer(false);
         // A connection that never opened failed to connect: that is an error
         // to report; one that was open was lost.
         if (c && !m_open)
@@ -289,18 +366,18 @@ void Engine::process(const WebSocketEvent& event)
 
 void Engine::handleOpen(const QByteArray& json)
 {
-    const std::optional<QVariant> value = fromJson(json);
-    const QVariantMap handshake = value ? value->toMap() : QVariantMap();
-    if (m_open || handshake.value(QStringLiteral("sid")).toString().isEmpty()) {
-        if (EngineClient* c = client())
-            c->engineDidError(QStringLiteral("Invalid open packet"));
-        closeWith(QStringLiteral("transport error"), true);
+    QString error;
+    const std::optional<Handshake> handshake = decodeHandshake(json, &error);
+    if (m_open || !handshake) {
+        protocolError(m_open ? QStringLiteral("Invalid open packet: the session is already open") : error);
         return;
     }
-    m_sid = handshake.value(QStringLiteral("sid")).toString();
-    m_pingInterval = qMax(1, handshake.value(QStringLiteral("pingInterval"), 25000).toInt());
-    m_pingTimeout = qMax(1, handshake.value(QStringLiteral("pingTimeout"), 20000).toInt());
+    m_sid = handshake->sid;
+    m_pingInterval = handshake->pingInterval;
+    m_pingTimeout = handshake->pingTimeout;
+    m_serverMaxPayload = handshake->maxPayload;
     m_open = true;
+    d->openFor.start();
     d->cancel(d->connectTimer);
     armHeartbeat();
     if (EngineClient* c = client())
@@ -312,14 +389,15 @@ void Engine::armHeartbeat()
 {
     d->cancel(d->heartbeatTimer);
     if (m_options.version == ProtocolVersion::V5) {
-        // The server pings every interval; silence past interval + timeout means the link is gone.
-        d->heartbeatTimer = d->scheduler.schedule(m_pingInterval + m_pingTimeout, [this] {
+        // The server pings every interval; silence past interval + timeout
+        // means the link is gone. Both are at most a day, so the sum fits.
+        d->heartbeatTimer = d->scheduler.schedule(int(m_pingInterval + m_pingTimeout), [this] {
             d->heartbeatTimer = 0;
-            closeWith(QStringLiteral("ping timeout"), true);
+            heartbeatFailed();
         });
         return;
     }
-    d->heartbeatTimer = d->scheduler.schedule(m_pingInterval, [this] {
+    d->heartbeatTimer = d->scheduler.schedule(int(m_pingInterval), [this] {
         d->heartbeatTimer = 0;
         if (!m_open)
             return;
@@ -327,16 +405,51 @@ void Engine::armHeartbeat()
         if (EngineClient* c = client())
             c->engineDidPing();
         if (!d->pongTimer) {
-            d->pongTimer = d->scheduler.schedule(m_pingTimeout, [this] {
+            d->pongTimer = d->scheduler.schedule(int(m_pingTimeout), [this] {
                 d->pongTimer = 0;
-                closeWith(QStringLiteral("ping timeout"), true);
+                heartbeatFailed();
             });
         }
         armHeartbeat();
     });
 }
 
-void Engine::closeWith(const QString& reason, bool transportLost)
+void Engine::heartbeatFailed()
+{
+    reportSilentServer(true);
+    closeWith(QStringLiteral("ping timeout"), true);
+}
+
+void Engine::reportSilentServer(bool heartbeatExpired)
+{
+    // A connection that never saw the server's side of the heartbeat is
+    // likely talking to the other protocol generation: say which option
+    // fixes it. An Engine.IO 3 server, waiting for pings of its own, closes
+    // such a connection itself, often just before our timer runs out; any
+    // end after a whole ping interval without one tells the same.
+    if (d->mismatchReported || !m_open)
+        return;
+    bool silent = false;
+    if (m_options.version == ProtocolVersion::V5)
+        silent = !d->serverSentPing && (heartbeatExpired || d->openFor.elapsed() >= m_pingInterval);
+    else   // only Engine.IO 4 servers announce maxPayload
+        silent = heartbeatExpired && !d->serverSentPong && m_serverMaxPayload > 0;
+    if (!silent)
+        return;
+    d->mismatchReported = true;
+    if (EngineClient* c = client())
+        c->engineDidError(m_options.version == ProtocolVersion::V5 ? kUseVersion4 : kUseVersion5);
+}
+
+void Engine::protocolError(const QString& error, quint16 closeCode)
+{
+    if (EngineClient* c = client())
+        c->engineDidError(error);
+    // The close frame tells the server why.
+    closeWith(QStringLiteral("transport error"), true, closeCode);
+}
+
+void Engine::closeWith(const QString& reason, bool transportLost, quint16 closeCode)
 {
     if (d->closed)
         return;
@@ -348,7 +461,9 @@ void Engine::closeWith(const QString& reason, bool transportLost)
     d->writeBuffer.clear();
     if (d->socket->state() != QAbstractSocket::UnconnectedState) {
         d->closingByUs = true;
-        if (transportLost)
+        if (closeCode)
+            d->socket->close(QWebSocketProtocol::CloseCode(closeCode), reason);
+        else if (transportLost)
             d->socket->abort();
         else
             d->socket->close(QWebSocketProtocol::CloseCodeNormal);

@@ -30,7 +30,7 @@ enum class LegacyRoot { Pending, Joined, Left };
 
 struct Manager::Private {
     explicit Private(const ClientOptions& o)
-        : decoder(o.version)
+        : decoder(o.version, 1000, o.maxPayload)
         , backoff(o.reconnectWaitMs, o.reconnectWaitMaxMs, o.randomizationFactor)
     {
     }
@@ -146,6 +146,19 @@ bool Manager::isOnHandleQueue() const
     return QThread::currentThread() == &d->thread;
 }
 
+bool Manager::runsOnHandleQueue(std::function<void()> work)
+{
+    if (isOnHandleQueue())
+        return true;
+    postToHandleQueue(std::move(work));
+    return false;
+}
+
+const PacketDecoder& Manager::decoder() const
+{
+    return d->decoder;
+}
+
 void Manager::setScheduler(std::unique_ptr<Scheduler> scheduler)
 {
     runOnHandleQueue([&] { d->scheduler = std::move(scheduler); });
@@ -204,6 +217,8 @@ Socket* Manager::socket(const QString& nsp)
 
 void Manager::connect()
 {
+    if (!runsOnHandleQueue([this] { connect(); }))
+        return;
     if (isActive(status())) {
         log(QStringLiteral("connect: the manager is already active"));
         return;
@@ -217,6 +232,8 @@ void Manager::connect()
 
 void Manager::addEngine()
 {
+    if (!runsOnHandleQueue([this] { addEngine(); }))
+        return;
     if (m_engine) {
         m_engine->setClient(nullptr);
         m_engine->disconnect(QStringLiteral("Adding new engine"));
@@ -226,6 +243,8 @@ void Manager::addEngine()
 
 void Manager::connectSocket(Socket* socket, const std::optional<QVariantMap>& payload)
 {
+    if (!runsOnHandleQueue([this, socket, payload] { connectSocket(socket, payload); }))
+        return;
     if (status() != SocketStatus::Connected) {
         connect();
         return;
@@ -249,6 +268,8 @@ void Manager::connectSocket(Socket* socket, const std::optional<QVariantMap>& pa
 
 void Manager::disconnectSocket(Socket* socket)
 {
+    if (!runsOnHandleQueue([this, socket] { disconnectSocket(socket); }))
+        return;
     Packet packet;
     packet.type = PacketType::Disconnect;
     packet.nsp = socket->nsp();
@@ -258,6 +279,8 @@ void Manager::disconnectSocket(Socket* socket)
 
 void Manager::disconnect()
 {
+    if (!runsOnHandleQueue([this] { disconnect(); }))
+        return;
     for (Socket* s : sockets()) {
         if (s->status() == SocketStatus::Connected)
             disconnectSocket(s);
@@ -286,11 +309,32 @@ void Manager::socketDidLeave(Socket* socket)
     }
 }
 
-void Manager::sendPacket(const Packet& packet, std::function<void()> completion)
+void Manager::sendPacket(const Packet& packet, std::function<void()> completion,
+                         std::function<void(const QString&)> refused)
 {
-    if (!m_engine)
+    if (!runsOnHandleQueue([this, packet, completion, refused] { sendPacket(packet, completion, refused); }))
         return;
+    if (!m_engine) {
+        if (refused)
+            refused(QStringLiteral("not connected"));
+        return;
+    }
     const EncodedPacket encoded = encodePacket(packet, version());
+    // A server closes the connection on a message over its limit: refuse it
+    // here instead, so that only this packet fails. Text frames, and binary
+    // ones under Engine.IO 3, carry a one-byte Engine.IO type.
+    if (const qint64 limit = m_engine->serverMaxPayload(); limit > 0) {
+        const qint64 binaryPrefix = version() == ProtocolVersion::V4 ? 1 : 0;
+        bool tooLarge = utf8SizeExceeds(encoded.text, limit - 1);
+        for (const QByteArray& attachment : encoded.attachments)
+            tooLarge = tooLarge || attachment.size() + binaryPrefix > limit;
+        if (tooLarge) {
+            log(QStringLiteral("refused a packet over the server's limit of %1 bytes").arg(limit));
+            if (refused)
+                refused(QStringLiteral("Packet larger than the server's limit of %1 bytes").arg(limit));
+            return;
+        }
+    }
     log(QStringLiteral("send %1").arg(encoded.text));
     m_engine->send(encoded.text, EnginePacketType::Message, encoded.attachments, std::move(completion));
 }
@@ -327,8 +371,9 @@ void Manager::engineDidClose(const QString& reason)
     const int allowed = m_config.reconnectAttempts;
     const bool exhausted = allowed >= 0 && d->backoff.attempts() >= allowed;
     const bool retry = reconnects() && !exhausted;
+    const QString failure = reconnects() ? QStringLiteral("Reconnect Failed") : reason;
     for (Socket* s : sockets())
-        s->transportLost(reason, retry);
+        s->transportLost(reason, retry, failure);
     if (retry) {
         scheduleReconnect(reason);
     } else {
@@ -353,7 +398,7 @@ void Manager::scheduleReconnect(const QString&)
         if (!reconnects()) {
             // Turned off while waiting: the sockets stop waiting too.
             for (Socket* s : sockets())
-                s->transportLost(QString(), false);
+                s->transportLost(QString(), false, QStringLiteral("reconnection was turned off"));
             setStatus(SocketStatus::Disconnected);
             return;
         }
@@ -380,20 +425,24 @@ void Manager::engineDidError(const QString& reason)
 void Manager::engineDidReceiveText(const QString& text)
 {
     log(QStringLiteral("receive %1").arg(text.left(200)));
-    PacketDecoder::Result result = d->decoder.addText(text);
-    if (!result.error.isEmpty())
-        engineDidError(result.error);
-    else if (result.packet)
-        dispatch(*result.packet);
+    handleDecoded(d->decoder.addText(text));
 }
 
 void Manager::engineDidReceiveBinary(const QByteArray& data)
 {
-    PacketDecoder::Result result = d->decoder.addBinary(data);
-    if (!result.error.isEmpty())
+    handleDecoded(d->decoder.addBinary(data));
+}
+
+void Manager::handleDecoded(const PacketDecoder::Result& result)
+{
+    if (result.oversized && m_engine) {
+        // A server past the agreed limit is not to be trusted with the link.
+        m_engine->protocolError(result.error, 1009);
+    } else if (!result.error.isEmpty()) {
         engineDidError(result.error);
-    else if (result.packet)
+    } else if (result.packet) {
         dispatch(*result.packet);
+    }
 }
 
 void Manager::dispatch(const Packet& packet)
@@ -403,9 +452,7 @@ void Manager::dispatch(const Packet& packet)
     Socket* s = existingSocket(packet.nsp);
     if (!s)
         return;
-    if (packet.type == PacketType::Connect) {
-        d->backoff.reset();
-    } else if (packet.type == PacketType::ConnectError && s->status() == SocketStatus::Connecting) {
+    if (packet.type == PacketType::ConnectError && s->status() == SocketStatus::Connecting) {
         // The server refused the namespace: the attempt is over.
         s->abortConnect(true);
     } else if (packet.type == PacketType::Disconnect && version() == ProtocolVersion::V4
@@ -422,6 +469,10 @@ void Manager::engineDidPing()
 
 void Manager::engineDidPong()
 {
+    // A completed heartbeat shows the link holds: only then do reconnection
+    // attempts start counting afresh, so a server that accepts and drops
+    // every connection still uses up reconnectAttempts.
+    d->backoff.reset();
     notifyJoined(ClientEvent::Pong);
 }
 

@@ -209,6 +209,18 @@ QString queryString(const QVariantMap& query)
 
 } // namespace
 
+bool utf8SizeExceeds(const QString& text, qint64 limit)
+{
+    // One UTF-16 unit takes one to three bytes in UTF-8: count only when the
+    // bounds leave it open.
+    const qint64 units = text.size();
+    if (units > limit)
+        return true;
+    if (units * 3 <= limit)
+        return false;
+    return text.toUtf8().size() > limit;
+}
+
 QVariant nullValue()
 {
     return QVariant::fromValue(nullptr);
@@ -305,7 +317,9 @@ EncodedPacket encodePacket(const Packet& packet, ProtocolVersion version)
     if (packet.hasId())
         text += QString::number(packet.id);
 
-    if (!v4Query && !data.isEmpty()) {
+    // Events and acknowledgements always carry their array, even empty.
+    const bool list = type != PacketType::Connect && type != PacketType::ConnectError && type != PacketType::Disconnect;
+    if (!v4Query && (!data.isEmpty() || list)) {
         if (type == PacketType::Connect || type == PacketType::ConnectError)
             text += QString::fromUtf8(toJson(data.first()));
         else
@@ -418,9 +432,10 @@ std::optional<Packet> decodePacketText(const QString& text, int* attachments, QS
     return packet;
 }
 
-PacketDecoder::PacketDecoder(ProtocolVersion version, qsizetype maxAttachments)
+PacketDecoder::PacketDecoder(ProtocolVersion version, qsizetype maxAttachments, qint64 maxPayload)
     : m_version(version)
     , m_maxAttachments(maxAttachments)
+    , m_maxPayload(maxPayload)
 {
 }
 
@@ -429,6 +444,7 @@ void PacketDecoder::reset()
     m_pending.reset();
     m_expected = 0;
     m_buffers.clear();
+    m_bufferedBytes = 0;
 }
 
 PacketDecoder::Result PacketDecoder::addText(const QString& text)
@@ -437,6 +453,11 @@ PacketDecoder::Result PacketDecoder::addText(const QString& text)
     if (m_pending) {
         reset();
         result.error = QStringLiteral("text frame while binary attachments were expected");
+        return result;
+    }
+    if (utf8SizeExceeds(text, m_maxPayload)) {
+        result.error = QStringLiteral("Packet larger than the payload limit of %1 bytes").arg(m_maxPayload);
+        result.oversized = true;
         return result;
     }
     int count = 0;
@@ -471,7 +492,15 @@ PacketDecoder::Result PacketDecoder::addBinary(const QByteArray& data)
         result.error = QStringLiteral("binary frame without a packet awaiting it");
         return result;
     }
+    // The whole packet counts, so no packet can pile up frames past the limit.
+    if (data.size() > m_maxPayload - m_bufferedBytes) {
+        reset();
+        result.error = QStringLiteral("Attachments larger than the payload limit of %1 bytes").arg(m_maxPayload);
+        result.oversized = true;
+        return result;
+    }
     m_buffers.append(data);
+    m_bufferedBytes += data.size();
     if (m_buffers.size() < m_expected)
         return result;
     Packet packet = std::move(*m_pending);
@@ -486,6 +515,42 @@ PacketDecoder::Result PacketDecoder::addBinary(const QByteArray& data)
     packet.data = tree.toList();
     result.packet = std::move(packet);
     return result;
+}
+
+std::optional<Handshake> decodeHandshake(const QByteArray& json, QString* error)
+{
+    const std::optional<QVariant> value = fromJson(json);
+    const QVariantMap map = value ? value->toMap() : QVariantMap();
+    Handshake handshake;
+    handshake.sid = map.value(QStringLiteral("sid")).toString();
+    if (value.value_or(QVariant()).metaType().id() != QMetaType::QVariantMap || handshake.sid.isEmpty()) {
+        fail(error, QStringLiteral("Invalid open packet: no session id"));
+        return std::nullopt;
+    }
+    // Absent values keep their defaults; present ones must be sane, or the
+    // heartbeat would fire at once or never.
+    const auto heartbeat = [&](const QString& key, qint64& out) {
+        if (!map.contains(key))
+            return true;
+        const QVariant v = map.value(key);
+        if (v.metaType().id() != QMetaType::LongLong || v.toLongLong() < Handshake::kMinHeartbeatMs
+            || v.toLongLong() > Handshake::kMaxHeartbeatMs)
+            return false;
+        out = v.toLongLong();
+        return true;
+    };
+    if (!heartbeat(QStringLiteral("pingInterval"), handshake.pingInterval)
+        || !heartbeat(QStringLiteral("pingTimeout"), handshake.pingTimeout)) {
+        fail(error, QStringLiteral("Invalid open packet: pingInterval and pingTimeout must be whole numbers "
+                                   "of milliseconds from %1 to %2")
+                        .arg(Handshake::kMinHeartbeatMs)
+                        .arg(Handshake::kMaxHeartbeatMs));
+        return std::nullopt;
+    }
+    const QVariant maxPayload = map.value(QStringLiteral("maxPayload"));
+    if (maxPayload.metaType().id() == QMetaType::LongLong && maxPayload.toLongLong() > 0)
+        handshake.maxPayload = maxPayload.toLongLong();
+    return handshake;
 }
 
 std::optional<EnginePacket> decodeEngineText(const QString& frame, QString* error)

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct Socket::Private {
         QVariantList items;
         qint64 ackId;
         std::function<void()> completion;
+        Socket::Refused refused;
     };
     struct PendingAck {
         std::function<void(const QVariantList&)> callback;
@@ -119,6 +121,9 @@ void AckRequest::timingOut(double seconds, std::function<void(const QVariantList
                     auto it = socket->d->acks.find(id);
                     if (it == socket->d->acks.end())
                         return;
+                    // The caller has its answer: an emit still waiting for
+                    // the connection must not go out after all.
+                    std::erase_if(socket->d->buffer, [id](const auto& b) { return b.ackId == id; });
                     auto cb = std::move(it->second.callback);
                     socket->d->acks.erase(it);
                     if (cb)
@@ -126,7 +131,7 @@ void AckRequest::timingOut(double seconds, std::function<void(const QVariantList
                 });
             }
             socket->d->acks.emplace(id, std::move(pending));
-            socket->sendEmit(event, items, id, {});
+            socket->sendEmit(event, items, id, {}, {});
         });
 }
 
@@ -251,15 +256,17 @@ void Socket::abortConnect(bool dropBuffered)
         return;
     setStatus(SocketStatus::Disconnected);
     if (dropBuffered)
-        d->buffer.clear();
+        failPending(QStringLiteral("the connection attempt ended"), true);
     m_manager.socketDidLeave(this);
 }
 
-void Socket::emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion)
+void Socket::emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion,
+                       Refused refused)
 {
-    m_manager.postToHandleQueue([this, event, items, completion = std::move(completion)]() mutable {
-        sendEmit(event, items, -1, std::move(completion));
-    });
+    m_manager.postToHandleQueue(
+        [this, event, items, completion = std::move(completion), refused = std::move(refused)]() mutable {
+            sendEmit(event, items, -1, std::move(completion), std::move(refused));
+        });
 }
 
 AckRequest Socket::emitWithAck(const QString& event, const QVariantList& items)
@@ -267,11 +274,15 @@ AckRequest Socket::emitWithAck(const QString& event, const QVariantList& items)
     return AckRequest(this, event, items);
 }
 
-void Socket::sendEmit(const QString& event, const QVariantList& items, qint64 ackId, std::function<void()> completion)
+void Socket::sendEmit(const QString& event, const QVariantList& items, qint64 ackId, std::function<void()> completion,
+                      Refused refused)
 {
     if (status() != SocketStatus::Connected) {
-        d->buffer.push_back({event, items, ackId, std::move(completion)});
+        d->buffer.push_back({event, items, ackId, std::move(completion), std::move(refused)});
         return;
+    }
+    if (ackId >= 0) {
+        refused = [this, ackId](const QString&) { handleAck(ackId, {kNoAck}); };
     }
     Packet packet;
     packet.type = PacketType::Event;
@@ -280,7 +291,7 @@ void Socket::sendEmit(const QString& event, const QVariantList& items, qint64 ac
     packet.data.reserve(items.size() + 1);
     packet.data.append(event);
     packet.data.append(items);
-    m_manager.sendPacket(packet, std::move(completion));
+    m_manager.sendPacket(packet, std::move(completion), std::move(refused));
 }
 
 void Socket::sendAck(qint64 id, const QVariantList& items)
@@ -298,7 +309,26 @@ void Socket::flushBuffer()
     std::vector<Private::Buffered> pending;
     pending.swap(d->buffer);
     for (Private::Buffered& b : pending)
-        sendEmit(b.event, b.items, b.ackId, std::move(b.completion));
+        sendEmit(b.event, b.items, b.ackId, std::move(b.completion), std::move(b.refused));
+}
+
+void Socket::failPending(const QString& reason, bool buffered)
+{
+    std::vector<Private::Buffered> dropped;
+    if (buffered)
+        dropped.swap(d->buffer);
+    std::vector<qint64> unanswerable;
+    for (const auto& [id, pending] : d->acks) {
+        const bool waiting = std::any_of(d->buffer.cbegin(), d->buffer.cend(),
+                                         [id = id](const Private::Buffered& b) { return b.ackId == id; });
+        if (!waiting)
+            unanswerable.push_back(id);
+    }
+    for (const qint64 id : unanswerable)
+        handleAck(id, {kNoAck});
+    for (const Private::Buffered& b : dropped)
+        if (b.ackId < 0 && b.refused)
+            b.refused(reason);
 }
 
 void Socket::handlePacket(const Packet& packet)
@@ -346,24 +376,25 @@ void Socket::didDisconnect(const QString& reason)
     if (status() != SocketStatus::Connected)
         return;
     setStatus(SocketStatus::Disconnected);
-    d->buffer.clear();
+    failPending(reason, true);
     handleClientEvent(ClientEvent::Disconnect, {reason});
     m_manager.socketDidLeave(this);
 }
 
-void Socket::transportLost(const QString& reason, bool willReconnect)
+void Socket::transportLost(const QString& reason, bool willReconnect, const QString& failure)
 {
     const SocketStatus before = status();
     if (before != SocketStatus::Connected && before != SocketStatus::Connecting)
         return;
     if (willReconnect) {
         setStatus(SocketStatus::Connecting);
+        failPending(reason, false);
     } else {
         if (d->connectTimer)
             m_manager.scheduler().cancel(d->connectTimer);
         d->connectTimer = 0;
-        d->buffer.clear();
         setStatus(SocketStatus::Disconnected);
+        failPending(failure.isEmpty() ? reason : failure, true);
     }
     if (before == SocketStatus::Connected)
         handleClientEvent(ClientEvent::Disconnect, {reason});

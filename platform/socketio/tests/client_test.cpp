@@ -340,9 +340,15 @@ TEST_P(ClientTest, BrokenAndOversizedPacketsFromTheServerAreReportedAndSkipped)
     Socket* socket = connected(manager, rec);
     socket->emitEvent(QStringLiteral("send-garbage"), {});
     ASSERT_TRUE(rec.waitFor(QStringLiteral("error"), 3));
+    EXPECT_EQ(socket->status(), SocketStatus::Connected);
+    // A message over the limit is refused before it is buffered, and the
+    // link is dropped as broken (a transport error), so the client reconnects.
     socket->emitEvent(QStringLiteral("echo"), {QString(1500, QLatin1Char('x'))});
     ASSERT_TRUE(rec.waitFor(QStringLiteral("error"), 4));
-    EXPECT_EQ(rec.last(QStringLiteral("error")), QVariantList{QStringLiteral("Payload too large")});
+    EXPECT_TRUE(rec.last(QStringLiteral("error")).value(0).toString().startsWith(
+        QStringLiteral("The connection was closed with code 1009")))
+        << rec.last(QStringLiteral("error")).value(0).toString().toStdString();
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2));
     socket->emitEvent(QStringLiteral("echo"), {QStringLiteral("still here")});
     ASSERT_TRUE(rec.waitFor(QStringLiteral("echo")));
     EXPECT_EQ(socket->status(), SocketStatus::Connected);
@@ -406,3 +412,289 @@ TEST_P(ClientTest, StopWaitsForRunningWorkAndRunsNothingAfterIt)
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ClientTest, ::testing::Values(ProtocolVersion::V5, ProtocolVersion::V4),
                          [](const auto& info) { return info.param == ProtocolVersion::V5 ? "v5" : "v4"; });
+
+// ---------------------------------------------------------------------------
+// Every emit ends in one callback, also when the connection fails under it.
+
+TEST_P(ClientTest, TimedOutEmitIsNeverSentAfterTheReconnection)
+{
+    TestServer traced;
+    ASSERT_TRUE(traced.start({.trace = true}));
+    Manager manager(QUrl(traced.url()), config());
+    Recorder rec;
+    Socket* socket = connected(manager, rec);
+    traced.kill();
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("disconnect")));
+
+    // Both wait for the connection; only the one whose answer is still wanted may go.
+    std::atomic<int> noAcks{0};
+    socket->emitWithAck(QStringLiteral("echo"), {QStringLiteral("stale")}).timingOut(0.2, [&](const QVariantList& items) {
+        if (items == QVariantList{QStringLiteral("NO ACK")})
+            ++noAcks;
+    });
+    socket->emitEvent(QStringLiteral("echo"), {QStringLiteral("fresh")});
+    ASSERT_TRUE(waitUntil([&] { return noAcks.load() == 1; }));
+    ASSERT_TRUE(traced.restart()) << traced.error().toStdString();
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2, 8000));
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("echo")));
+    EXPECT_EQ(rec.last(QStringLiteral("echo")), QVariantList{QStringLiteral("fresh")});
+    QTest::qWait(200);
+    for (const QString& line : traced.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("stale"))) << line.toStdString();
+}
+
+TEST_P(ClientTest, GivingUpReconnectionAnswersEveryWaitingEmit)
+{
+    Manager manager(QUrl(server.url()), config({{QStringLiteral("reconnectAttempts"), 1}}));
+    Recorder rec;
+    Socket* socket = connected(manager, rec);
+    // Sent on the connection that is about to go: the server can never answer it.
+    QMutex mutex;
+    QStringList outcomes;
+    const auto note = [&](const QString& what) {
+        QMutexLocker lock(&mutex);
+        outcomes << what;
+    };
+    socket->emitWithAck(QStringLiteral("never-ack"), {}).timingOut(0, [&](const QVariantList& items) {
+        note(QStringLiteral("sent ack: ") + items.value(0).toString());
+    });
+    socket->emitEvent(QStringLiteral("echo"), {1});
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("echo")));
+    server.kill();
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("disconnect")));
+    socket->emitWithAck(QStringLiteral("ack"), {1}).timingOut(0, [&](const QVariantList& items) {
+        note(QStringLiteral("buffered ack: ") + items.value(0).toString());
+    });
+    socket->emitEvent(
+        QStringLiteral("echo"), {2}, [&] { note(QStringLiteral("buffered emit: sent")); },
+        [&](const QString& reason) { note(QStringLiteral("buffered emit: ") + reason); });
+
+    ASSERT_TRUE(waitUntil([&] { return socket->status() == SocketStatus::Disconnected; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { QMutexLocker lock(&mutex); return outcomes.size() == 3; }));
+    QMutexLocker lock(&mutex);
+    outcomes.sort();
+    EXPECT_EQ(outcomes, QStringList({QStringLiteral("buffered ack: NO ACK"),
+                                     QStringLiteral("buffered emit: Reconnect Failed"),
+                                     QStringLiteral("sent ack: NO ACK")}));
+}
+
+TEST_P(ClientTest, EmitOverTheServersLimitIsRefusedAndTheLinkStays)
+{
+    if (GetParam() == ProtocolVersion::V4)
+        GTEST_SKIP() << "Engine.IO 3 servers do not announce their limit";
+    TestServer small;
+    ASSERT_TRUE(small.start({.maxHttpBufferSize = 1000}));
+    Manager manager(QUrl(small.url()), config());
+    Recorder rec;
+    Socket* socket = connected(manager, rec);
+    std::atomic<bool> completed{false};
+    QString refusal;
+    std::atomic<bool> refused{false};
+    socket->emitEvent(
+        QStringLiteral("echo"), {QString(2000, QLatin1Char('x'))}, [&] { completed = true; },
+        [&](const QString& reason) {
+            refusal = reason;
+            refused = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return refused.load(); }));
+    EXPECT_EQ(refusal, QStringLiteral("Packet larger than the server's limit of 1000 bytes"));
+    socket->emitEvent(QStringLiteral("echo"), {QStringLiteral("small")});
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("echo")));
+    EXPECT_FALSE(completed.load());
+    EXPECT_EQ(rec.count(QStringLiteral("disconnect")), 0);
+}
+
+TEST_P(ClientTest, PublicCallsFromOtherThreads)
+{
+    Manager manager(QUrl(server.url()), config());
+    Recorder rec;
+    Socket* socket = connected(manager, rec);
+    // From the test's own thread, then from a third one: each call is posted
+    // to the manager's thread (a call made here used to touch the socket
+    // notifiers of another thread and crash).
+    manager.disconnect();
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("disconnect")));
+    EXPECT_TRUE(waitUntil([&] { return manager.status() == SocketStatus::Disconnected; }));
+
+    socket->connect(std::nullopt, 5.0);
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2));
+    std::thread other([&] {
+        Packet packet;
+        packet.data = {QStringLiteral("echo"), QStringLiteral("from a thread")};
+        manager.sendPacket(packet);
+        manager.disconnectSocket(socket);
+    });
+    other.join();
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("disconnect"), 2));
+    std::thread third([&] {
+        manager.disconnect();
+        manager.connect();
+        manager.addEngine();
+        manager.disconnect();
+    });
+    third.join();
+    manager.runOnHandleQueue([] {});   // what the thread posted has run
+    EXPECT_EQ(manager.status(), SocketStatus::Disconnected);
+    socket->connect(std::nullopt, 5.0);
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 3));
+}
+
+// ---------------------------------------------------------------------------
+// Against a raw WebSocket server that breaks the rules on purpose.
+
+namespace {
+
+class HostileServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start({.script = QStringLiteral("rawserver.js")})) << server.error().toStdString();
+    }
+    // A manager for one scenario of the raw server; query items pass through.
+    std::unique_ptr<Manager> manager(const QVariantMap& query, QVariantMap extra = {})
+    {
+        extra.insert(QStringLiteral("query"), query);
+        if (!extra.contains(QStringLiteral("reconnectWait")))
+            extra.insert(QStringLiteral("reconnectWait"), 50);
+        if (!extra.contains(QStringLiteral("reconnectWaitMax")))
+            extra.insert(QStringLiteral("reconnectWaitMax"), 100);
+        return std::make_unique<Manager>(QUrl(server.url()), extra);
+    }
+    Socket* start(Manager& m, Recorder& rec)
+    {
+        Socket* socket = m.socket(QStringLiteral("/"));
+        rec.attach(socket);
+        socket->connect(std::nullopt, 5.0);
+        return socket;
+    }
+    static QString lastError(const Recorder& rec) { return rec.last(QStringLiteral("error")).value(0).toString(); }
+
+    TestServer server;
+};
+
+QVariantMap scenario(const QString& name, QVariantMap more = {})
+{
+    more.insert(QStringLiteral("scenario"), name);
+    return more;
+}
+
+} // namespace
+
+TEST_F(HostileServerTest, ClosesAreReportedWithTheirCodeAndWhoMadeThem)
+{
+    struct Case {
+        QVariantMap query;
+        QString error;
+    };
+    const Case cases[] = {
+        {scenario(QStringLiteral("bad-utf8")),
+         QStringLiteral("The connection was closed with code 1007: Invalid UTF-8 code encountered.")},
+        {scenario(QStringLiteral("big-text"), {{QStringLiteral("size"), 5000}}),
+         QStringLiteral("The connection was closed with code 1009: ")},
+        {scenario(QStringLiteral("close-1009")),
+         QStringLiteral("The server closed the connection with code 1009: Max payload size exceeded")},
+        {scenario(QStringLiteral("close-4001")), QStringLiteral("The server closed the connection with code 4001: go away")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.value(QStringLiteral("scenario")).toString().toStdString());
+        auto m = manager(c.query, {{QStringLiteral("maxPayload"), 1000}, {QStringLiteral("reconnects"), false}});
+        Recorder rec;
+        start(*m, rec);
+        ASSERT_TRUE(rec.waitFor(QStringLiteral("connect")));
+        ASSERT_TRUE(rec.waitFor(QStringLiteral("disconnect")));
+        ASSERT_EQ(rec.count(QStringLiteral("error")), 1);
+        EXPECT_TRUE(lastError(rec).startsWith(c.error)) << lastError(rec).toStdString();
+    }
+}
+
+TEST_F(HostileServerTest, AttachmentsOfOnePacketStayWithinThePayloadLimit)
+{
+    // Three frames of 600 bytes announced under a limit of 1000: the second
+    // breaks it, the packet is dropped and the link closed as broken.
+    auto m = manager(scenario(QStringLiteral("attachments"), {{QStringLiteral("n"), 3}, {QStringLiteral("size"), 600}}),
+                     {{QStringLiteral("maxPayload"), 1000}});
+    Recorder rec;
+    start(*m, rec);
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("error")));
+    EXPECT_EQ(lastError(rec), QStringLiteral("Attachments larger than the payload limit of 1000 bytes"));
+    EXPECT_EQ(rec.count(QStringLiteral("blobs")), 0);
+    // A transport error: the client tries again.
+    EXPECT_TRUE(rec.waitFor(QStringLiteral("reconnectAttempt")));
+    m->stop();
+
+    // Within the limit the same packet arrives whole.
+    auto fits = manager(scenario(QStringLiteral("attachments"), {{QStringLiteral("n"), 3}, {QStringLiteral("size"), 300}}),
+                        {{QStringLiteral("maxPayload"), 1000}});
+    Recorder whole;
+    start(*fits, whole);
+    ASSERT_TRUE(whole.waitFor(QStringLiteral("blobs")));
+    EXPECT_EQ(whole.last(QStringLiteral("blobs")).size(), 3);
+    EXPECT_EQ(whole.last(QStringLiteral("blobs")).value(2).toByteArray(), QByteArray(300, 7));
+    EXPECT_EQ(whole.count(QStringLiteral("error")), 0);
+}
+
+TEST_F(HostileServerTest, HeartbeatValuesOutsideTheirRangeMakeTheOpenPacketInvalid)
+{
+    const QString invalid = QStringLiteral("Invalid open packet: pingInterval and pingTimeout must be whole numbers");
+    struct Case {
+        QString interval, timeout;
+        bool valid;
+    };
+    const Case cases[] = {
+        {QStringLiteral("2147483000"), QStringLiteral("2000"), false},   // their sum overflowed an int
+        {QStringLiteral("1000"), QStringLiteral("2147483647"), false},
+        {QStringLiteral("0"), QStringLiteral("1000"), false},
+        {QStringLiteral("-5"), QStringLiteral("1000"), false},
+        {QStringLiteral("\"300\""), QStringLiteral("1000"), false},
+        {QStringLiteral("2.5"), QStringLiteral("1000"), false},
+        {QStringLiteral("86400000"), QStringLiteral("86400000"), true},   // a day each: the largest
+        {QStringLiteral("300"), QStringLiteral("1000"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.interval + QLatin1Char('/') + c.timeout).toStdString());
+        auto m = manager({{QStringLiteral("pi"), c.interval}, {QStringLiteral("pt"), c.timeout}},
+                         {{QStringLiteral("reconnects"), false}});
+        Recorder rec;
+        start(*m, rec);
+        if (c.valid) {
+            ASSERT_TRUE(rec.waitFor(QStringLiteral("connect")));
+            QTest::qWait(100);
+            EXPECT_EQ(rec.count(QStringLiteral("disconnect")), 0);
+        } else {
+            ASSERT_TRUE(rec.waitFor(QStringLiteral("error")));
+            EXPECT_TRUE(lastError(rec).startsWith(invalid)) << lastError(rec).toStdString();
+            EXPECT_EQ(rec.count(QStringLiteral("connect")), 0);
+        }
+    }
+}
+
+TEST_F(HostileServerTest, ServerThatDropsEveryConnectionStillUsesUpTheAttempts)
+{
+    auto m = manager(scenario(QStringLiteral("drop")), {{QStringLiteral("reconnectAttempts"), 3}});
+    Recorder rec;
+    Socket* socket = start(*m, rec);
+    ASSERT_TRUE(waitUntil([&] { return lastError(rec) == QStringLiteral("Reconnect Failed"); }, 8000));
+    EXPECT_EQ(rec.count(QStringLiteral("reconnectAttempt")), 3);
+    EXPECT_EQ(socket->status(), SocketStatus::Disconnected);
+}
+
+TEST_F(HostileServerTest, TheOtherProtocolGenerationIsNamed)
+{
+    // Protocol 5 against an Engine.IO 3 server: it never pings.
+    auto older = manager({{QStringLiteral("eio"), 3}, {QStringLiteral("pi"), 200}, {QStringLiteral("pt"), 200}},
+                         {{QStringLiteral("reconnects"), false}});
+    Recorder rec;
+    start(*older, rec);
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("error")));
+    EXPECT_EQ(lastError(rec), QStringLiteral("No ping from the server: it may speak Engine.IO 3 (Socket.IO 2); "
+                                             "set the option \"version\" to 4"));
+
+    // Protocol 4 against an Engine.IO 4 server: it pings, though it never
+    // joins "/" unasked.
+    auto newer = manager({{QStringLiteral("pi"), 200}}, {{QStringLiteral("version"), 4}});
+    Recorder other;
+    start(*newer, other);
+    ASSERT_TRUE(other.waitFor(QStringLiteral("error")));
+    EXPECT_EQ(lastError(other), QStringLiteral("The server speaks Engine.IO 4 (Socket.IO 3 or later); "
+                                               "set the option \"version\" to 5"));
+}

@@ -39,6 +39,9 @@ TEST(PacketEncode, WireForms)
     ack.type = PacketType::Ack;
     ack.id = 7;
     ack.data = {QStringLiteral("ok")};
+    Packet bareAck = ack;
+    bareAck.nsp = QStringLiteral("/chat");
+    bareAck.data.clear();
 
     const Row rows[] = {
         {"connect /", connectRoot, ProtocolVersion::V5, QStringLiteral("0")},
@@ -50,6 +53,9 @@ TEST(PacketEncode, WireForms)
         {"event with id and nsp", event(QStringLiteral("/chat"), 12, {QStringLiteral("e"), 2.5, true, nullValue()}),
          ProtocolVersion::V5, QStringLiteral("2/chat,12[\"e\",2.5,true,null]")},
         {"ack", ack, ProtocolVersion::V5, QStringLiteral("37[\"ok\"]")},
+        // Servers refuse an acknowledgement without its array.
+        {"ack without items", bareAck, ProtocolVersion::V5, QStringLiteral("3/chat,7[]")},
+        {"ack without items v4", bareAck, ProtocolVersion::V4, QStringLiteral("3/chat,7[]")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -175,6 +181,66 @@ TEST(PacketDecode, FuzzedInputNeverCrashes)
             EXPECT_FALSE(encodePacket(*r.packet).text.isEmpty());
         }
     }
+}
+
+// What one packet may hold: all its attachments together, and its text,
+// within the payload limit; the decoder's own count shows the bound holds
+// after every frame, and a refusal leaves nothing behind.
+TEST(PacketDecode, OnePacketStaysWithinThePayloadLimit)
+{
+    constexpr qint64 limit = 10000;
+    const auto header = [](int n) {
+        QStringList placeholders;
+        for (int i = 0; i < n; ++i)
+            placeholders << QStringLiteral("{\"_placeholder\":true,\"num\":%1}").arg(i);
+        return QStringLiteral("5%1-[\"blobs\",%2]").arg(n).arg(placeholders.join(QLatin1Char(',')));
+    };
+    struct Case {
+        const char* name;
+        int frames;
+        int frameSize;
+        int refusedAt;   // index of the frame that breaks the limit; -1 when the packet fits
+    };
+    const Case cases[] = {
+        {"fits exactly", 4, 2500, -1},
+        {"one frame over by one byte", 1, 10001, 0},
+        {"the sum goes over", 3, 4000, 2},
+        {"many small frames", 200, 100, 100},
+        {"empty frames", 5, 0, -1},
+    };
+    for (const ProtocolVersion version : {ProtocolVersion::V5, ProtocolVersion::V4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PacketDecoder decoder(version, 1000, limit);
+            ASSERT_TRUE(decoder.addText(header(c.frames)).error.isEmpty());
+            PacketDecoder::Result last;
+            int i = 0;
+            for (; i < c.frames; ++i) {
+                last = decoder.addBinary(QByteArray(c.frameSize, 'b'));
+                EXPECT_LE(decoder.bufferedBytes(), limit);
+                if (!last.error.isEmpty())
+                    break;
+            }
+            if (c.refusedAt < 0) {
+                ASSERT_TRUE(last.packet) << last.error.toStdString();
+                EXPECT_EQ(last.packet->args().size(), c.frames);
+            } else {
+                EXPECT_EQ(i, c.refusedAt);
+                EXPECT_TRUE(last.oversized);
+                EXPECT_EQ(last.error, QStringLiteral("Attachments larger than the payload limit of 10000 bytes"));
+                EXPECT_FALSE(last.packet);
+            }
+            EXPECT_EQ(decoder.bufferedBytes(), 0);
+            EXPECT_FALSE(decoder.waitingForAttachments());
+        }
+    }
+
+    // Text: the limit counts UTF-8 bytes ("é" takes two).
+    PacketDecoder decoder(ProtocolVersion::V5, 1000, 20);
+    EXPECT_TRUE(decoder.addText(QStringLiteral("2[\"%1\"]").arg(QString(14, QLatin1Char('e')))).packet);
+    const PacketDecoder::Result wide = decoder.addText(QStringLiteral("2[\"%1\"]").arg(QString(14, QChar(0xe9))));
+    EXPECT_TRUE(wide.oversized);
+    EXPECT_EQ(wide.error, QStringLiteral("Packet larger than the payload limit of 20 bytes"));
 }
 
 TEST(EngineFraming, TextAndBinary)

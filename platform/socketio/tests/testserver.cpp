@@ -47,10 +47,11 @@ bool TestServer::start(const Options& options)
         m_error = QStringLiteral("npm packages missing in %1 (run scripts/install-deps.sh)").arg(dir);
         return false;
     }
-    QStringList args{dir + QStringLiteral("/server.js"),
+    QStringList args{dir + QLatin1Char('/') + options.script,
                      QStringLiteral("--port"), QString::number(options.port),
                      QStringLiteral("--ping-interval"), QString::number(options.pingIntervalMs),
                      QStringLiteral("--ping-timeout"), QString::number(options.pingTimeoutMs),
+                     QStringLiteral("--max-http-buffer"), QString::number(options.maxHttpBufferSize),
                      QStringLiteral("--lifetime"), QStringLiteral("120000")};
     if (options.trace)
         args << QStringLiteral("--trace");

@@ -1,5 +1,7 @@
-// The loopback Node.js Socket.IO server (server/server.js), started by a test
-// on 127.0.0.1 and stopped when this object goes. Thread: the test's thread.
+// The loopback Node.js Socket.IO server (server/server.js), or the raw
+// WebSocket server that misbehaves on purpose (server/rawserver.js), started
+// by a test on 127.0.0.1 and stopped when this object goes. Thread: the
+// test's thread.
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +24,8 @@ public:
         int pingTimeoutMs = 1000;
         bool trace = false;
         int port = 0;    // 0: a free one
+        int maxHttpBufferSize = 10000000;   // the server's limit on one incoming message
+        QString script = QStringLiteral("server.js");
     };
 
     TestServer();

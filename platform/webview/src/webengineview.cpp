@@ -1,5 +1,7 @@
 #include "webengineview.h"
 
+#include "enginemodule.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -440,46 +442,10 @@ void WebEngineView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         m_delegate->didFailProvisionalNavigation(error);  // no answer from the server
 }
 
-WebViewDelegate::~WebViewDelegate() = default;
-NavigationPolicy WebViewDelegate::decidePolicy(const NavigationAction&) { return NavigationPolicy::Allow; }
-void WebViewDelegate::didFinishNavigation(const QUrl&) {}
-void WebViewDelegate::didFailProvisionalNavigation(const LoadError&) {}
-void WebViewDelegate::didFailNavigation(const LoadError&) {}
-void WebViewDelegate::runJavaScriptAlert(const QString&, const QUrl&, std::function<void()> completion)
-{
-    completion();
-}
-void WebViewDelegate::didReceiveScriptMessage(const ScriptMessage&) {}
-
-WebView::~WebView() = default;
-
-std::unique_ptr<WebView> createWebView(QWidget* parent)
-{
-    return std::make_unique<WebEngineView>(parent);
-}
-
-QUrl originOf(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return {};
-    QUrl origin;
-    origin.setScheme(url.scheme().toLower());
-    origin.setHost(url.host().toLower());
-    int port = url.port();
-    if (port < 0) {
-        const QString scheme = origin.scheme();
-        port = scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? 443
-             : scheme == QLatin1String("http") || scheme == QLatin1String("ws")   ? 80
-                                                                                  : -1;
-    }
-    origin.setPort(port);
-    return origin;
-}
-
-bool isSameOrigin(const QUrl& a, const QUrl& b)
-{
-    const QUrl oa = originOf(a);
-    return !oa.isEmpty() && oa == originOf(b);
-}
-
 } // namespace webview
+
+// The module's one entry point (enginemodule.h).
+extern "C" Q_DECL_EXPORT webview::WebView* quillmap_webview_create(QWidget* parent)
+{
+    return new webview::WebEngineView(parent);
+}

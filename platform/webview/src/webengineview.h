@@ -1,4 +1,5 @@
-// The Qt WebEngine view behind webview::createWebView. Private to the library.
+// The Qt WebEngine view behind webview::createWebView, built into the engine
+// module (enginemodule.h). Private to that module.
 #pragma once
 
 #include "webview/webview.h"

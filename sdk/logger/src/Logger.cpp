@@ -8,17 +8,42 @@
 #include <md5.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <vector>
+#include <new>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace merxa {
+
+// One queued line: its bytes, newline included, follow the header in the
+// same allocation.
+struct PendingLine {
+    PendingLine* next = nullptr;
+    std::size_t size = 0;
+
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+
+    static PendingLine* Make(std::size_t room) { return new (::operator new(sizeof(PendingLine) + room)) PendingLine; }
+    static void Free(PendingLine* line) { ::operator delete(line); }
+};
+
+// "ID PID:TID [TIME] " of the calling thread: the ids are taken once per
+// thread (and again in a forked child), the time text once per second.
+struct LinePrefix {
+    unsigned generation = 0;   // forkGeneration + 1 when built; 0 before
+    std::time_t second = -1;
+    std::size_t timeAt = 0;
+    std::size_t size = 0;
+    char text[160] = {};
+};
 
 namespace {
 
@@ -30,6 +55,16 @@ std::mutex mutex;
 // Created when the library is loaded and never destroyed, so a line logged
 // from another library's exit handler still finds its queue.
 cocoa::SerialQueue* const logQueue = new cocoa::SerialQueue(QStringLiteral("MXSLOG_QUEUE_SERIAL"));
+
+// Lines not yet taken by the writer, newest first.
+std::atomic<PendingLine*> pending{nullptr};
+// True while a writer run is queued or running: callers wake the queue only
+// when it is false.
+std::atomic<bool> writerScheduled{false};
+
+// Process id, and a count of forks that tells threads to take their ids again.
+std::atomic<unsigned long> processId{0};
+std::atomic<unsigned> forkGeneration{0};
 
 // Set once the process is exiting: from then on a caller waits for its line.
 std::atomic<bool> exiting{false};
@@ -44,16 +79,33 @@ struct DrainAtExit {
 } drainAtExit;
 
 // One entry, one line: CR and LF become the two characters \r and \n.
-void appendEscaped(std::string& out, const char* text)
+std::size_t escapedLength(const char* text, std::size_t length)
 {
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n')
-            out += "\\n";
-        else if (*p == '\r')
-            out += "\\r";
-        else
-            out += *p;
+    std::size_t extra = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        extra += text[i] == '\n' || text[i] == '\r';
+    return length + extra;
+}
+
+// Copies text escaped to out and returns the end. out may lie inside the
+// text as long as it starts at least one escaped length before the text's end.
+char* copyEscaped(char* out, const char* text, std::size_t length)
+{
+    const char* end = text + length;
+    while (text < end) {
+        const char* stop = text;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        std::memmove(out, text, static_cast<std::size_t>(stop - text));
+        out += stop - text;
+        if (stop == end)
+            break;
+        const char special = *stop;
+        *out++ = '\\';
+        *out++ = special == '\n' ? 'n' : 'r';
+        text = stop + 1;
     }
+    return out;
 }
 
 const char* orEmpty(const char* text)
@@ -82,6 +134,11 @@ void Logger::InitSingleton(const char* unused)
 
 void Logger::Initialize(const char* /*unused*/)
 {
+    processId.store(GetProcessId(), std::memory_order_relaxed);
+    pthread_atfork(nullptr, nullptr, [] {
+        processId.store(GetProcessId(), std::memory_order_relaxed);
+        forkGeneration.fetch_add(1, std::memory_order_relaxed);
+    });
     GenerateLogUniqueId();
 
     // Documents: the XDG user folder when one is set, else ~/Documents.
@@ -128,80 +185,160 @@ bool Logger::CanDoLog() const
     return m_enabled.load(std::memory_order_acquire);
 }
 
+const LinePrefix& Logger::CurrentPrefix() const
+{
+    thread_local LinePrefix prefix;
+    const unsigned generation = forkGeneration.load(std::memory_order_relaxed) + 1;
+    if (prefix.generation != generation) {
+        const int length = std::snprintf(prefix.text, sizeof prefix.text, "%s %lu:%llu [", m_logId,
+                                         processId.load(std::memory_order_relaxed), GetThreadId());
+        prefix.timeAt = static_cast<std::size_t>(length);
+        prefix.second = -1;
+        prefix.generation = generation;
+    }
+    const std::time_t now = std::time(nullptr);
+    if (now != prefix.second) {
+        char* time = prefix.text + prefix.timeAt;
+        const std::size_t length = FormatTime(now, time, sizeof prefix.text - prefix.timeAt - 2);
+        std::memcpy(time + length, "] ", 2);
+        prefix.size = prefix.timeAt + length + 2;
+        prefix.second = now;
+    }
+    return prefix;
+}
+
+// The message goes through a buffer on the stack; one longer than that is
+// formatted into the tail of the line's own allocation and escaped forward
+// into place, so a line costs one allocation whatever its length.
 bool Logger::LogExtension(const char* file, int line, const char* function, const char* format, va_list args)
 {
-    std::string message;
+    char shortText[1024];
+    std::size_t length = 0;
     if (format) {
         va_list measure;
         va_copy(measure, args);
-        const int length = std::vsnprintf(nullptr, 0, format, measure);
+        const int formatted = std::vsnprintf(shortText, sizeof shortText, format, measure);
         va_end(measure);
-        if (length > 0) {
-            std::vector<char> buffer(static_cast<size_t>(length) + 1);
-            std::vsnprintf(buffer.data(), buffer.size(), format, args);
-            message.assign(buffer.data(), static_cast<size_t>(length));
-        }
+        length = formatted > 0 ? static_cast<std::size_t>(formatted) : 0;
     }
-    std::string tag = "[";
-    tag += orEmpty(file);
-    tag += ':';
-    tag += std::to_string(line);
-    tag += ' ';
-    tag += orEmpty(function);
-    tag += ']';
-    return Log(tag.c_str(), message.c_str());
+    file = orEmpty(file);
+    function = orEmpty(function);
+    const std::size_t fileLength = std::strlen(file);
+    const std::size_t functionLength = std::strlen(function);
+    char number[16];
+    const char* numberEnd = std::to_chars(number, number + sizeof number, line).ptr;
+    const std::size_t numberLength = static_cast<std::size_t>(numberEnd - number);
+
+    const LinePrefix& prefix = CurrentPrefix();
+    // prefix "[" file ":" line " " function "] "
+    const std::size_t head = prefix.size + 1 + escapedLength(file, fileLength) + 1 + numberLength + 1
+        + escapedLength(function, functionLength) + 2;
+    const bool fitted = length < sizeof shortText;
+    const std::size_t room = head + (fitted ? escapedLength(shortText, length) : 2 * length + 1) + 1;
+    PendingLine* pendingLine = PendingLine::Make(room);
+    char* out = pendingLine->bytes();
+    std::memcpy(out, prefix.text, prefix.size);
+    out += prefix.size;
+    *out++ = '[';
+    out = copyEscaped(out, file, fileLength);
+    *out++ = ':';
+    std::memcpy(out, number, numberLength);
+    out += numberLength;
+    *out++ = ' ';
+    out = copyEscaped(out, function, functionLength);
+    *out++ = ']';
+    *out++ = ' ';
+    if (fitted) {
+        out = copyEscaped(out, shortText, length);
+    } else {
+        char* tail = pendingLine->bytes() + room - (length + 1);
+        std::vsnprintf(tail, length + 1, format, args);
+        out = copyEscaped(out, tail, length);
+    }
+    *out++ = '\n';
+    pendingLine->size = static_cast<std::size_t>(out - pendingLine->bytes());
+    return WriteLogToFile(pendingLine);
 }
 
 bool Logger::Log(const char* tag, const char* text)
 {
-    std::string line;
-    line.reserve(96 + (tag ? std::strlen(tag) : 0) + (text ? std::strlen(text) : 0));
-    line += m_logId;
-    line += ' ';
-    line += std::to_string(GetProcessId());
-    line += ':';
-    line += std::to_string(GetThreadId());
-    line += " [";
-    line += GetTime();
-    line += "] ";
-    appendEscaped(line, orEmpty(tag));
-    line += ' ';
-    appendEscaped(line, orEmpty(text));
-    return WriteLogToFile(std::move(line));
+    tag = orEmpty(tag);
+    text = orEmpty(text);
+    const std::size_t tagLength = std::strlen(tag);
+    const std::size_t textLength = std::strlen(text);
+    const LinePrefix& prefix = CurrentPrefix();
+    PendingLine* line = PendingLine::Make(prefix.size + escapedLength(tag, tagLength) + 1
+                                          + escapedLength(text, textLength) + 1);
+    char* out = line->bytes();
+    std::memcpy(out, prefix.text, prefix.size);
+    out = copyEscaped(out + prefix.size, tag, tagLength);
+    *out++ = ' ';
+    out = copyEscaped(out, text, textLength);
+    *out++ = '\n';
+    line->size = static_cast<std::size_t>(out - line->bytes());
+    return WriteLogToFile(line);
 }
 
-bool Logger::WriteLogToFile(std::string line)
+bool Logger::WriteLogToFile(PendingLine* line)
 {
-    logQueue->async([this, line = std::move(line)] { AppendLine(line); });
+    PendingLine* head = pending.load(std::memory_order_relaxed);
+    do {
+        line->next = head;
+    } while (!pending.compare_exchange_weak(head, line, std::memory_order_seq_cst, std::memory_order_relaxed));
+    // Pairs with the writer's clearing of writerScheduled and its look at
+    // pending: either it sees this line or this caller sees it idle.
+    if (!writerScheduled.load(std::memory_order_seq_cst) && !writerScheduled.exchange(true))
+        logQueue->async([this] { WritePending(); });
     if (exiting.load(std::memory_order_acquire))
         logQueue->drain();
     return true;
 }
 
+// One writer run on the queue: takes every pending line, oldest first, until
+// none is left, then goes idle.
+void Logger::WritePending()
+{
+    for (;;) {
+        PendingLine* batch = pending.exchange(nullptr, std::memory_order_acquire);
+        if (!batch) {
+            writerScheduled.store(false, std::memory_order_seq_cst);
+            if (!pending.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
+                return;
+            continue;
+        }
+        PendingLine* oldest = nullptr;
+        while (batch) {
+            PendingLine* next = batch->next;
+            batch->next = oldest;
+            oldest = batch;
+            batch = next;
+        }
+        while (oldest) {
+            PendingLine* next = oldest->next;
+            AppendLine(*oldest);
+            PendingLine::Free(oldest);
+            oldest = next;
+        }
+    }
+}
+
 // One open per line serves as the status check too: a file that can be
 // opened for reading and appending is there and readable. When that open
-// fails, the plain read check decides whether logging ends (file gone or
-// unreadable) or only this line is lost (file not writable).
-void Logger::AppendLine(const std::string& line)
+// fails, the plain read check decides whether logging ends (file gone,
+// unreadable, a folder) or only this line is lost (file not writable).
+void Logger::AppendLine(const PendingLine& line)
 {
     if (!m_enabled.load(std::memory_order_acquire))
         return;
     // No O_CREAT: a log file removed since the last line stays removed.
-    const int fd = ::open(m_logPath, O_RDWR | O_APPEND | O_CLOEXEC);
+    // O_NONBLOCK: something other than a file put at the path never stalls the writer.
+    const int fd = ::open(m_logPath, O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         UpdateFileStatus();
         return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        m_enabled.store(false, std::memory_order_release);
-        return;
-    }
-    std::string out = line;
-    out += '\n';
-    const char* p = out.data();
-    size_t left = out.size();
+    const char* p = line.bytes();
+    std::size_t left = line.size;
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR)
@@ -209,7 +346,7 @@ void Logger::AppendLine(const std::string& line)
         if (n <= 0)
             break; // write errors are not reported
         p += n;
-        left -= static_cast<size_t>(n);
+        left -= static_cast<std::size_t>(n);
     }
     ::close(fd);
 }
@@ -240,12 +377,15 @@ std::string Logger::Bits2Hex(const unsigned char* bytes, int count)
 
 std::string Logger::GetTime()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
     char text[64];
-    const size_t length = std::strftime(text, sizeof text, "%F %T", &local);
-    return std::string(text, length);
+    return std::string(text, FormatTime(std::time(nullptr), text, sizeof text));
+}
+
+std::size_t Logger::FormatTime(std::time_t when, char* out, std::size_t room)
+{
+    std::tm local {};
+    localtime_r(&when, &local);
+    return std::strftime(out, room, "%F %T", &local);
 }
 
 unsigned long Logger::GetProcessId()

@@ -1,16 +1,25 @@
 // The one logger of the process behind the exported C functions.
 //
-// Owns the log id, the log path and the enabled flag. Lines are built on the
-// caller's thread and written on the serial queue "MXSLOG_QUEUE_SERIAL";
-// the file is opened and closed for every line, so a removed file is noticed
-// before the next write. The instance is created once and never destroyed.
+// Owns the log id, the log path and the enabled flag. A line is built on the
+// caller's thread in one allocation, with no system call but the clock (the
+// process and thread ids are kept per thread, the time text per second), and
+// pushed onto a lock-free list of pending lines. The serial queue
+// "MXSLOG_QUEUE_SERIAL" is woken only when its writer is idle; the writer
+// takes every pending line at once and appends each in caller order with one
+// open, write and close, so a removed file is noticed before the next write.
+// The instance is created once and never destroyed.
 #pragma once
 
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
+#include <ctime>
 #include <string>
 
 namespace merxa {
+
+struct PendingLine;
+struct LinePrefix;
 
 class Logger {
 public:
@@ -26,12 +35,15 @@ private:
 
     void Initialize(const char* unused);
     bool UpdateFileStatus();
-    bool WriteLogToFile(std::string line);
-    void AppendLine(const std::string& line);
+    bool WriteLogToFile(PendingLine* line);
+    void WritePending();
+    void AppendLine(const PendingLine& line);
     void GenerateLogUniqueId();
+    const LinePrefix& CurrentPrefix() const;
 
     static std::string Bits2Hex(const unsigned char* bytes, int count);
     static std::string GetTime();
+    static std::size_t FormatTime(std::time_t when, char* out, std::size_t room);
     static unsigned long GetProcessId();
     static unsigned long long GetThreadId();
 

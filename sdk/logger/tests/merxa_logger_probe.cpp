@@ -72,6 +72,17 @@ int main(int argc, char** argv)
         Log(nullptr, nullptr);
         const std::string big(10000, 'x');
         LogExtension("probe.cpp", 6, "big", "%s|", big.c_str());
+        // Around the length that still formats on the stack, and a long
+        // message whose line breaks are escaped in place.
+        std::string edge(1023, 'e');
+        LogExtension("probe.cpp", 7, "edge", "%s", edge.c_str());
+        edge += 'f';
+        LogExtension("probe.cpp", 7, "edge", "%s", edge.c_str());
+        std::string broken(5000, 'z');
+        broken[0] = '\n';
+        broken[2500] = '\r';
+        broken[4999] = '\n';
+        LogExtension("pro\nbe.cpp", 8, "fn\r", "%s", broken.c_str());
         return 0; // queued lines must still reach the file
     }
 

@@ -24,13 +24,13 @@ protected:
         logPath = documents + QStringLiteral("/MERXA-LOG.log");
     }
 
-    testsupport::ProcessResult probe(const QStringList& args)
+    testsupport::ProcessResult probe(const QStringList& args, const QString& program = QStringLiteral(LOGGER_PROBE_PATH))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        testsupport::ProcessResult result = testsupport::runProcess(QStringLiteral(LOGGER_PROBE_PATH), args, env, 20000);
+        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 20000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
@@ -82,6 +82,10 @@ TEST_F(MerxaLoggerTest, WritesTheLineFormatWithTheRunsMd5Id)
         QStringLiteral("[:5 ] "),
         QStringLiteral(" "),
         QStringLiteral("[probe.cpp:6 big] ") + big,
+        QStringLiteral("[probe.cpp:7 edge] ") + QString(1023, QLatin1Char('e')),
+        QStringLiteral("[probe.cpp:7 edge] ") + QString(1023, QLatin1Char('e')) + QLatin1Char('f'),
+        QStringLiteral(R"([pro\nbe.cpp:8 fn\r] \n)") + QString(2499, QLatin1Char('z')) + QStringLiteral(R"(\r)")
+            + QString(2498, QLatin1Char('z')) + QStringLiteral(R"(\n)"),
     };
     ASSERT_EQ(lines.size(), expectedTails.size());
 
@@ -107,6 +111,21 @@ TEST_F(MerxaLoggerTest, WritesTheLineFormatWithTheRunsMd5Id)
         idMatches |= QCryptographicHash::hash(seed, QCryptographicHash::Md5).toHex().toUpper() == id.toLatin1();
     }
     EXPECT_TRUE(idMatches) << id.toStdString();
+}
+
+// The thread that logs pays one allocation per line at most (an occasional
+// one more for waking the writer's queue), whatever the message's length.
+TEST_F(MerxaLoggerTest, ALineCostsTheCallerOneAllocation)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({}, QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
+    const QList<QByteArray> words = result.out.trimmed().split(' ');
+    ASSERT_EQ(words.size(), 4) << result.out.constData();
+    const long allocations = words[1].toLong();
+    const long lines = words[3].toLong();
+    EXPECT_GE(allocations, lines) << "the counter sees the library's allocations";
+    EXPECT_LE(allocations, lines + lines / 8);
+    EXPECT_EQ(linesOf(testsupport::readFile(logPath)).size(), lines + 10);
 }
 
 TEST_F(MerxaLoggerTest, NothingHappensBeforeInitialize)

@@ -13,8 +13,10 @@
 // Thread: main thread, except that page-requested navigations hop through
 // the rating settings' serial queue "QUEUE_SERIAL" back to the main thread.
 // Ownership: the store holds the process's dialog (sharedInstance); the
-// window and its web view are made on the first navigation and live until
-// the application is about to quit (releaseWindow). A host without a
+// window and its web view are made on the first navigation (which is when
+// the browser engine is loaded; a process that shows no page never loads it)
+// and live until the application is about to quit (releaseWindow). Without
+// the engine, pages fail as unreachable ones do (-1001). A host without a
 // QApplication cannot show the dialog: its pages fail at once (-1001).
 #pragma once
 

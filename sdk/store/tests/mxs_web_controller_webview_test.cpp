@@ -1,17 +1,20 @@
 // The web dialog on the real browser engine, against pages served from
-// 127.0.0.1: the bridge both ways, pages of other origins refused, and the
-// whole rating flow from the host's call to the review request.
+// 127.0.0.1: the bridge both ways, pages of other origins refused, the whole
+// rating flow from the host's call to the review request, and the engine
+// loaded only when the dialog first shows.
 #include "MXSWebController.h"
 
 #include "Merxa.h"
 #include "MerxaStore.h"
 #include "StoreTesting.h"
 #include "localhttpserver.h"
+#include "mappedlibraries.h"
 #include "sandboxhome.h"
 
 #include <cocoa/preferences.h>
 #include <cocoa/workspace.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +88,76 @@ protected:
     MerxaConfig config{};
     QObject guardContext;
 };
+
+// Sets an environment variable for one scope, or removes it (a null value).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_saved(qgetenv(name))
+    {
+        set(value);
+    }
+    ~ScopedEnvironment() { set(m_saved); }
+
+private:
+    void set(const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+    const char* m_name;
+    QByteArray m_saved;
+};
+
+TEST(WebDialogEngineLoading, TheSdkAloneMapsNoWebEngine)
+{
+    EXPECT_FALSE(webviewtest::webEngineMappedAtStart());
+}
+
+TEST_F(WebDialogOnTheEngine, TheEngineComesInWhenTheDialogFirstShows)
+{
+    page("/reviews/shown/en.html", "<script>window.webkit.messageHandlers.JSBridge.postMessage({ function: 'CloseWindow' });</script>");
+    ASSERT_EQ(MerxaStore_Init(&config), 0);
+    guardRun();
+    EXPECT_EQ(MerxaStore_ShowRatingPage(nullptr, "shown"), 1);
+    EXPECT_TRUE(webviewtest::isMapped(webviewtest::kEngineModule));
+    EXPECT_TRUE(webviewtest::isMapped(webviewtest::kWebEngineCore));
+}
+
+// An engine that cannot be loaded ends the page as an address the engine
+// cannot reach does: the same result, the window hidden, the reason logged.
+TEST_F(WebDialogOnTheEngine, AMissingEngineFailsThePageAsAnUnreachableOneDoes)
+{
+    page("/reviews/page/en.html", "<p>never shown</p>");
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/reviews").arg(LocalHttpServer::refusedPort());
+    const QByteArray missing = QDir::temp().filePath("nowhere/libQuillmapWebViewEngine.so").toUtf8();
+    const struct {
+        const char* name;
+        QString workflowsUrl;
+        QByteArray module;
+        QByteArray logLine;
+    } cases[] = {
+        {"unreachable page", refused, QByteArray(), "ERROR: FailProvisionalNavigation: "},
+        {"missing engine", server.url("/reviews").toString(), missing,
+         "ERROR: FailProvisionalNavigation: The web engine is not available: " + missing + ": cannot open shared object file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnvironment module("QUILLMAP_WEBVIEW_MODULE", c.module);
+        copySlot(config.WorkflowsUrl, c.workflowsUrl);
+        ASSERT_EQ(MerxaStore_Init(&config), 0);
+        guardRun();
+        EXPECT_EQ(MerxaStore_ShowRatingPage(nullptr, "page"), 2);
+        ASSERT_NE(dialog().window(), nullptr);
+        EXPECT_FALSE(dialog().window()->isVisible());
+        EXPECT_TRUE(logged(c.logLine));
+        MerxaStore_Uninit();
+        dialog().releaseWindow();
+    }
+}
 
 TEST_F(WebDialogOnTheEngine, PageAndApplicationTalkThroughTheBridge)
 {

@@ -114,6 +114,9 @@ private:
     std::array<std::atomic<std::shared_ptr<const QString>>, 4> m_texts;
     // OnConnected ... OnEmitComplete, indexed by RemoteSocketClientEvent
     std::array<CallbackSlot, 10> m_callbacks;
+    // A ping or pong delivery is posted and has not run yet: later ones
+    // join it, so a flood of heartbeats cannot fill the main thread's queue.
+    std::array<std::atomic<bool>, 2> m_heartbeatPosted{};
     std::unique_ptr<RemoteConnectionManager> m_socketManager;
     // Held weakly by handlers and posted deliveries: gone with the client.
     std::shared_ptr<Anchor> m_anchor;

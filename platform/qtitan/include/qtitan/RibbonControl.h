@@ -34,6 +34,10 @@ public:
     // Called by the group when it is laid out at another size.
     virtual void sizeChanged(RibbonControlSizeDefinition::GroupSize size);
 
+    // What the control wants while its group is at size, whatever size the
+    // group is at now; the page compares sizes with it before choosing one.
+    virtual QSize sizeHintAt(RibbonControlSizeDefinition::GroupSize size) const;
+
     // True when the control needs a column of the group to itself.
     virtual bool isTall() const;
 

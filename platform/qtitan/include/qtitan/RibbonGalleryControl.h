@@ -19,6 +19,7 @@ public:
     RibbonGallery* widget() const;
 
     QSize sizeHint() const override;
+    QSize sizeHintAt(RibbonControlSizeDefinition::GroupSize size) const override;
     bool isTall() const override;
 
 protected:

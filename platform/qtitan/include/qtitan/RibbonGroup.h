@@ -65,8 +65,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The kit's width of the group at size. Kept until a control's size,
+    // the controls shown, the title or its font changes.
+    int widthAtSize(RibbonControlSizeDefinition::GroupSize size) const;
 
-    // Recomputes the control positions now (and the page's, when on one).
+    // Places the controls now; the page, when there is one, fits its groups
+    // again at its next layout.
     void updateLayout();
 
 Q_SIGNALS:
@@ -79,6 +83,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class RibbonPage;
+    // Counts the widths computed afresh: changes when the group changed.
+    int measureGeneration() const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

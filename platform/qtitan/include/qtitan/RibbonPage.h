@@ -57,8 +57,20 @@ public:
 
     QSize sizeHint() const override;
 
-    // Fits the groups into the page's current width now.
+    // Fits the groups into the page's current width now, or, while the page
+    // cannot be seen (hidden, no width yet, under the bar's current page),
+    // as soon as it can.
     void updateLayout();
+    // Marks the page for layout: it is fitted once at the next turn of the
+    // event loop, however many changes came before, and not while it cannot
+    // be seen.
+    void invalidateLayout();
+    // Fits the groups now when a change is waiting and the page can be seen;
+    // the bar calls it when the page comes on top.
+    void layoutIfNeeded();
+    bool isInLayout() const;
+    // How many times the groups have been fitted (for tests).
+    int layoutCount() const;
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
@@ -68,6 +80,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Private;

@@ -47,7 +47,8 @@ struct WebSocketEvent {
         Binary,        // a binary frame
         Disconnected,  // the peer closed the connection with a close frame: closeCode, reason
         Cancelled,     // the engine closed the connection itself
-        Error,         // the transport failed (refused, reset, lost): reason
+        Error,         // the transport failed (refused, reset, lost): reason; or the
+                       // WebSocket layer closed it on broken input: closeCode too
     };
     Kind kind = Kind::Connected;
     QString text;
@@ -80,8 +81,11 @@ public:
     ProtocolVersion version() const { return m_options.version; }
     QString sid() const { return m_sid; }
     bool isOpen() const { return m_open; }
-    int pingIntervalMs() const { return m_pingInterval; }
-    int pingTimeoutMs() const { return m_pingTimeout; }
+    qint64 pingIntervalMs() const { return m_pingInterval; }
+    qint64 pingTimeoutMs() const { return m_pingTimeout; }
+    // The largest message the server accepts, from its open packet; 0 when it
+    // did not say (Engine.IO 3).
+    qint64 serverMaxPayload() const { return m_serverMaxPayload; }
 
     void connect();
     // Closes the connection; the client hears engineDidClose(reason) unless
@@ -92,6 +96,11 @@ public:
     // Before the connection is open, messages wait in the write buffer.
     void send(const QString& text, EnginePacketType type = EnginePacketType::Message,
               const QList<QByteArray>& binary = {}, std::function<void()> completion = {});
+
+    // The client refused what the server sent: reports error to the client
+    // and closes the connection (with closeCode) as a transport error, which
+    // reconnection treats like a lost link.
+    void protocolError(const QString& error, quint16 closeCode = 1002);
 
 protected:
     virtual void didReceiveWebSocketEvent(const WebSocketEvent& event);
@@ -104,8 +113,9 @@ private:
     ClientOptions m_options;
     QString m_sid;
     bool m_open = false;
-    int m_pingInterval = 25000;
-    int m_pingTimeout = 20000;
+    qint64 m_pingInterval = 25000;
+    qint64 m_pingTimeout = 20000;
+    qint64 m_serverMaxPayload = 0;
 
     void transportEnded();
     void deliver(const WebSocketEvent& event);
@@ -113,7 +123,10 @@ private:
     void handleOpen(const QByteArray& json);
     void flushWriteBuffer();
     void armHeartbeat();
-    void closeWith(const QString& reason, bool transportLost);
+    // closeCode, when set, goes to the server in a close frame.
+    void closeWith(const QString& reason, bool transportLost, quint16 closeCode = 0);
+    void heartbeatFailed();
+    void reportSilentServer(bool heartbeatExpired);
     void sendNow(const QString& text, EnginePacketType type, const QList<QByteArray>& binary,
                  const std::function<void()>& completion);
 };

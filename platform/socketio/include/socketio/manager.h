@@ -4,8 +4,10 @@
 // after a transport loss.
 //
 // Thread: the constructor starts the queue thread; public calls may come from
-// any thread. The virtual operations, the engine and the EngineClient
-// notifications run on the queue thread only. stop() (also run by the
+// any thread: connect, disconnect, connectSocket, disconnectSocket, addEngine
+// and sendPacket called elsewhere post themselves to the queue thread and
+// return at once (overrides keep that through runsOnHandleQueue()). The
+// engine and the EngineClient notifications run on the queue thread only. stop() (also run by the
 // destructor) lets the work posted before it finish, refuses any posted after
 // it, closes the connection and joins the thread; a subclass that
 // overrides virtual operations calls stop() in its own destructor, so that no
@@ -59,6 +61,10 @@ public:
     // already there.
     void runOnHandleQueue(const std::function<void()>& work);
     bool isOnHandleQueue() const;
+    // True when the caller is on the queue thread; otherwise posts work there
+    // and returns false. The pattern of every call that may come from any
+    // thread: if (!runsOnHandleQueue([=] { call(); })) return;
+    bool runsOnHandleQueue(std::function<void()> work);
     // Replaces the timer source; call before the first connect, from any thread.
     void setScheduler(std::unique_ptr<Scheduler> scheduler);
     Scheduler& scheduler();
@@ -87,8 +93,13 @@ public:
     void connectSocket(Socket* socket, const std::optional<QVariantMap>& payload);
     // Every socket leaves and the connection closes, without reconnection.
     void disconnect();
-    // Sends a Socket.IO packet; queue thread only.
-    void sendPacket(const Packet& packet, std::function<void()> completion = {});
+    // Sends a Socket.IO packet. completion runs once it is written; refused,
+    // instead, when it cannot go: no connection, or a message larger than
+    // the server's announced limit (the server would close the connection).
+    void sendPacket(const Packet& packet, std::function<void()> completion = {},
+                    std::function<void(const QString& reason)> refused = {});
+    // The decoder of incoming packets (its limit and accounting); queue thread only.
+    const PacketDecoder& decoder() const;
 
     // EngineClient
     void engineDidClose(const QString& reason) override;
@@ -116,6 +127,7 @@ private:
     Engine* m_engine = nullptr;
 
     void dispatch(const Packet& packet);
+    void handleDecoded(const PacketDecoder::Result& result);
     void notifyJoined(ClientEvent event);
     void scheduleReconnect(const QString& reason);
 };

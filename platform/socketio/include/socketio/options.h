@@ -15,7 +15,9 @@
 //   "version"            int 4 or 5            5              Socket.IO protocol: 5 (Engine.IO 4) or 4 (Engine.IO 3)
 //   "log"                bool                  false          debug lines on the "socketio" category
 //   "connectTimeout"     int, ms               20000          WebSocket handshake and Engine.IO open
-//   "maxPayload"         int, bytes            16777216       larger incoming frames are dropped as errors
+//   "maxPayload"         int, bytes            16777216       most one incoming message, or all attachments of
+//                                                             one packet, may hold; past it: an error, and the
+//                                                             link closes as broken (reconnection applies)
 //
 // A wss:// (or https://) URL verifies the server's certificate; there is no
 // option to skip that.

@@ -70,6 +70,20 @@ struct EncodedPacket {
 // packet carries its payload as a query string after the namespace.
 QUILLMAPSOCKETIO_EXPORT EncodedPacket encodePacket(const Packet& packet, ProtocolVersion version = ProtocolVersion::V5);
 
+// The open packet's JSON: the session and the heartbeat. pingInterval and
+// pingTimeout, when present, must be whole numbers of milliseconds from
+// kMinHeartbeatMs to kMaxHeartbeatMs (so their sum fits an int with room);
+// maxPayload is 0 when the server does not announce it (Engine.IO 3).
+struct Handshake {
+    static constexpr qint64 kMinHeartbeatMs = 1;
+    static constexpr qint64 kMaxHeartbeatMs = 24LL * 60 * 60 * 1000;
+    QString sid;
+    qint64 pingInterval = 25000;
+    qint64 pingTimeout = 20000;
+    qint64 maxPayload = 0;
+};
+QUILLMAPSOCKETIO_EXPORT std::optional<Handshake> decodeHandshake(const QByteArray& json, QString* error = nullptr);
+
 // Engine.IO framing of one WebSocket frame.
 QUILLMAPSOCKETIO_EXPORT std::optional<EnginePacket> decodeEngineText(const QString& frame, QString* error = nullptr);
 QUILLMAPSOCKETIO_EXPORT std::optional<EnginePacket> decodeEngineBinary(const QByteArray& frame, ProtocolVersion version,
@@ -82,6 +96,8 @@ QUILLMAPSOCKETIO_EXPORT QByteArray toJson(const QVariant& value);
 QUILLMAPSOCKETIO_EXPORT std::optional<QVariant> fromJson(const QByteArray& json, QString* error = nullptr);
 // True when value holds a QByteArray somewhere inside.
 QUILLMAPSOCKETIO_EXPORT bool hasBinary(const QVariant& value);
+// True when the UTF-8 form of text is longer than limit bytes.
+QUILLMAPSOCKETIO_EXPORT bool utf8SizeExceeds(const QString& text, qint64 limit);
 // Null as the tree carries it.
 QUILLMAPSOCKETIO_EXPORT QVariant nullValue();
 
@@ -89,26 +105,39 @@ QUILLMAPSOCKETIO_EXPORT QVariant nullValue();
 // is complete once its announced number of binary frames has arrived. Input
 // that breaks the protocol yields an error and resets the decoder, so one bad
 // packet never poisons the next.
+//
+// Memory is bounded by maxPayload: a text frame larger than it is refused,
+// and so is the binary frame that takes the attachments of one packet past
+// it (oversized is then set: the sender broke the limit, not the format).
 class QUILLMAPSOCKETIO_EXPORT PacketDecoder {
 public:
     struct Result {
         std::optional<Packet> packet;   // a complete packet
         QString error;                  // set when the input was dropped
+        bool oversized = false;         // dropped for breaking maxPayload
     };
 
-    explicit PacketDecoder(ProtocolVersion version = ProtocolVersion::V5, qsizetype maxAttachments = 1000);
+    static constexpr qint64 kDefaultMaxPayload = 16 * 1024 * 1024;
+
+    explicit PacketDecoder(ProtocolVersion version = ProtocolVersion::V5, qsizetype maxAttachments = 1000,
+                           qint64 maxPayload = kDefaultMaxPayload);
 
     Result addText(const QString& text);
     Result addBinary(const QByteArray& data);
     bool waitingForAttachments() const { return m_pending.has_value(); }
+    // Bytes of attachments held for the packet being reassembled.
+    qint64 bufferedBytes() const { return m_bufferedBytes; }
+    qint64 maxPayload() const { return m_maxPayload; }
     void reset();
 
 private:
     ProtocolVersion m_version;
     qsizetype m_maxAttachments;
+    qint64 m_maxPayload;
     std::optional<Packet> m_pending;
     int m_expected = 0;
     QList<QByteArray> m_buffers;
+    qint64 m_bufferedBytes = 0;
 };
 
 // Parses the text of one packet; attachments stay as placeholders and their

@@ -101,14 +101,22 @@ public:
     // Leaves the namespace (or ends an attempt to join it).
     void disconnect();
 
-    // completion runs on the queue thread once the packet is written; emits
-    // made before the namespace is joined wait for it and are dropped if the
-    // attempt fails.
-    void emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion = {});
+    // completion runs on the queue thread once the packet is written. Emits
+    // made before the namespace is joined wait for it (also through
+    // reconnection). Every emit ends in exactly one callback: completion, or
+    // refused with the reason when it cannot be sent (the attempt to join
+    // failed, reconnection gave up, the socket left, the packet is over the
+    // server's limit). An emit with acknowledgement gets "NO ACK" in those
+    // cases, and also when the connection it was sent on is lost, since
+    // the server can no longer answer it; a timed-out one is never sent.
+    using Refused = std::function<void(const QString& reason)>;
+    void emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion = {},
+                   Refused refused = {});
     AckRequest emitWithAck(const QString& event, const QVariantList& items);
-    void emitEvent(const QString& event, const SocketData& item, std::function<void()> completion = {})
+    void emitEvent(const QString& event, const SocketData& item, std::function<void()> completion = {},
+                   Refused refused = {})
     {
-        emitEvent(event, QVariantList{item.socketRepresentation()}, std::move(completion));
+        emitEvent(event, QVariantList{item.socketRepresentation()}, std::move(completion), std::move(refused));
     }
     AckRequest emitWithAck(const QString& event, const SocketData& item)
     {
@@ -138,10 +146,15 @@ private:
     std::atomic<int> m_status{int(SocketStatus::NotConnected)};
 
     void sendAck(qint64 id, const QVariantList& items);
-    void sendEmit(const QString& event, const QVariantList& items, qint64 ackId, std::function<void()> completion);
+    void sendEmit(const QString& event, const QVariantList& items, qint64 ackId, std::function<void()> completion,
+                  Refused refused);
     void flushBuffer();
-    // Transport loss: joined or joining sockets wait for the reconnection.
-    void transportLost(const QString& reason, bool willReconnect);
+    // Answers "NO ACK" to every acknowledgement the server can no longer
+    // send and, with buffered, refuses every emit still waiting.
+    void failPending(const QString& reason, bool buffered);
+    // Transport loss: joined or joining sockets wait for the reconnection;
+    // when there is none, waiting emits are refused with failure (else reason).
+    void transportLost(const QString& reason, bool willReconnect, const QString& failure = {});
     void rejoin();
 };
 

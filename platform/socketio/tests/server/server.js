@@ -1,6 +1,7 @@
 // Loopback Socket.IO server for the client tests and the benchmark.
 //
-//   node server.js [--port N] [--ping-interval ms] [--ping-timeout ms] [--trace]
+//   node server.js [--port N] [--ping-interval ms] [--ping-timeout ms]
+//                  [--max-http-buffer bytes] [--trace]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), accepts Engine.IO 4 and 3
 // clients, prints "listening <port>" once ready and, with --trace, one line
@@ -22,7 +23,7 @@ const io = new Server(httpServer, {
   allowEIO3: true,
   pingInterval: option("--ping-interval", 25000),
   pingTimeout: option("--ping-timeout", 20000),
-  maxHttpBufferSize: 1e7,
+  maxHttpBufferSize: option("--max-http-buffer", 1e7),
 });
 
 if (trace) {

@@ -134,10 +134,24 @@ public:
     virtual void evaluateJavaScript(const QString& script, ScriptCompletion completion = {}) = 0;
 };
 
-// The browser-engine view (Qt WebEngine). Qt WebEngine reads its environment
-// (QTWEBENGINE_CHROMIUM_FLAGS, QTWEBENGINE_DISABLE_SANDBOX) when the first view
-// is made.
+// The browser-engine view (Qt WebEngine). The engine is a module of its own,
+// loaded by the first call, so a process that never shows a page never maps
+// Qt WebEngine. Qt WebEngine reads its environment (QTWEBENGINE_CHROMIUM_FLAGS,
+// QTWEBENGINE_DISABLE_SANDBOX) when the first view is made; a host that sets
+// Qt::AA_ShareOpenGLContexts before its application object exists spares the
+// engine its warning about being loaded late.
+// When the module cannot be loaded, a warning line names it and why, and the
+// view returned is blank: each load fails (didFailProvisionalNavigation,
+// ErrorUnknown, the reason in the description) and each script fails.
 QUILLMAPWEBVIEW_EXPORT std::unique_ptr<WebView> createWebView(QWidget* parent = nullptr);
+
+// The same, from the module at modulePath.
+QUILLMAPWEBVIEW_EXPORT std::unique_ptr<WebView> createWebViewFromModule(const QString& modulePath,
+                                                                         QWidget* parent = nullptr);
+
+// Where createWebView finds the module: $QUILLMAP_WEBVIEW_MODULE when set,
+// else libQuillmapWebViewEngine.so in the folder this library was loaded from.
+QUILLMAPWEBVIEW_EXPORT QString engineModulePath();
 
 // scheme://host:port of url, the port made explicit; an empty URL when url
 // has no host (about:, data:, file:), which is the same origin as nothing.

@@ -1,0 +1,104 @@
+# Install rules shared by every folder. `cmake --install <build> [--prefix P]`
+# lays out
+#   bin/                            transformlauncher (RUNPATH $ORIGIN/../lib)
+#   lib/                            the libraries and the platform layers they
+#                                   link (RUNPATH $ORIGIN)
+#   include/quillmap/               public headers and generated export headers
+#   share/quillmap/bundles/         the ribbon bundle
+#   lib/cmake/Quillmap/             the package: find_package(Quillmap) gives
+#                                   imported targets Quillmap::<name>
+# (lib/ is GNUInstallDirs' CMAKE_INSTALL_LIBDIR; the run paths follow it.)
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QUILLMAP_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/quillmap)
+set(QUILLMAP_INSTALL_BUNDLEDIR ${CMAKE_INSTALL_DATADIR}/quillmap/bundles)
+set(QUILLMAP_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quillmap)
+
+# Run paths and lookups are relative, so the tree may be moved as a whole.
+file(RELATIVE_PATH QUILLMAP_INSTALL_BIN_TO_LIB
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH QUILLMAP_INSTALL_LIB_TO_BUNDLES
+  ${CMAKE_INSTALL_FULL_LIBDIR} ${CMAKE_INSTALL_PREFIX}/${QUILLMAP_INSTALL_BUNDLEDIR})
+
+# quillmap_install(TARGETS <targets...> [HEADERS <dirs...>])
+#
+# Installs shared libraries, executables and run-time modules with relative
+# run paths. Libraries and executables join the exported package under their
+# alias name (QuillmapCocoa -> Quillmap::Cocoa); modules are loaded by path
+# and stay out of it. HEADERS are public include folders of this source
+# folder, copied with the generated export headers into include/quillmap;
+# without HEADERS a target exports no include folder (its headers are
+# private to the libraries that link it).
+function(quillmap_install)
+  cmake_parse_arguments(ARG "" "" "TARGETS;HEADERS" ${ARGN})
+  foreach(target IN LISTS ARG_TARGETS)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "MODULE_LIBRARY")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+      install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+      continue()
+    endif()
+
+    # Include folders of the source and build trees mean nothing to an
+    # installed package: keep them for the build only.
+    get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(dirs)
+      set(wrapped)
+      foreach(dir IN LISTS dirs)
+        if(NOT dir MATCHES "^\\$<")
+          cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE in_source)
+          cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE in_build)
+          if(in_source OR in_build)
+            set(dir "$<BUILD_INTERFACE:${dir}>")
+          endif()
+        endif()
+        list(APPEND wrapped "${dir}")
+      endforeach()
+      set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
+    endif()
+
+    string(REGEX REPLACE "^Quillmap(.)" "\\1" export_name ${target})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+    if(type STREQUAL "SHARED_LIBRARY")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    elseif(type STREQUAL "EXECUTABLE")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUILLMAP_INSTALL_BIN_TO_LIB}")
+    endif()
+
+    set(includes)
+    if(ARG_HEADERS)
+      set(includes INCLUDES DESTINATION ${QUILLMAP_INSTALL_INCLUDEDIR})
+      string(TOLOWER ${target} lower)
+      set(export_header ${CMAKE_CURRENT_BINARY_DIR}/export/${lower}_export.h)
+      if(type STREQUAL "SHARED_LIBRARY")
+        install(FILES ${export_header} DESTINATION ${QUILLMAP_INSTALL_INCLUDEDIR})
+      endif()
+    endif()
+    install(TARGETS ${target} EXPORT QuillmapTargets
+      RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+      ${includes})
+  endforeach()
+  foreach(dir IN LISTS ARG_HEADERS)
+    install(DIRECTORY ${dir}/ DESTINATION ${QUILLMAP_INSTALL_INCLUDEDIR})
+  endforeach()
+endfunction()
+
+# The package files; called once, after every folder added its targets.
+function(quillmap_install_package)
+  install(EXPORT QuillmapTargets
+    NAMESPACE Quillmap::
+    FILE QuillmapTargets.cmake
+    DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR})
+  set(config_dir ${CMAKE_BINARY_DIR}/package)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuillmapConfig.cmake.in
+    ${config_dir}/QuillmapConfig.cmake
+    INSTALL_DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR}
+    PATH_VARS QUILLMAP_INSTALL_INCLUDEDIR QUILLMAP_INSTALL_BUNDLEDIR)
+  write_basic_package_version_file(${config_dir}/QuillmapConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${config_dir}/QuillmapConfig.cmake ${config_dir}/QuillmapConfigVersion.cmake
+    DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR})
+endfunction()

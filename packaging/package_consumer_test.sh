@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix, builds the outside program
+# consumer/ against the installed package and runs it offscreen, with a
+# temporary home and nothing in its environment pointing back at the source
+# or build tree. Checks the installed layout, that no run path or resolved
+# library leads into the build tree, that the ribbon showed from the
+# installed bundle, and that each log got its line.
+#
+#   package_consumer_test.sh <build dir> <consumer source> <libdir> <cmake>
+#                            <generator> <c++ compiler> [<extra c++ flags>]
+set -euo pipefail
+build=$(cd "$1" && pwd -P)
+consumer_source=$2
+libdir=$3
+cmake=$4
+generator=$5
+cxx=$6
+cxx_flags=${7:-}
+source_root=$(cd "$consumer_source/../.." && pwd -P)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmap-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+home=$work/home
+mkdir -p "$home/Documents" "$home/.config" "$home/.local/share" "$home/.cache" "$work/runtime" "$work/xmllog"
+chmod 700 "$work/runtime"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A clean environment: only what a user's session would have.
+clean_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" LANG=C.UTF-8
+    XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
+    XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work")
+
+echo "== install into $prefix"
+"${clean_env[@]}" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" \
+    || { cat "$work/install.log"; fail "cmake --install"; }
+
+echo "== layout"
+for file in \
+    "$libdir/libRibbonDeck.so" "$libdir/libKvPlatformUtilities.so" "$libdir/libSockvane.so" \
+    "$libdir/libMerxaLogger.so" "$libdir/libMerxaStore.so" "$libdir/libMerxa.so" \
+    bin/transformlauncher \
+    include/quillmap/ribbondeck/QtitanRibbonViewController.h include/quillmap/ribbondeck_export.h \
+    include/quillmap/kvplatformutilities/cvqlogwriter.h include/quillmap/sockvane/sockvane.h \
+    include/quillmap/MerxaLogger.h include/quillmap/MerxaStore.h include/quillmap/Merxa.h \
+    share/quillmap/bundles/com.tarnwick.quillmap.RibbonDeck/Info.plist \
+    "$libdir/cmake/Quillmap/QuillmapConfig.cmake" "$libdir/cmake/Quillmap/QuillmapConfigVersion.cmake"; do
+    [[ -e $prefix/$file ]] || fail "not installed: $file"
+done
+# Every shared object the build leaves in lib/ is loaded by something that is
+# installed, at link time or later (a module opened by path).
+for built in "$build"/lib/*.so; do
+    [[ -e $prefix/$libdir/$(basename "$built") ]] || fail "not installed: $(basename "$built")"
+done
+# Internals stay out: private headers, test programs, static helpers.
+[[ ! -e $prefix/include/quillmap/RibbonBundle.h ]] || fail "a private ribbon header was installed"
+[[ $(ls "$prefix/bin") == transformlauncher ]] || fail "bin/ holds more than the launcher: $(ls "$prefix/bin")"
+if find "$prefix" -name '*.a' | grep -q .; then fail "static libraries installed: $(find "$prefix" -name '*.a')"; fi
+if grep -rqF -e "$build" -e "$source_root" "$prefix/$libdir/cmake"; then
+    fail "the package files name the build or source tree"
+fi
+
+echo "== consumer"
+"${clean_env[@]}" "$cmake" -S "$consumer_source" -B "$work/consumer" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 \
+    || { cat "$work/configure.log"; fail "configuring the consumer"; }
+quillmap_dir=$(sed -n 's/^Quillmap_DIR:PATH=//p' "$work/consumer/CMakeCache.txt")
+[[ $quillmap_dir == "$prefix/$libdir/cmake/Quillmap" ]] || fail "the consumer found the package in $quillmap_dir"
+"${clean_env[@]}" "$cmake" --build "$work/consumer" -j 2 >"$work/build.log" 2>&1 \
+    || { cat "$work/build.log"; fail "building the consumer"; }
+consumer=$work/consumer/quillmap-consumer
+[[ $(cat "$work/consumer/transformlauncher.path") == "$prefix/bin/transformlauncher" ]] \
+    || fail "Quillmap::transformlauncher is $(cat "$work/consumer/transformlauncher.path")"
+
+echo "== run paths"
+elves=("$consumer" "$prefix/bin/transformlauncher")
+while IFS= read -r -d '' lib; do elves+=("$lib"); done < <(find "$prefix/$libdir" -maxdepth 1 -name '*.so*' -type f -print0)
+for elf in "${elves[@]}"; do
+    runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+    case $runpath in *"$build"* | *"$source_root"*) fail "$elf has the run path $runpath" ;; esac
+    case $elf in
+        "$prefix/$libdir"/*) [[ $runpath == '$ORIGIN' ]] || fail "$elf: run path '$runpath', not \$ORIGIN" ;;
+        "$prefix/bin"/*) [[ $runpath == "\$ORIGIN/../$libdir" ]] || fail "$elf: run path '$runpath'" ;;
+    esac
+    resolved=$("${clean_env[@]}" ldd "$elf")
+    if grep -q 'not found' <<<"$resolved"; then fail "$elf: $(grep 'not found' <<<"$resolved")"; fi
+    if grep -qF -e "$build" -e "$source_root" <<<"$resolved"; then fail "$elf loads from the build tree: $resolved"; fi
+done
+# Every library of ours the consumer loads comes from the prefix.
+ours='lib(RibbonDeck|KvPlatformUtilities|Sockvane|Merxa[A-Za-z]*|Quillmap[A-Za-z]*)\.so'
+while read -r name _ path _; do
+    [[ $path == "$prefix/$libdir/"* ]] || fail "$name resolves to $path"
+done < <("${clean_env[@]}" ldd "$consumer" | grep -E "$ours")
+
+echo "== run"
+cat >"$work/LogSettings.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<LogSettings xmlns:ls="urn:quillmap:logsettings">
+<ls:Enable>true</ls:Enable>
+<ls:StdOut>false</ls:StdOut>
+<ls:Level>LogDebug</ls:Level>
+<ls:IncludeCategory>*</ls:IncludeCategory>
+<ls:ExcludeCategory></ls:ExcludeCategory>
+</LogSettings>
+EOF
+status=0
+(cd "$work" && "${clean_env[@]}" QT_QPA_PLATFORM=offscreen timeout 120 "$consumer" "$work/LogSettings.xml" "$work/xmllog/") \
+    >"$work/run.log" 2>&1 || status=$?
+cat "$work/run.log"
+[[ $status == 0 ]] || fail "the consumer exited with $status"
+
+bundle=$(sed -n 's/^bundle: //p' "$work/run.log")
+[[ -n $bundle && $(realpath "$bundle") == $(realpath "$prefix/share/quillmap/bundles/com.tarnwick.quillmap.RibbonDeck") ]] \
+    || fail "the ribbon used the bundle '$bundle'"
+grep -q '^tabs: Home | ' "$work/run.log" || fail "no Home tab (strings of the bundle)"
+grep -Eq '^actions: [1-9][0-9]+$' "$work/run.log" || fail "the ribbon has no actions"
+grep -Eq '^ribbon visible: 1 height: [1-9]' "$work/run.log" || fail "the ribbon was not shown"
+
+grep -q 'consumer: XML log line' "$work/xmllog/messages.xml" 2>/dev/null || fail "no entry in the XML log"
+grep -q 'consumer SDK log line' "$home/Documents/MERXA-LOG.log" 2>/dev/null || fail "no line in the SDK log"
+echo "package_consumer: passed"

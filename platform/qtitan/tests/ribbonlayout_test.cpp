@@ -1,0 +1,343 @@
+// When pages lay out and what they measure: a page fits its groups once per
+// turn of the event loop and only while it can be seen, and sizes are
+// measured again only for the controls whose text, font or icon changed.
+#include "qtitan/RibbonBar.h"
+#include "qtitan/RibbonButton.h"
+#include "qtitan/RibbonControl.h"
+#include "qtitan/RibbonGallery.h"
+#include "qtitan/RibbonGalleryControl.h"
+#include "qtitan/RibbonGroup.h"
+#include "qtitan/RibbonPage.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+using namespace Qtitan;
+
+// Named, not anonymous: the test sources are compiled as one unit.
+namespace pagelayout {
+
+using Def = RibbonControlSizeDefinition;
+
+QIcon swatch(const QColor& colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A shown bar with a Home page of three groups (large, small and checkable
+// buttons) and an Insert page under it.
+struct Ribbon {
+    QMainWindow window;
+    RibbonBar* bar = new RibbonBar(&window);
+    RibbonPage* home = nullptr;
+    RibbonPage* insert = nullptr;
+    QList<QAction*> actions;
+
+    explicit Ribbon(int width = 1200, bool show = true)
+    {
+        window.setMenuBar(bar);
+        window.setCentralWidget(new QWidget);
+        home = bar->addPage(QStringLiteral("Home"));
+        insert = bar->addPage(QStringLiteral("Insert"));
+        for (int g = 0; g < 3; ++g) {
+            RibbonGroup* group = home->addGroup(QStringLiteral("Group %1").arg(g));
+            for (int i = 0; i < 4; ++i) {
+                QAction* a = group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command %1.%2").arg(g).arg(i),
+                                              i == 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+                a->setCheckable(i == 3);
+                actions << a;
+            }
+        }
+        window.resize(width, 300);
+        if (show) {
+            window.show();
+            settle();
+        }
+    }
+
+    RibbonButton* button(QAction* action) const
+    {
+        for (RibbonGroup* group : home->groups())
+            if (RibbonControl* control = group->controlByAction(action))
+                return control->findChild<RibbonButton*>();
+        return nullptr;
+    }
+
+    QList<int> measures() const
+    {
+        QList<int> counts;
+        for (QAction* a : actions)
+            counts << button(a)->measureCount();
+        return counts;
+    }
+};
+
+} // namespace pagelayout
+
+using namespace pagelayout;
+
+TEST(RibbonLayout, EnabledAndCheckedChangesNeitherLayOutNorMeasure)
+{
+    Ribbon r;
+    const int layouts = r.home->layoutCount();
+    const QList<int> measures = r.measures();
+    const QRect before = r.home->group(1)->geometry();
+    for (int round = 0; round < 100; ++round) {
+        QAction* a = r.actions[round % r.actions.size()];
+        a->setEnabled(round % 3 != 0);
+        if (a->isCheckable())
+            a->setChecked(!a->isChecked());
+    }
+    settle();
+    EXPECT_EQ(r.home->layoutCount(), layouts);
+    EXPECT_EQ(r.measures(), measures);
+    EXPECT_EQ(r.home->group(1)->geometry(), before);
+    // The buttons took the state; a later text still reaches them.
+    for (QAction* a : r.actions) {
+        EXPECT_EQ(r.button(a)->isEnabled(), a->isEnabled()) << qPrintable(a->text());
+        EXPECT_EQ(r.button(a)->isChecked(), a->isChecked()) << qPrintable(a->text());
+    }
+    EXPECT_FALSE(r.button(r.actions[0])->isEnabled());
+    r.actions[3]->setText(QStringLiteral("Renamed"));
+    r.actions[3]->setCheckable(false);
+    EXPECT_EQ(r.button(r.actions[3])->text(), QStringLiteral("Renamed"));
+    EXPECT_FALSE(r.button(r.actions[3])->isCheckable());
+}
+
+TEST(RibbonLayout, ABurstOfChangesLaysThePageOutOnceAtTheNextTurn)
+{
+    Ribbon r;
+    const int layouts = r.home->layoutCount();
+    RibbonGroup* group = r.home->addGroup(QStringLiteral("Late"));
+    QList<QAction*> added;
+    for (int i = 0; i < 20; ++i)
+        added << group->addAction(swatch(Qt::red), QStringLiteral("Late %1").arg(i), Qt::ToolButtonTextBesideIcon);
+    r.actions[0]->setText(QStringLiteral("A much longer first command"));
+    EXPECT_EQ(r.home->layoutCount(), layouts) << "nothing is laid out before the event loop turns";
+    settle();
+    EXPECT_EQ(r.home->layoutCount(), layouts + 1);
+    // The one pass placed everything that changed.
+    EXPECT_GT(group->width(), 0);
+    EXPECT_GE(group->x(), r.home->group(2)->geometry().right());
+    EXPECT_GT(group->controlByAction(added.last())->x(), group->controlByAction(added.first())->x());
+    EXPECT_GE(r.button(r.actions[0])->width(), r.button(r.actions[0])->sizeHint().width());
+}
+
+TEST(RibbonLayout, PagesThatCannotBeSeenWaitUntilTheyCan)
+{
+    // Under the current page: changes wait until the page comes on top.
+    Ribbon r;
+    EXPECT_EQ(r.insert->layoutCount(), 0);
+    RibbonGroup* group = r.insert->addGroup(QStringLiteral("Media"));
+    QAction* picture = group->addAction(swatch(Qt::red), QStringLiteral("Picture"), Qt::ToolButtonTextUnderIcon);
+    settle();
+    EXPECT_EQ(r.insert->layoutCount(), 0);
+    r.bar->setCurrentPageIndex(1);
+    EXPECT_EQ(r.insert->layoutCount(), 1);
+    EXPECT_GT(group->width(), 0);
+    EXPECT_EQ(group->controlByAction(picture)->height(), 66);
+
+    // Never shown, so without a width: nothing is laid out, and no group is
+    // folded into a button for want of room.
+    Ribbon hidden(1200, false);
+    RibbonGroup* under = hidden.insert->addGroup(QStringLiteral("Under"));
+    QAction* covered = under->addAction(swatch(Qt::red), QStringLiteral("Covered"), Qt::ToolButtonTextUnderIcon);
+    RibbonButton* coveredButton = under->controlByAction(covered)->findChild<RibbonButton*>();
+    const int measuredWhenMade = coveredButton->measureCount();
+    settle();
+    EXPECT_EQ(hidden.home->layoutCount(), 0);
+    for (RibbonGroup* g : hidden.home->groups()) {
+        EXPECT_EQ(g->currentSize(), Def::GroupLarge);
+        EXPECT_TRUE(g->findChildren<RibbonButton*>(Qt::FindDirectChildrenOnly).isEmpty());
+    }
+    hidden.window.show();
+    settle();
+    EXPECT_EQ(hidden.home->layoutCount(), 1);
+    EXPECT_GT(hidden.home->group(2)->x(), hidden.home->group(1)->x());
+    // Shown under the current page: not laid out nor measured again.
+    EXPECT_EQ(hidden.insert->layoutCount(), 0);
+    EXPECT_EQ(coveredButton->measureCount(), measuredWhenMade);
+}
+
+TEST(RibbonLayout, ATextFontOrMenuChangeMeasuresOnlyItsOwnControl)
+{
+    struct Case {
+        const char* what;
+        void (*change)(QWidget* window, QAction*, RibbonButton*);
+    };
+    const Case cases[] = {
+        {"text", [](QWidget*, QAction* a, RibbonButton*) { a->setText(QStringLiteral("Renamed command with more words")); }},
+        {"font", [](QWidget*, QAction*, RibbonButton* b) {
+             QFont f = b->font();
+             f.setPointSize(f.pointSize() + 6);
+             b->setFont(f);
+         }},
+        {"menu", [](QWidget* window, QAction* a, RibbonButton*) { a->setMenu(new QMenu(window)); }},
+    };
+    for (const Case& c : cases) {
+        Ribbon r;
+        QAction* changed = r.actions[5];
+        RibbonButton* button = r.button(changed);
+        const int width = button->sizeHint().width();
+        const int layouts = r.home->layoutCount();
+        QList<int> expected = r.measures();
+        c.change(&r.window, changed, button);
+        settle();
+        const QList<int> after = r.measures();
+        for (int i = 0; i < after.size(); ++i) {
+            if (r.actions[i] == changed)
+                EXPECT_GT(after[i], expected[i]) << c.what;
+            else
+                EXPECT_EQ(after[i], expected[i]) << c.what << ": control " << i << " measured again";
+        }
+        EXPECT_GT(button->sizeHint().width(), width) << c.what;
+        EXPECT_EQ(button->width(), button->sizeHint().width()) << c.what;
+        EXPECT_EQ(r.home->layoutCount(), layouts + 1) << c.what;
+    }
+}
+
+TEST(RibbonLayout, NarrowingFoldsGroupsByTheirCurrentSizes)
+{
+    const QString longer = QStringLiteral("A command whose title is a good deal longer");
+    std::vector<Def::GroupSize> expected;
+    // Widths are kept between passes: a text that grew after they were first
+    // measured must count as it does on a page built with it.
+    for (int width : {1200, 700, 500, 300, 120}) {
+        Ribbon fresh(2000);
+        fresh.actions[9]->setText(longer);
+        fresh.window.resize(width, 300);
+        fresh.bar->resize(width, fresh.bar->height());
+        for (RibbonGroup* g : fresh.home->groups())
+            expected.push_back(g->currentSize());
+    }
+    Ribbon r(2000);
+    r.actions[9]->setText(longer);
+    settle();
+    std::vector<Def::GroupSize> sizes;
+    for (int width : {1200, 700, 500, 300, 120}) {
+        r.window.resize(width, 300);
+        r.bar->resize(width, r.bar->height());
+        for (RibbonGroup* g : r.home->groups())
+            sizes.push_back(g->currentSize());
+        if (width >= 500) {
+            EXPECT_LE(r.home->group(2)->geometry().right(), width) << width;
+        }
+    }
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(r.home->group(2)->currentSize(), Def::GroupPopup) << "the narrowest folds the last group";
+    EXPECT_FALSE(r.home->group(2)->findChildren<RibbonButton*>(Qt::FindDirectChildrenOnly).isEmpty());
+
+    r.window.resize(2000, 300);
+    r.bar->resize(2000, r.bar->height());
+    for (RibbonGroup* g : r.home->groups())
+        EXPECT_EQ(g->currentSize(), Def::GroupLarge);
+    EXPECT_TRUE(r.button(r.actions[9])->isVisible());
+}
+
+namespace pagelayout {
+
+// A group that is never narrower than its caption plus a margin, as an
+// application's groups may be: its size hint adds to the kit's width.
+class CaptionGroup : public RibbonGroup {
+public:
+    using RibbonGroup::RibbonGroup;
+    QSize sizeHint() const override
+    {
+        const QSize kit = RibbonGroup::sizeHint();
+        return {std::max(kit.width(), fontMetrics().horizontalAdvance(title()) + 60) + 8, kit.height()};
+    }
+};
+
+class CaptionPage : public RibbonPage {
+public:
+    using RibbonPage::RibbonPage;
+    RibbonGroup* insertGroup(int index, const QString& title) override
+    {
+        auto* group = new CaptionGroup(static_cast<QWidget*>(nullptr));
+        group->setTitle(title);
+        RibbonPage::insertGroup(index, group);
+        return group;
+    }
+};
+
+} // namespace pagelayout
+
+TEST(RibbonLayout, GroupsReducedOnceComeBackWhenThereIsRoomAgain)
+{
+    QMainWindow window;
+    auto* bar = new RibbonBar(&window);
+    window.setMenuBar(bar);
+    auto* page = new CaptionPage(bar, QStringLiteral("Home"));
+    bar->addPage(page);
+    for (int g = 0; g < 4; ++g) {
+        RibbonGroup* group = page->addGroup(QStringLiteral("A rather long group caption %1").arg(g));
+        for (int i = 0; i < 3; ++i)
+            group->addAction(swatch(Qt::darkCyan), QStringLiteral("Cmd %1").arg(i), Qt::ToolButtonTextUnderIcon);
+    }
+    window.resize(3000, 300);
+    window.show();
+    settle();
+    const int full = page->sizeHint().width();
+    for (RibbonGroup* g : page->groups())
+        ASSERT_EQ(g->currentSize(), Def::GroupLarge);
+    for (int width : {full / 2, 100, full + 4}) {
+        window.resize(width, 300);
+        bar->resize(width, bar->height());
+    }
+    for (RibbonGroup* g : page->groups())
+        EXPECT_EQ(g->currentSize(), Def::GroupLarge) << qPrintable(g->title());
+    EXPECT_EQ(page->sizeHint().width(), full);
+}
+
+TEST(RibbonLayout, AGalleryThatShrinksWithItsGroupSettlesAtOneSize)
+{
+    // Five items wide in a large group, two in a reduced one: the page must
+    // judge each size by what the gallery shows at that size, or it swings
+    // between the two at every turn of the event loop.
+    QMainWindow window;
+    auto* bar = new RibbonBar(&window);
+    window.setMenuBar(bar);
+    RibbonPage* page = bar->addPage(QStringLiteral("Design"));
+    RibbonGroup* styles = page->addGroup(QStringLiteral("Styles"));
+    auto* control = new RibbonGalleryControl;
+    control->setContentsMargins(0, 0, 0, 0);
+    control->sizeDefinition(Def::GroupLarge)->setMaximumItemCount(5);
+    for (Def::GroupSize size : {Def::GroupSmall, Def::GroupPopup})
+        control->sizeDefinition(size)->setMinimumItemCount(2);
+    styles->addControl(control);
+    auto* gallery = new RibbonGallery(control);
+    gallery->setItemSize(QSize(60, 53));
+    RibbonGroup* tools = page->addGroup(QStringLiteral("Tools"));
+    for (int i = 0; i < 3; ++i)
+        tools->addAction(swatch(Qt::darkCyan), QStringLiteral("Tool %1").arg(i), Qt::ToolButtonTextUnderIcon);
+    window.resize(3000, 300);
+    window.show();
+    settle();
+    ASSERT_EQ(styles->currentSize(), Def::GroupLarge);
+    const int large = page->sizeHint().width();
+
+    // Reduced first, then room for everything but the gallery at its full
+    // five items.
+    for (int width : {large - 300, large - 100}) {
+        window.resize(width, 300);
+        bar->resize(width, bar->height());
+        settle();
+    }
+    const int layouts = page->layoutCount();
+    for (int i = 0; i < 5; ++i)
+        settle();
+    EXPECT_EQ(page->layoutCount(), layouts);
+    EXPECT_NE(styles->currentSize(), Def::GroupLarge);
+    EXPECT_LE(tools->geometry().right(), page->width());
+}

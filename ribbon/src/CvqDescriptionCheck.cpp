@@ -1,0 +1,204 @@
+#include "CvqDescriptionCheck.h"
+
+#include "ribbondeck/RibbonDataVocabulary.h"
+
+#include <QDebug>
+
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace Quillmap {
+
+namespace {
+
+struct Range {
+    qlonglong low;
+    qlonglong high;
+};
+
+const Range kPixels{0, CvqDescriptionCheck::kMaxPixels};
+const Range kInt{INT_MIN, INT_MAX};
+const Range kLong{LLONG_MIN, LLONG_MAX};
+
+// The numeric keys the builders read, and the range each may hold.
+std::optional<Range> rangeOf(const QString& key)
+{
+    for (const QString& size : {widthKey, heightKey, galleryWidthKey, galleryHeightKey, galleryItemWidthKey,
+                                galleryItemHeightKey, menuWidthKey, menuHeightKey, menuItemHeightKey}) {
+        if (key == size)
+            return kPixels;
+    }
+    // "state" is a marker's check state in the host's marker groups.
+    if (key == tagKey || key == countKey || key == stateMenuItemKey || key == QLatin1String("state"))
+        return kInt;
+    if (key == markerIdKey)
+        return kLong;
+    return std::nullopt;
+}
+
+// Whether value reads as an integer inside range (a number, a boolean or a
+// numeric string), so that the builders' conversions are exact and defined.
+bool integerIn(const QVariant& value, Range range)
+{
+    qlonglong n = 0;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return range.low <= 0 && range.high >= 1;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        n = value.toLongLong();
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qulonglong u = value.toULongLong();
+        if (u > qulonglong(LLONG_MAX))
+            return false;
+        n = qlonglong(u);
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Reals are rounded by the conversions; outside the range that is undefined.
+        const double d = value.toDouble();
+        return std::isfinite(d) && d > double(range.low) - 0.5 && d < double(range.high) + 0.5
+               && std::fabs(d) < 9.0e18;
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    return n >= range.low && n <= range.high;
+}
+
+// Strings, 64-bit integers and null are all a represented object may be.
+bool isRepresentedObject(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    return type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Nullptr;
+}
+
+QString shown(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QVariantMap)
+        return QStringLiteral("a dictionary");
+    if (value.metaType().id() == QMetaType::QVariantList)
+        return QStringLiteral("an array");
+    const QString text = value.toString();
+    if (text.isEmpty() && !value.canConvert<QString>())
+        return QStringLiteral("a value of type %1").arg(QString::fromLatin1(value.typeName()));
+    return QStringLiteral("\"%1\"").arg(text.left(40));
+}
+
+class Walk {
+public:
+    explicit Walk(const QString& source)
+        : m_source(source)
+    {
+    }
+
+    // The value with its broken parts removed; nothing when the whole
+    // element is to be skipped. parentKey is the key of the array or
+    // dictionary that holds it, which decides what the element is.
+    std::optional<QVariant> clean(const QVariant& value, const QString& path, int depth, const QString& parentKey)
+    {
+        const int type = value.metaType().id();
+        if (type != QMetaType::QVariantMap && type != QMetaType::QVariantList)
+            return value;
+        if (depth > CvqDescriptionCheck::kMaxDepth) {
+            warn(path, QStringLiteral("nested deeper than %1 levels; skipped").arg(CvqDescriptionCheck::kMaxDepth));
+            return std::nullopt;
+        }
+        if (type == QMetaType::QVariantList) {
+            QVariantList list;
+            const QVariantList input = value.toList();
+            for (qsizetype i = 0; i < input.size(); ++i) {
+                if (auto element = clean(input.at(i), QStringLiteral("%1[%2]").arg(path).arg(i), depth + 1, parentKey))
+                    list.append(*element);
+            }
+            return list;
+        }
+        QVariantMap map;
+        const QVariantMap input = value.toMap();
+        for (auto it = input.cbegin(); it != input.cend(); ++it) {
+            const QString keyPath = path.isEmpty() ? it.key() : path + QLatin1Char('.') + it.key();
+            const std::optional<Range> range = rangeOf(it.key());
+            if (range && !integerIn(it.value(), *range)) {
+                warn(keyPath, QStringLiteral("%1 is not an integer from %2 to %3; ignored")
+                                  .arg(shown(it.value()))
+                                  .arg(range->low)
+                                  .arg(range->high));
+                continue;
+            }
+            if (it.key() == representedObjectKey && !isRepresentedObject(it.value())) {
+                warn(keyPath, QStringLiteral("%1 is not a string, an integer or null; ignored").arg(shown(it.value())));
+                continue;
+            }
+            if (auto child = clean(it.value(), keyPath, depth + 1, it.key()))
+                map.insert(it.key(), *child);
+        }
+        if (!acceptElement(map, path, parentKey))
+            return std::nullopt;
+        return map;
+    }
+
+private:
+    bool acceptElement(const QVariantMap& map, const QString& path, const QString& parentKey)
+    {
+        const QString type = map.value(typeKey).toString();
+        if (parentKey == galleryPopupKey) {
+            if (type != GALLERY_GROUP_VALUE && type != GALLERY_GROUP_MAP_VALUE) {
+                warn(path + QStringLiteral(".type"),
+                     QStringLiteral("\"%1\" is not a gallery group type; group skipped").arg(type));
+                return false;
+            }
+            if (map.value(countKey).toInt() > 0 && map.value(menuKey).metaType().id() != QMetaType::QVariantList) {
+                warn(path + QStringLiteral(".menu"), QStringLiteral("missing for a group of %1 items; group skipped")
+                                                         .arg(map.value(countKey).toInt()));
+                return false;
+            }
+        } else if (parentKey == groupItemsKey && type == CONTROL_VALUE
+                   && map.value(identifierKey).toString() != ID_RIBBON_FONT_ITEM_VALUE) {
+            warn(path + QStringLiteral(".identifier"),
+                 QStringLiteral("\"%1\" names no control; item skipped").arg(map.value(identifierKey).toString()));
+            return false;
+        }
+        return true;
+    }
+
+    void warn(const QString& path, const QString& what)
+    {
+        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": %2: %3").arg(m_source, path, what);
+    }
+
+    QString m_source;
+};
+
+} // namespace
+
+QVariantMap CvqDescriptionCheck::checkedDescription(const QVariant& description, const QString& source)
+{
+    if (description.metaType().id() != QMetaType::QVariantMap) {
+        if (description.isValid())
+            qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": the top object is not a dictionary; "
+                                                   "skipped")
+                                        .arg(source);
+        return {};
+    }
+    return Walk(source).clean(description, QString(), 0, QString()).value_or(QVariant()).toMap();
+}
+
+QVariantList CvqDescriptionCheck::checkedEntries(const QVariant& entries, const QString& source)
+{
+    if (entries.metaType().id() != QMetaType::QVariantList)
+        return {};
+    return Walk(source).clean(entries, QString(), 0, QString()).value_or(QVariant()).toList();
+}
+
+} // namespace Quillmap

@@ -1,0 +1,187 @@
+#include "CvqLazyIcon.h"
+
+#include <QFile>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QtEndian>
+
+#include <algorithm>
+#include <memory>
+
+namespace Quillmap {
+
+namespace {
+
+LazyIconDecodeRecorder* s_recorder = nullptr;
+
+// The pixel size of an image file from its header: for PNG (all the
+// ribbon's images) the first 24 bytes, anything else through an image reader.
+QSize headerSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(24);
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    if (head.size() == 24 && head.startsWith(png) && head.mid(12, 4) == "IHDR") {
+        const auto* p = reinterpret_cast<const uchar*>(head.constData());
+        return QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20)));
+    }
+    file.close();
+    return QImageReader(path).size();
+}
+
+// The decoded icon is shared between the copies QIcon makes of the engine,
+// so a detached copy does not decode the files a second time.
+struct LazyIconData {
+    QStringList paths;
+    QIcon icon;
+    bool loaded = false;
+    QList<QSize> headerSizes; // read on first need, without decoding
+    bool headersRead = false;
+
+    // The size QIcon would draw at for a request of size: the smallest image
+    // at least that large (else the largest), shrunk to fit, aspect kept.
+    QSize fittingSize(const QSize& size)
+    {
+        if (!headersRead) {
+            headersRead = true;
+            for (const QString& path : std::as_const(paths)) {
+                const QSize s = headerSize(path);
+                if (s.isValid() && !s.isEmpty())
+                    headerSizes << s;
+            }
+        }
+        const qint64 wanted = qint64(size.width()) * size.height();
+        QSize best;
+        for (const QSize& s : std::as_const(headerSizes)) {
+            if (!best.isValid()) {
+                best = s;
+                continue;
+            }
+            const qint64 a = qint64(best.width()) * best.height();
+            const qint64 b = qint64(s.width()) * s.height();
+            if (std::max(a, b) >= wanted) {
+                if (a < wanted || (b >= wanted && b < a))
+                    best = s;
+            } else if (b > a) {
+                best = s;
+            }
+        }
+        if (best.isValid() && (best.width() > size.width() || best.height() > size.height()))
+            best.scale(size, Qt::KeepAspectRatio);
+        return best.isValid() ? best : QSize();
+    }
+
+    const QIcon& load()
+    {
+        if (!loaded) {
+            loaded = true;
+            for (const QString& path : std::as_const(paths)) {
+                if (s_recorder)
+                    s_recorder->files << path;
+                const QPixmap pixmap(path);
+                if (!pixmap.isNull())
+                    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+            }
+        }
+        return icon;
+    }
+};
+
+class LazyIconEngine final : public QIconEngine {
+public:
+    explicit LazyIconEngine(std::shared_ptr<LazyIconData> data) : m_data(std::move(data)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        m_data->load().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_data->load().pixmap(size, 1.0, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return m_data->load().pixmap(size, scale, mode, state);
+    }
+
+    // Menus and styles ask for sizes while laying out: answered from the
+    // files' headers, without decoding them.
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (m_data->loaded)
+            return m_data->icon.actualSize(size, mode, state);
+        return m_data->fittingSize(size);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_data->load().availableSizes(mode, state);
+    }
+
+    // Known without decoding: a file that turns out unreadable is the rare
+    // case, and the icon reports itself null once it has been loaded.
+    bool isNull() override
+    {
+        return m_data->paths.isEmpty() || (m_data->loaded && m_data->icon.isNull());
+    }
+
+    // Adding to the icon changes it: this copy takes its own decoded icon.
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        detach().addPixmap(pixmap, mode, state);
+    }
+
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        detach().addFile(fileName, size, mode, state);
+    }
+
+    QString key() const override { return QStringLiteral("QuillmapLazyIcon"); }
+
+    QIconEngine* clone() const override { return new LazyIconEngine(m_data); }
+
+private:
+    QIcon& detach()
+    {
+        auto own = std::make_shared<LazyIconData>();
+        own->paths = m_data->paths;
+        own->icon = m_data->load();
+        own->loaded = true;
+        m_data = std::move(own);
+        return m_data->icon;
+    }
+
+    std::shared_ptr<LazyIconData> m_data;
+};
+
+} // namespace
+
+QIcon lazyIconFromFiles(const QStringList& paths)
+{
+    auto data = std::make_shared<LazyIconData>();
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            data->paths << path;
+    if (data->paths.isEmpty())
+        return {};
+    return QIcon(new LazyIconEngine(std::move(data)));
+}
+
+LazyIconDecodeRecorder::LazyIconDecodeRecorder()
+{
+    Q_ASSERT(!s_recorder);
+    s_recorder = this;
+}
+
+LazyIconDecodeRecorder::~LazyIconDecodeRecorder()
+{
+    s_recorder = nullptr;
+}
+
+} // namespace Quillmap
