@@ -150,13 +150,14 @@ Function following(const char* name)
 
 } // namespace quillmap_new_delete_filter
 
-// Only the sized forms are replaced; the unsized ones stay ASan's.
+// Only the sized forms are replaced; the unsized ones stay ASan's. Weak: an
+// executable that replaces operator delete itself keeps its own.
 #pragma GCC diagnostic ignored "-Wsized-deallocation"
 
 using quillmap_new_delete_filter::calledFromExempt;
 using quillmap_new_delete_filter::following;
 
-void operator delete(void* pointer, std::size_t size) noexcept
+__attribute__((weak)) void operator delete(void* pointer, std::size_t size) noexcept
 {
     static const auto sized = following<void (*)(void*, std::size_t)>("_ZdlPvm");
     static const auto unsized = following<void (*)(void*)>("_ZdlPv");
@@ -166,7 +167,7 @@ void operator delete(void* pointer, std::size_t size) noexcept
         sized(pointer, size);
 }
 
-void operator delete[](void* pointer, std::size_t size) noexcept
+__attribute__((weak)) void operator delete[](void* pointer, std::size_t size) noexcept
 {
     static const auto sized = following<void (*)(void*, std::size_t)>("_ZdaPvm");
     static const auto unsized = following<void (*)(void*)>("_ZdaPv");
@@ -176,7 +177,7 @@ void operator delete[](void* pointer, std::size_t size) noexcept
         sized(pointer, size);
 }
 
-void operator delete(void* pointer, std::size_t size, std::align_val_t align) noexcept
+__attribute__((weak)) void operator delete(void* pointer, std::size_t size, std::align_val_t align) noexcept
 {
     static const auto sized = following<void (*)(void*, std::size_t, std::align_val_t)>("_ZdlPvmSt11align_val_t");
     static const auto unsized = following<void (*)(void*, std::align_val_t)>("_ZdlPvSt11align_val_t");
@@ -186,7 +187,7 @@ void operator delete(void* pointer, std::size_t size, std::align_val_t align) no
         sized(pointer, size, align);
 }
 
-void operator delete[](void* pointer, std::size_t size, std::align_val_t align) noexcept
+__attribute__((weak)) void operator delete[](void* pointer, std::size_t size, std::align_val_t align) noexcept
 {
     static const auto sized = following<void (*)(void*, std::size_t, std::align_val_t)>("_ZdaPvmSt11align_val_t");
     static const auto unsized = following<void (*)(void*, std::align_val_t)>("_ZdaPvSt11align_val_t");
