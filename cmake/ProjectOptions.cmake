@@ -15,6 +15,17 @@ endif()
 if(QUILLMAP_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+  # Every executable carries a sized delete in front of ASan's that applies
+  # the library names of cmake/sanitizers/asan.supp to new-delete-type-mismatch
+  # (Qt WebEngine's own reports), which ASan's suppressions do not reach.
+  # Compiled once, outside unity batches; its definitions are weak, so an
+  # executable that replaces operator delete itself keeps its own.
+  add_library(new_delete_filter OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizers/new_delete_filter.cpp)
+  set_target_properties(new_delete_filter PROPERTIES UNITY_BUILD OFF POSITION_INDEPENDENT_CODE ON)
+  set(is_executable $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
+  target_sources(project_options INTERFACE $<${is_executable}:$<TARGET_OBJECTS:new_delete_filter>>)
+  target_link_options(project_options INTERFACE
+    $<${is_executable}:-Wl,--export-dynamic-symbol=_ZdlPvm,--export-dynamic-symbol=_ZdaPvm,--export-dynamic-symbol=_ZdlPvmSt11align_val_t,--export-dynamic-symbol=_ZdaPvmSt11align_val_t>)
 endif()
 
 # quillmap_library(<target> <alias>) gives a shared library the project's

@@ -11,7 +11,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace cocoa {
 
@@ -139,41 +146,114 @@ QString filePathFor(const QString& applicationId)
     return QDir(baseFolder()).filePath(name + QStringLiteral(".preferences.json"));
 }
 
-// Caller holds lock().
-QVariantMap load(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        // Keep what cannot be read beside the store rather than overwrite it later.
-        file.close();
-        const QString aside = path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
-        qWarning("Preferences: %s cannot be read (%s); moved aside", qPrintable(path), qPrintable(error.errorString()));
-        return {};
-    }
+enum class FileState { Missing, Read, Unreadable, Damaged };
+
+struct Loaded {
+    FileState state = FileState::Missing;
     QVariantMap values;
+    QString why;
+};
+
+Loaded load(const QString& path)
+{
+    Loaded loaded;
+    QFile file(path);
+    if (!file.exists())
+        return loaded;
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        loaded.state = FileState::Unreadable;
+        loaded.why = file.errorString();
+        return loaded;
+    }
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (!document.isObject()) {
+        loaded.state = FileState::Damaged;
+        loaded.why = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
+        return loaded;
+    }
+    loaded.state = FileState::Read;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QVariant value = decode(it.value());
         if (value.isValid())
-            values.insert(it.key(), value);
+            loaded.values.insert(it.key(), value);
     }
-    return values;
+    return loaded;
 }
 
-// Caller holds lock().
-bool save(const QString& path, const QVariantMap& values)
+// Moves a damaged store aside under the first free backup name: an earlier
+// backup is never replaced (QFile::rename refuses an existing target).
+bool keepAside(const QString& path, const QString& why)
+{
+    const QString base = path + QStringLiteral(".unreadable");
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
+        if (QFile::exists(aside))
+            continue;
+        if (QFile::rename(path, aside)) {
+            qWarning("Preferences: %s cannot be read (%s); moved aside to %s", qPrintable(path), qPrintable(why),
+                     qPrintable(aside));
+            return true;
+        }
+    }
+    qWarning("Preferences: %s cannot be read (%s) nor moved aside; left as it is", qPrintable(path), qPrintable(why));
+    return false;
+}
+
+// An exclusive flock on "<file>.lock", shared with every process that writes
+// the store; released when this goes out of scope.
+class FileLock {
+public:
+    explicit FileLock(const QString& path)
+    {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto patience = std::chrono::seconds(10);
+        const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            qWarning("Preferences: cannot open the lock file %s", name.constData());
+            return;
+        }
+        const auto deadline = Clock::now() + patience;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
+                qWarning("Preferences: %s stayed locked; nothing written", name.constData());
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing drops the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+QJsonObject encodeAll(const QVariantMap& values)
 {
     QJsonObject object;
     for (auto it = values.begin(); it != values.end(); ++it)
         object[it.key()] = encode(it.value());
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+    return object;
+}
+
+// Caller holds lock().
+bool save(const QString& path, const QJsonObject& object)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -227,7 +307,7 @@ QString Preferences::filePath() const
 QVariantMap Preferences::dictionaryRepresentation() const
 {
     std::lock_guard guard(lock());
-    return load(filePathFor(m_applicationId));
+    return load(filePathFor(m_applicationId)).values;
 }
 
 bool Preferences::contains(const QString& key) const
@@ -265,22 +345,38 @@ bool Preferences::setValue(const QString& key, const QVariant& value)
 {
     if (!value.isValid())
         return remove(key);
-    std::lock_guard guard(lock());
-    const QString path = filePathFor(m_applicationId);
-    QVariantMap values = load(path);
-    values.insert(key, value);
-    return save(path, values);
+    return update([&](QVariantMap& values) { values.insert(key, value); });
 }
 
 bool Preferences::remove(const QString& key)
 {
+    return update([&](QVariantMap& values) { values.remove(key); });
+}
+
+bool Preferences::update(const std::function<void(QVariantMap& values)>& change)
+{
     std::lock_guard guard(lock());
     const QString path = filePathFor(m_applicationId);
-    QVariantMap values = load(path);
-    if (!values.contains(key))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const FileLock fileLock(path);
+    if (!fileLock.held())
+        return false;
+    const Loaded loaded = load(path);
+    if (loaded.state == FileState::Unreadable) {
+        qWarning("Preferences: %s exists but cannot be read (%s); nothing written", qPrintable(path),
+                 qPrintable(loaded.why));
+        return false;
+    }
+    QVariantMap values = loaded.values;
+    change(values);
+    // Compared as stored, so a change of type alone (1 to 1.0) is written too.
+    const QJsonObject stored = encodeAll(values);
+    if (loaded.state != FileState::Damaged && stored == encodeAll(loaded.values))
         return true;
-    values.remove(key);
-    return save(path, values);
+    if (loaded.state == FileState::Damaged && !keepAside(path, loaded.why))
+        return false;
+    return save(path, stored);
 }
 
 } // namespace cocoa

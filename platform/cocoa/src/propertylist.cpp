@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace cocoa::PropertyList {
 
@@ -67,43 +68,140 @@ quint64 readBigEndian(const uchar* p, int width)
     return value;
 }
 
+// Containers nest at most this deep: libplist parses binary lists and frees
+// every tree recursively, and toVariant recurses too, so a deeper list would
+// end the process with a stack overflow. Real lists nest a few levels.
+constexpr int kMaxDepth = 512;
+
+// Whether <array> and <dict> elements of an XML list nest deeper than
+// kMaxDepth. Comments, character data, declarations and processing
+// instructions are stepped over as the parser steps over them; any other
+// tag of those names counts.
+bool xmlNestedTooDeep(const QByteArray& data)
+{
+    const QByteArrayView text(data);
+    int depth = 0;
+    qsizetype at = text.indexOf('<');
+    while (at >= 0) {
+        const QByteArrayView rest = text.sliced(at);
+        qsizetype skipTo = -1;
+        if (rest.startsWith("<!--"))
+            skipTo = text.indexOf("-->", at + 4);
+        else if (rest.startsWith("<![CDATA["))
+            skipTo = text.indexOf("]]>", at + 9);
+        else if (rest.startsWith("<!") || rest.startsWith("<?"))
+            skipTo = text.indexOf('>', at + 2);
+        if (rest.startsWith("<!") || rest.startsWith("<?")) {
+            if (skipTo < 0)
+                break;
+            at = text.indexOf('<', skipTo);
+            continue;
+        }
+        const bool closing = rest.startsWith("</");
+        const QByteArrayView name = rest.sliced(closing ? 2 : 1);
+        qsizetype length = 0;
+        if (name.startsWith("array"))
+            length = 5;
+        else if (name.startsWith("dict"))
+            length = 4;
+        const char next = length > 0 && name.size() > length ? name.at(length) : 'x';
+        // Another name (as <dictionary>) or no tag at all: not counted.
+        if (next == '>' || next == '/' || QChar::isSpace(uchar(next))) {
+            const qsizetype close = text.indexOf('>', at);
+            if (close < 0)
+                break;
+            if (closing)
+                --depth;
+            else if (text.at(close - 1) != '/' && ++depth > kMaxDepth)
+                return true;
+        }
+        at = text.indexOf('<', at + 1);
+    }
+    return false;
+}
+
+// A binary list as its trailer lays it out. Anything the trailer or an
+// object's header does not allow to follow is left for libplist to judge.
+struct BinaryList {
+    static constexpr quint64 trailerSize = 32;
+
+    explicit BinaryList(QByteArray& data)
+    {
+        if (!data.startsWith("bplist00") || quint64(data.size()) < 8 + trailerSize)
+            return;
+        p = reinterpret_cast<uchar*>(data.data());
+        end = quint64(data.size()) - trailerSize;
+        const uchar* trailer = p + end;
+        offsetSize = trailer[6];
+        refSize = trailer[7];
+        objects = qFromBigEndian<quint64>(trailer + 8);
+        top = qFromBigEndian<quint64>(trailer + 16);
+        table = qFromBigEndian<quint64>(trailer + 24);
+        if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || table >= end
+            || objects > (end - table) / quint64(offsetSize))
+            p = nullptr;
+    }
+
+    bool valid() const { return p != nullptr; }
+    // Where object index starts; end when that is outside the data.
+    quint64 offset(quint64 index) const
+    {
+        if (index >= objects)
+            return end;
+        return std::min(readBigEndian(p + table + index * quint64(offsetSize), offsetSize), end);
+    }
+    quint64 ref(quint64 at) const { return at + quint64(refSize) <= end ? readBigEndian(p + at, refSize) : objects; }
+
+    // The element count of the object at offset (low nibble of its marker,
+    // or the integer object after it) and where its elements start. With
+    // countAt/countWidth: where that integer is, 0 width for the nibble.
+    bool count(quint64 offset, quint64* n, quint64* start, quint64* countAt = nullptr, int* countWidth = nullptr) const
+    {
+        *n = p[offset] & 0xF;
+        *start = offset + 1;
+        int width = 0;
+        quint64 at = 0;
+        if (*n == 0xF) {
+            if (*start >= end || (p[*start] >> 4) != 0x1 || (p[*start] & 0xF) > 3)
+                return false;
+            width = 1 << (p[*start] & 0xF);
+            at = *start + 1;
+            if (at + quint64(width) > end)
+                return false;
+            *n = readBigEndian(p + at, width);
+            *start = at + quint64(width);
+        }
+        if (countAt)
+            *countAt = at;
+        if (countWidth)
+            *countWidth = width;
+        return *start <= end;
+    }
+
+    uchar* p = nullptr;
+    quint64 end = 0;
+    int offsetSize = 0;
+    int refSize = 0;
+    quint64 objects = 0;
+    quint64 top = 0;
+    quint64 table = 0;
+};
+
 // UTF-16 strings of binary lists (keys among them) keep a NUL too, and keys
 // can only be read through the asserting call. Shorten every such string in
-// place to the text before its NUL by lowering its stored length; anything
-// the scan cannot follow is left for libplist to judge.
-void cutUtf16StringsAtNul(QByteArray& data)
+// place to the text before its NUL by lowering its stored length.
+void cutUtf16StringsAtNul(BinaryList& list)
 {
-    constexpr qsizetype trailerSize = 32;
-    if (!data.startsWith("bplist00") || data.size() < 8 + trailerSize)
-        return;
-    uchar* p = reinterpret_cast<uchar*>(data.data());
-    const quint64 end = quint64(data.size() - trailerSize);
-    const uchar* trailer = p + end;
-    const int offsetSize = trailer[6];
-    const quint64 objects = qFromBigEndian<quint64>(trailer + 8);
-    const quint64 table = qFromBigEndian<quint64>(trailer + 24);
-    if (offsetSize < 1 || offsetSize > 8 || table >= end || objects > (end - table) / quint64(offsetSize))
-        return;
-    for (quint64 i = 0; i < objects; ++i) {
-        const quint64 offset = readBigEndian(p + table + i * quint64(offsetSize), offsetSize);
-        if (offset >= end || (p[offset] >> 4) != 0x6)
-            continue;
-        quint64 units = p[offset] & 0xF;
-        quint64 start = offset + 1;
+    uchar* p = list.p;
+    for (quint64 i = 0; i < list.objects; ++i) {
+        const quint64 offset = list.offset(i);
+        quint64 units = 0;
+        quint64 start = 0;
         quint64 countAt = 0;
         int countWidth = 0;
-        if (units == 0xF) {
-            // The length follows as an integer object: marker 0x1N, 2^N bytes.
-            if (start >= end || (p[start] >> 4) != 0x1 || (p[start] & 0xF) > 3)
-                continue;
-            countWidth = 1 << (p[start] & 0xF);
-            countAt = start + 1;
-            if (countAt + quint64(countWidth) > end)
-                continue;
-            units = readBigEndian(p + countAt, countWidth);
-            start = countAt + quint64(countWidth);
-        }
-        units = std::min(units, (end - std::min(start, end)) / 2);
+        if (offset >= list.end || (p[offset] >> 4) != 0x6 || !list.count(offset, &units, &start, &countAt, &countWidth))
+            continue;
+        units = std::min(units, (list.end - start) / 2);
         for (quint64 u = 0; u < units; ++u) {
             if (p[start + 2 * u] || p[start + 2 * u + 1])
                 continue;
@@ -120,6 +218,66 @@ void cutUtf16StringsAtNul(QByteArray& data)
             break;
         }
     }
+}
+
+// Whether containers below the top object nest deeper than kMaxDepth, or
+// contain themselves. Each object is walked once: the height below an object
+// is kept, so shared objects cost nothing the second time.
+bool nestedTooDeep(const BinaryList& list)
+{
+    constexpr int unknown = -1;
+    constexpr int walking = -2;
+    struct Frame {
+        quint64 index;
+        quint64 refsAt;
+        quint64 refs;
+        quint64 next;
+        int height;
+    };
+    std::vector<int> height(size_t(list.objects), unknown);
+    std::vector<Frame> stack;
+    const auto enter = [&](quint64 index) {
+        height[size_t(index)] = walking;
+        Frame frame {index, 0, 0, 0, 0};
+        const quint64 offset = list.offset(index);
+        const int kind = offset < list.end ? list.p[offset] >> 4 : 0;
+        quint64 n = 0;
+        if ((kind == 0xA || kind == 0xC || kind == 0xD) && list.count(offset, &n, &frame.refsAt)) {
+            const quint64 room = (list.end - frame.refsAt) / quint64(list.refSize);
+            frame.refs = std::min(kind == 0xD ? n * 2 : n, room);
+        }
+        stack.push_back(frame);
+    };
+    if (list.top >= list.objects)
+        return false;
+    enter(list.top);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.refs) {
+            const int done = frame.height;
+            height[size_t(frame.index)] = done;
+            stack.pop_back();
+            if (!stack.empty())
+                stack.back().height = std::max(stack.back().height, done + 1);
+            continue;
+        }
+        const quint64 child = list.ref(frame.refsAt + frame.next++ * quint64(list.refSize));
+        if (child >= list.objects)
+            continue;
+        const int known = height[size_t(child)];
+        if (known == walking)
+            return true;
+        if (known == unknown) {
+            if (int(stack.size()) >= kMaxDepth)
+                return true;
+            enter(child);
+        } else if (int(stack.size()) + known > kMaxDepth) {
+            return true;
+        } else {
+            frame.height = std::max(frame.height, known + 1);
+        }
+    }
+    return false;
 }
 
 QVariant toVariant(plist_t node)
@@ -287,7 +445,15 @@ QVariant read(const QByteArray& data, QString* error)
         return {};
     }
     QByteArray bytes = data;
-    cutUtf16StringsAtNul(bytes);
+    BinaryList binary(bytes);
+    if (binary.valid() ? nestedTooDeep(binary) : xmlNestedTooDeep(bytes)) {
+        qWarning("Property list: containers nested more than %d deep or within themselves; not read", kMaxDepth);
+        if (error)
+            *error = QStringLiteral("nested too deeply");
+        return {};
+    }
+    if (binary.valid())
+        cutUtf16StringsAtNul(binary);
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root) {

@@ -5,8 +5,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +90,149 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideNotOverwritten)
     ASSERT_TRUE(prefs.setValue(QStringLiteral("x"), 1));
     EXPECT_EQ(testsupport::readFile(prefs.filePath() + QStringLiteral(".unreadable")), "{ not json");
     EXPECT_EQ(prefs.value(QStringLiteral("x")), QVariant(1));
+}
+
+// While it lives, this thread is held to file permissions even as root (the
+// tests may run as root, who reads any file): the capabilities that override
+// them are dropped from the thread's effective set, and restored after.
+class FilePermissionsHold {
+public:
+    FilePermissionsHold()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~FilePermissionsHold()
+    {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool active() const { return m_active; }
+
+private:
+    __user_cap_header_struct m_header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_active = false;
+};
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;   // makes path unreadable
+        std::function<QByteArray(const QString& path)> contents;
+    };
+    const Case cases[] = {
+        {"a file without read permission",
+         [](const QString& path) {
+             return testsupport::writeFile(path, "{\"kept\": {\"type\": \"int\", \"value\": 1}}")
+                 && QFile::setPermissions(path, QFileDevice::WriteOwner);
+         },
+         [](const QString& path) {
+             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             return testsupport::readFile(path);
+         }},
+        {"a folder where the file should be",
+         [](const QString& path) { return testsupport::writeFile(path + QStringLiteral("/inside"), "kept"); },
+         [](const QString& path) { return testsupport::readFile(path + QStringLiteral("/inside")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cocoa::Preferences prefs(QStringLiteral("app.") + QString::number(&c - cases));
+        ASSERT_TRUE(c.make(prefs.filePath()));
+        {
+            const FilePermissionsHold hold;
+            ASSERT_TRUE(hold.active());
+            EXPECT_FALSE(prefs.setValue(QStringLiteral("x"), 1));
+            EXPECT_FALSE(prefs.remove(QStringLiteral("kept")));
+            bool called = false;
+            EXPECT_FALSE(prefs.update([&](QVariantMap&) { called = true; }));
+            EXPECT_FALSE(called) << "no change is made on values that could not be read";
+        }
+        EXPECT_TRUE(c.contents(prefs.filePath()).contains("kept"));
+        EXPECT_FALSE(QFileInfo::exists(prefs.filePath() + QStringLiteral(".unreadable")));
+    }
+}
+
+TEST_F(PreferencesTest, ADamagedCopyNeverReplacesAnEarlierOne)
+{
+    cocoa::Preferences prefs(QStringLiteral("app.damaged"));
+    const QString path = prefs.filePath();
+    const QByteArray damage[] = {"{ first", "[\"second\"]", "third"};
+    for (const QByteArray& bytes : damage) {
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        // Reading moves nothing; the next change does.
+        EXPECT_TRUE(prefs.keys().isEmpty());
+        EXPECT_EQ(testsupport::readFile(path), bytes);
+        ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
+    }
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".unreadable")), "{ first");
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".unreadable.1")), "[\"second\"]");
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral(".unreadable.2")), "third");
+    EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("k"), 1}}));
+}
+
+TEST_F(PreferencesTest, UpdateChangesWhatIsOnDiskInOneStep)
+{
+    cocoa::Preferences one(QStringLiteral("app.update"));
+    cocoa::Preferences other(QStringLiteral("app.update"));
+    ASSERT_TRUE(one.setValue(QStringLiteral("a"), 1));
+    ASSERT_TRUE(other.setValue(QStringLiteral("b"), 2));
+    // The change sees the other store's write: nothing is kept in memory.
+    ASSERT_TRUE(one.update([](QVariantMap& values) {
+        EXPECT_EQ(values.keys(), (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
+        values[QStringLiteral("a")] = values.value(QStringLiteral("a")).toInt() + values.value(QStringLiteral("b")).toInt();
+    }));
+    EXPECT_EQ(other.value(QStringLiteral("a")), QVariant(3));
+
+    // A change that changes nothing writes nothing; a change of type alone is written.
+    QFile file(one.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_TRUE(one.update([](QVariantMap&) {}));
+    ASSERT_TRUE(one.setValue(QStringLiteral("a"), 3));
+    EXPECT_EQ(QFileInfo(one.filePath()).lastModified().toUTC().date().year(), 2001);
+    ASSERT_TRUE(one.setValue(QStringLiteral("a"), 3.0));
+    EXPECT_EQ(other.value(QStringLiteral("a")).typeId(), QMetaType::Double);
+}
+
+// Several processes write one store at once, as the host, a second instance
+// and a helper may.
+TEST_F(PreferencesTest, WritersInSeveralProcessesLoseNothing)
+{
+    struct Run {
+        const char* mode;
+        int processes;
+        int each;
+    };
+    for (const Run& run : {Run {"keys", 2, 201}, Run {"count", 4, 50}}) {
+        SCOPED_TRACE(run.mode);
+        const QString id = QStringLiteral("app.shared.") + QLatin1String(run.mode);
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < run.processes; ++i) {
+            auto child = std::make_unique<QProcess>();
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const QString name = QLatin1String(run.mode) == QLatin1String("keys")
+                ? QStringLiteral("p%1-").arg(i) : QStringLiteral("TotalLaunchCount");
+            child->start(QStringLiteral(PREFERENCES_PROBE_PATH),
+                         {folder.path(), id, QLatin1String(run.mode), name, QString::number(run.each)});
+            children.push_back(std::move(child));
+        }
+        for (auto& child : children) {
+            ASSERT_TRUE(child->waitForFinished(60000)) << "a writer did not finish";
+            EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child->exitCode(), 0) << "a change reported failure";
+        }
+        const cocoa::Preferences prefs(id);
+        if (QLatin1String(run.mode) == QLatin1String("keys"))
+            EXPECT_EQ(prefs.keys().size(), run.processes * run.each);
+        else
+            EXPECT_EQ(prefs.integerValue(QStringLiteral("TotalLaunchCount")), run.processes * run.each);
+    }
 }
 
 TEST_F(PreferencesTest, ApplicationIdNamesAFileInsideTheFolder)

@@ -155,6 +155,79 @@ TEST(PropertyList, StringsWithANulKeepTheTextBeforeIt)
     }
 }
 
+void appendBigEndian32(QByteArray& out, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char(value >> shift & 0xFF));
+}
+
+// Arrays nested `levels` deep as a binary list (four-byte offsets and
+// references): object i holds object i + 1; the last is empty, or holds the
+// first when cyclic.
+QByteArray nestedBinaryArrays(int levels, bool cyclic = false)
+{
+    QByteArray out("bplist00");
+    QByteArray offsets;
+    for (int i = 0; i < levels; ++i) {
+        appendBigEndian32(offsets, quint32(out.size()));
+        if (i == levels - 1 && !cyclic) {
+            out.append(char(0xA0));
+        } else {
+            out.append(char(0xA1));
+            appendBigEndian32(out, quint32(i == levels - 1 ? 0 : i + 1));
+        }
+    }
+    const qsizetype table = out.size();
+    out.append(offsets);
+    QByteArray trailer(6, '\0');
+    trailer.append(char(4)).append(char(4));
+    for (quint32 field : {0u, quint32(levels), 0u, 0u, 0u, quint32(table)})
+        appendBigEndian32(trailer, field);
+    return out + trailer;
+}
+
+int depthOf(const QVariant& value)
+{
+    int depth = 0;
+    for (QVariant at = value; at.metaType().id() == QMetaType::QVariantList && !at.toList().isEmpty(); at = at.toList().first())
+        ++depth;
+    return depth;
+}
+
+QByteArray nestedXml(int levels, const QByteArray& open = "<array>", const QByteArray& close = "</array>")
+{
+    return "<plist>" + open.repeated(levels) + "<true/>" + close.repeated(levels) + "</plist>";
+}
+
+// Deep nesting would overflow the stack in libplist's binary parser, in its
+// freeing of any tree, and in the conversion: such a list is refused.
+TEST(PropertyList, DeepNestingIsRefusedNotFatal)
+{
+    constexpr int levels = 200000;
+    const std::pair<const char*, QByteArray> deep[] = {
+        {"xml arrays", nestedXml(levels)},
+        {"xml arrays after closing tags in comments",
+         "<plist><!--" + QByteArray("</array>").repeated(levels) + "-->" + nestedXml(levels).mid(7)},
+        {"xml dictionaries", nestedXml(levels, "<dict><key>k</key>", "</dict>")},
+        {"binary arrays", nestedBinaryArrays(levels)},
+        {"binary array within itself", nestedBinaryArrays(3, true)},
+    };
+    for (const auto& [name, data] : deep) {
+        QString error;
+        EXPECT_FALSE(cocoa::PropertyList::read(data, &error).isValid()) << name;
+        EXPECT_EQ(error, QStringLiteral("nested too deeply")) << name;
+    }
+
+    // Nesting as deep as real lists go comes back whole; so do tags that
+    // only look alike, and empty containers, which nest nothing.
+    QString error;
+    EXPECT_EQ(depthOf(cocoa::PropertyList::read(nestedBinaryArrays(100), &error)), 99) << error.toStdString();
+    EXPECT_EQ(depthOf(cocoa::PropertyList::read(nestedXml(100), &error)), 100) << error.toStdString();
+    const QByteArray alike = "<plist><array>" + QByteArray("<array/><dict/><string>&lt;array></string>").repeated(1000)
+        + "</array></plist>";
+    EXPECT_EQ(cocoa::PropertyList::read(alike, &error).toList().size(), 3000) << error.toStdString();
+}
+
 TEST(PropertyList, FilesAreWrittenAtomicallyAndReadBack)
 {
     QTemporaryDir dir;

@@ -6,9 +6,17 @@
 
 #include <iniparser/iniparser.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #define MERXA_LOG(function, ...) LogExtension(__FILE_NAME__, __LINE__, function, __VA_ARGS__)
 
@@ -35,10 +43,102 @@ void releaseConfig()
     gConfig = nullptr;
 }
 
+// iniparser reads a line into 1024 bytes and fails the whole file when one
+// does not fit: a line may hold 1022 characters before its newline, fewer
+// when it continues a line ending in a backslash (iniparser joins them in the
+// same buffer). A NUL byte looks to it like such a line too.
+constexpr std::size_t kIniLineRoom = 1022;
+
+bool isBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The file without the lines iniparser cannot read, each dropped one logged;
+// a logical line (with its continuation lines) goes whole. False when nothing
+// had to be dropped, or the file cannot be read here (iniparser then reads
+// it as it is).
+bool withoutOverlongLines(const char* path, std::string& kept)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    bool dropped = false;
+    std::string carried;          // what iniparser keeps of the lines continued so far
+    std::size_t groupStart = 0;   // offset of the logical line's first physical line
+    int groupLine = 1;            // and its number
+    bool groupBad = false;
+    int lineNo = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t newline = text.find('\n', pos);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        const std::string_view line(text.data() + pos, (newline == std::string::npos ? text.size() : newline) - pos);
+        ++lineNo;
+        groupBad = groupBad || line.find('\0') != std::string_view::npos || line.size() + carried.size() > kIniLineRoom;
+        std::string joined = carried;
+        joined.append(line.substr(0, std::min(line.size(), kIniLineRoom)));
+        while (!joined.empty() && isBlank(joined.back()))
+            joined.pop_back();
+        pos = end;
+        if (!joined.empty() && joined.back() == '\\' && pos < text.size()) {
+            joined.pop_back();
+            carried = joined;
+            continue;
+        }
+        if (groupBad) {
+            MERXA_LOG("MerxaConfig_load", "Merxa.ini line %d is too long to read; ignored", groupLine);
+            dropped = true;
+        } else {
+            kept.append(text, groupStart, pos - groupStart);
+        }
+        carried.clear();
+        groupBad = false;
+        groupStart = pos;
+        groupLine = lineNo + 1;
+    }
+    return dropped;
+}
+
+// iniparser reads only named files: what is left is handed to it as an
+// anonymous in-memory file.
+dictionary* loadIniText(const std::string& text)
+{
+    const int fd = memfd_create("Merxa.ini", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    dictionary* ini = nullptr;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (written == text.size()) {
+        const std::string name = "/proc/self/fd/" + std::to_string(fd);
+        ini = iniparser_load(name.c_str());
+    }
+    ::close(fd);
+    return ini;
+}
+
+dictionary* loadIni(const char* path)
+{
+    if (!path)
+        return nullptr;
+    std::string kept;
+    if (withoutOverlongLines(path, kept))
+        return loadIniText(kept);
+    return iniparser_load(path);
+}
+
 MerxaConfig* MerxaConfig_load(const MerxaInitParams& params)
 {
     MERXA_LOG("MerxaConfig_load", "Call Start.");
-    dictionary* ini = params.iniPath ? iniparser_load(params.iniPath) : nullptr;
+    dictionary* ini = loadIni(params.iniPath);
     if (!ini)
         return nullptr;
     auto* config = static_cast<MerxaConfig*>(std::calloc(1, sizeof(MerxaConfig)));

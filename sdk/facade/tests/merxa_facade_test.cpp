@@ -7,9 +7,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,13 +39,19 @@ protected:
         return path;
     }
 
-    QByteArray run(const QStringList& args)
+    QProcessEnvironment probeEnvironment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        const testsupport::ProcessResult result = testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, env, 30000);
+        return env;
+    }
+
+    QByteArray run(const QStringList& args)
+    {
+        const testsupport::ProcessResult result =
+            testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, probeEnvironment(), 30000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
@@ -108,7 +118,6 @@ TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
         QStringList lines;    // the whole log, or (when configLine is set) the load line only
         QString configLine;
     };
-    const QString longValue = QString(1500, QLatin1Char('a'));
     const Case cases[] = {
         {"missing file", {}, home.filePath(QStringLiteral("absent.ini")), QStringLiteral("23 1"), 2, failedLoad, {}},
         {"no path", {}, QStringLiteral("-"), QStringLiteral("23 1"), 2, failedLoad, {}},
@@ -127,9 +136,6 @@ TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
          {}, QStringLiteral("23 1"), 0, {},
          QStringLiteral("[Global] WebUrl:https://web.example.com/a b WorkflowsUrl:https://flows.example.com "
                         "ConfigUrl:%1/c.json LocalizationUrl:%1/l.json Debug:1").arg(refused)},
-        // iniparser refuses lines of 1024 characters or more, so no value can overrun its slot.
-        {"a value longer than a slot", "[Global]\nDebug = " + longValue.toUtf8() + "\n", {}, QStringLiteral("23 1"), 2,
-         failedLoad, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +162,43 @@ TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
         EXPECT_EQ(texts(entries).last(), QStringLiteral("merxa_Uninit: Call."));
         EXPECT_EQ(entries.first().file, QStringLiteral("MerxaStore.cpp"));
         EXPECT_EQ(entries[1].file, QStringLiteral("Merxa.cpp"));
+    }
+}
+
+// iniparser fails a whole file on a line that does not fit its 1024-byte
+// buffer; such a line is ignored instead, and the rest of the file read.
+TEST_F(MerxaFacadeTest, LinesTooLongForIniparserAreIgnored)
+{
+    const QByteArray fits = "Debug = " + QByteArray(1014, 'b');       // 1022 characters
+    const QByteArray tooLong = "Debug = " + QByteArray(1015, 'b');    // 1023
+    struct Case {
+        const char* name;
+        QByteArray body;          // from line 4, after [Global], WebUrl and LocalizationUrl
+        QByteArray debug;         // Debug's value as loaded
+        QList<int> ignored;       // the line numbers logged as ignored
+    };
+    const Case cases[] = {
+        {"a line that fits", fits + "\n", QByteArray(1014, 'b'), {}},
+        {"one character more", tooLong + "\n", "", {4}},
+        {"far too long, then more keys", "Debug = " + QByteArray(5000, 'x') + "\nDebug2 = y\n", "", {4}},
+        {"the last line, without a newline", "Debug = 1\n" + tooLong, "1", {5}},
+        {"continued lines that together do not fit",
+         "Debug = " + QByteArray(600, 'c') + "  \\\n" + QByteArray(600, 'd') + "\nOther = 1\n", "", {4}},
+        {"continued lines that fit", "Debug = ab \\\ncd\n", "ab cd", {}},
+        {"a NUL byte", QByteArray("Debug = a\0b\n", 12), "", {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ini = writeIni("[Global]\nWebUrl = https://a\nLocalizationUrl = " + refused.toUtf8() + "\n" + c.body);
+        EXPECT_EQ(run({QStringLiteral("init"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1")}),
+                  "result 0\n");
+        QStringList expected = {QStringLiteral("MerxaConfig_load: Call Start.")};
+        for (int line : c.ignored)
+            expected << QStringLiteral("MerxaConfig_load: Merxa.ini line %1 is too long to read; ignored").arg(line);
+        expected << QStringLiteral("MerxaConfig_load: Call End. Ret[2:1]: [Global] WebUrl:https://a WorkflowsUrl:%1 "
+                                   "ConfigUrl: LocalizationUrl:%2 Debug:%3")
+                        .arg(kDefaultWorkflows, refused, QString::fromUtf8(c.debug));
+        EXPECT_EQ(texts(log(), QStringLiteral("MerxaConfig_load")), expected);
     }
 }
 
@@ -194,6 +237,32 @@ TEST_F(MerxaFacadeTest, LaunchCountersOverThreeRuns)
     EXPECT_EQ(prefs.value(QStringLiteral("TotalLaunchCount")).toLongLong(), 3);
     EXPECT_EQ(prefs.value(QStringLiteral("FirstLaunchDate")).toDateTime(), first);
     EXPECT_EQ(prefs.value(QStringLiteral("LastLaunchDate")).toDateTime(), first);
+}
+
+// Two instances of the host, or the host and a helper, start at once: every
+// launch and every use counts.
+TEST_F(MerxaFacadeTest, LaunchesAndUsesOfProcessesAtOnceAllCount)
+{
+    const QString ini = writeIni("[Global]\nConfigUrl = " + refused.toUtf8() + "/settings.json\nLocalizationUrl = "
+                                 + refused.toUtf8() + "\n");
+    constexpr int processes = 4;
+    constexpr int uses = 25;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < processes; ++i) {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(probeEnvironment());
+        child->start(QStringLiteral(FACADE_PROBE_PATH), {QStringLiteral("uses"), ini, QStringLiteral("en"), QStringLiteral("23"),
+                                                          QStringLiteral("1"), QString::number(uses)});
+        children.push_back(std::move(child));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0);
+        EXPECT_EQ(child->readAllStandardOutput(), "result 0\nshown 0\n");
+    }
+    const cocoa::Preferences prefs = preferences();
+    EXPECT_EQ(prefs.integerValue(QStringLiteral("TotalLaunchCount")), processes);
+    EXPECT_EQ(prefs.integerValue(QStringLiteral("usagecounter")), processes * uses);
 }
 
 TEST_F(MerxaFacadeTest, UsesAreCountedWithoutSettingsButNothingShows)

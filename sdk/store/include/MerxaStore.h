@@ -39,7 +39,8 @@ MERXASTORE_EXPORT void MerxaStore_InvokeProductReviewPre(const void* unused);
  * settings name the application, else the system's review request. */
 MERXASTORE_EXPORT void MerxaStore_InvokeProductReview(void);
 
-/* Drops the borrowed configuration. */
+/* Drops the borrowed configuration and cancels a review request that is
+ * still waiting to run. */
 MERXASTORE_EXPORT void MerxaStore_Uninit(void);
 
 #ifdef __cplusplus

@@ -55,14 +55,19 @@ std::shared_ptr<PendingFetch> startFetch(const QString& address)
 
 // Waits for the request; the loader's own time-out ends it, the margin only
 // guards against a loader that never answers.
-std::optional<QJsonObject> awaitObject(PendingFetch& pending, QString* why)
+// *answered tells whether the server answered at all.
+std::optional<QJsonObject> awaitObject(PendingFetch& pending, QString* why, bool* answered = nullptr)
 {
     const auto limit = std::chrono::milliseconds(requestTimeoutMs.load()) + std::chrono::seconds(5);
+    if (answered)
+        *answered = false;
     if (!pending.done.try_acquire_for(limit)) {
         *why = QStringLiteral("no answer in time");
         return std::nullopt;
     }
     const cocoa::HttpResponse& response = pending.response;
+    if (answered)
+        *answered = response.answered();
     if (!response.succeeded()) {
         *why = response.answered() ? QStringLiteral("HTTP status %1").arg(response.statusCode) : response.errorText;
         return std::nullopt;
@@ -140,7 +145,8 @@ void MXSRatingSettings::requestRatingsSettings(const QString& url)
     m_ratingsSema = startFetch(url);
     m_appStoreID.clear();
     QString why;
-    const std::optional<QJsonObject> document = awaitObject(*m_ratingsSema, &why);
+    bool answered = false;
+    const std::optional<QJsonObject> document = awaitObject(*m_ratingsSema, &why, &answered);
     if (document) {
         const QJsonValue id = document->value(QStringLiteral("AppStoreID"));
         const QJsonValue ratings = document->value(QStringLiteral("Ratings"));
@@ -160,8 +166,14 @@ void MXSRatingSettings::requestRatingsSettings(const QString& url)
             return;
         }
     }
-    MXS_LOG("-[MXSRatingSettings requestRatingsSettings:]", "ERROR: rating settings from %s not used: %s",
-            url.toUtf8().constData(), why.toUtf8().constData());
+    // The service answered, but not with usable settings: it is broken, and
+    // no prompt shows until it mends (0 and 0 are never due). Without an
+    // answer at all the counts of the last good fetch stay.
+    if (answered)
+        m_initialFeatureUsage = m_recurringFeatureUsage = 0;
+    MXS_LOG("-[MXSRatingSettings requestRatingsSettings:]", "ERROR: rating settings from %s not used: %s%s",
+            url.toUtf8().constData(), why.toUtf8().constData(),
+            answered ? "; no prompt until they are" : "; the last counts stay");
 }
 
 void MXSRatingSettings::requestRatingsDialogInfo(const QString& url)

@@ -26,9 +26,10 @@ public:
     cocoa::SerialQueue& getQueueSerial();
 
     // Rating settings: "AppStoreID", "Ratings" > "InitialFeatureUsage" /
-    // "RecurringFeatureUsage". The App Store id is cleared first; when the
-    // document does not arrive or is not such an object the counts keep the
-    // values of the last good fetch (0 before any).
+    // "RecurringFeatureUsage". The App Store id is cleared first. An answer
+    // that is not such a document (an HTTP error, malformed JSON, a key of
+    // the wrong type) sets both counts to 0; when no answer arrives at all
+    // the counts keep the values of the last good fetch (0 before any).
     void requestRatingsSettings(const QString& url);
     // Dialog sizes: all four are 0 unless a good document arrives.
     void requestRatingsDialogInfo(const QString& url);

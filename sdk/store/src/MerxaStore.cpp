@@ -20,18 +20,20 @@ QString textOf(const char* slot)
     return QString::fromUtf8(slot);
 }
 
+// One read-change-write, so launches of several processes at once all count.
 void MerxaStore_RecordStartInfo()
 {
-    cocoa::Preferences defaults;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString total = QLatin1String(kMerxaTotalLaunchCount);
-    if (defaults.contains(total)) {
-        defaults.setValue(total, defaults.integerValue(total) + 1);
-    } else {
-        defaults.setValue(total, qlonglong(1));
-        defaults.setValue(QLatin1String(kMerxaFirstLaunchDate), now);
-        defaults.setValue(QLatin1String(kMerxaLastLaunchDate), now);
-    }
+    cocoa::Preferences().update([&](QVariantMap& defaults) {
+        if (defaults.contains(total)) {
+            defaults.insert(total, defaults.value(total).toLongLong() + 1);
+        } else {
+            defaults.insert(total, qlonglong(1));
+            defaults.insert(QLatin1String(kMerxaFirstLaunchDate), now);
+            defaults.insert(QLatin1String(kMerxaLastLaunchDate), now);
+        }
+    });
 }
 
 MerxaStoreResult resultOfModalRun(long code)
@@ -125,6 +127,7 @@ MerxaStoreResult MerxaStore_ShowRatingPage(const void* /*unused*/, const char* p
 void MerxaStore_Uninit(void)
 {
     gConfig = nullptr;
+    cancelReviewRequests();
 }
 
 } // extern "C"

@@ -10,6 +10,9 @@ namespace merxa::store {
 // main thread only.
 extern MerxaConfig* gConfig;
 
+// Stops the review request and its follow-up that are still waiting to run.
+void cancelReviewRequests();
+
 inline constexpr char kMerxaTotalLaunchCount[] = "TotalLaunchCount";
 inline constexpr char kMerxaFirstLaunchDate[] = "FirstLaunchDate";
 inline constexpr char kMerxaLastLaunchDate[] = "LastLaunchDate";

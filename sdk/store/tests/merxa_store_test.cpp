@@ -65,10 +65,19 @@ protected:
         ASSERT_EQ(MerxaStore_Init(&config), 0);
     }
 
+    // Leaves the process as the test found it: no review request waiting,
+    // the shared settings holder at its first values, the defaults restored.
     void TearDown() override
     {
         MerxaStore_Uninit();
+        server.setAnswer(QStringLiteral("/empty.json"), {200, "{}"});
+        MXSRatingSettings& settings = MXSRatingSettings::sharedInstance();
+        settings.requestRatingsSettings(server.url(QStringLiteral("/empty.json")).toString());
+        settings.requestRatingsDialogInfo(server.url(QStringLiteral("/empty.json")).toString());
+        cocoa::ReviewRequest::instance()->setWindowShown(false);
         merxa::store::installWebDialog(nullptr);
+        merxa::store::testing::setRequestTimeoutMs(30000);
+        merxa::store::testing::setLoopbackOnly(false);
         cocoa::Preferences::setFolder({});
         cocoa::Preferences::setCurrentApplicationId({});
     }
@@ -147,17 +156,18 @@ TEST_F(MerxaStoreTest, RatingPageShowsAtTheThresholdThenEveryRecurringUse)
     EXPECT_EQ(counter(), 9);
     EXPECT_EQ(cocoa::Preferences().value(QStringLiteral("version")), QVariant(QStringLiteral("23.1")));
 
-    // Settings that do not arrive leave the last good counts: uses 10 to 18
-    // keep the schedule (11, 14, 17) through a 404, a malformed document and a
-    // refused connection.
-    server.setAnswer(QStringLiteral("/settings.json"), {404, settingsDocument(1, 1)});
-    EXPECT_EQ(countUses(3), (QList<int>{2}));
-    server.setAnswer(QStringLiteral("/settings.json"), {200, "{\"Ratings\":{\"InitialFeatureUsage\":1,"});
-    EXPECT_EQ(countUses(3), (QList<int>{2}));
+    // Without an answer the last good counts stay: uses 10 to 12 keep the
+    // schedule (11).
     copySlot(config.ConfigUrl, QStringLiteral("http://127.0.0.1:%1/settings.json").arg(LocalHttpServer::refusedPort()));
     EXPECT_EQ(countUses(3), (QList<int>{2}));
-    EXPECT_EQ(counter(), 18);
     copySlot(config.ConfigUrl, server.url(QStringLiteral("/settings.json")).toString());
+    // An answer that is not good settings means a broken service: no prompt
+    // at uses 13 to 18, where 14 and 17 were due.
+    server.setAnswer(QStringLiteral("/settings.json"), {404, settingsDocument(2, 3)});
+    EXPECT_EQ(countUses(3), QList<int>());
+    server.setAnswer(QStringLiteral("/settings.json"), {200, "{\"Ratings\":{\"InitialFeatureUsage\":1,"});
+    EXPECT_EQ(countUses(3), QList<int>());
+    EXPECT_EQ(counter(), 18);
 
     // Without recurring uses only the threshold use shows it.
     cocoa::Preferences().remove(QStringLiteral("version"));
@@ -165,13 +175,10 @@ TEST_F(MerxaStoreTest, RatingPageShowsAtTheThresholdThenEveryRecurringUse)
     EXPECT_EQ(countUses(5), (QList<int>{1}));
 }
 
-TEST_F(MerxaStoreTest, SettingsThatDoNotArriveKeepTheLastGoodCounts)
+TEST_F(MerxaStoreTest, NoAnswerKeepsTheLastGoodCountsABadAnswerClearsThem)
 {
     MXSRatingSettings& settings = MXSRatingSettings::sharedInstance();
     server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(2, 3, "12345")});
-    settings.requestRatingsSettings(server.url(QStringLiteral("/settings.json")).toString());
-    ASSERT_EQ(settings.appStoreID(), QStringLiteral("12345"));
-
     merxa::store::testing::setRequestTimeoutMs(300);
     server.setAnswer(QStringLiteral("/slow.json"), {200, settingsDocument(9, 9), 3000});
     server.setAnswer(QStringLiteral("/malformed.json"), {200, "{\"Ratings\": {", 0});
@@ -179,22 +186,36 @@ TEST_F(MerxaStoreTest, SettingsThatDoNotArriveKeepTheLastGoodCounts)
     server.setAnswer(QStringLiteral("/ratings-text.json"), {200, "{\"Ratings\":\"often\",\"AppStoreID\":\"1\"}", 0});
     server.setAnswer(QStringLiteral("/count-bool.json"), {200, "{\"Ratings\":{\"InitialFeatureUsage\":true}}", 0});
     server.setAnswer(QStringLiteral("/id-number.json"), {200, "{\"AppStoreID\":12,\"Ratings\":{}}", 0});
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/settings.json").arg(LocalHttpServer::refusedPort());
-    const QString addresses[] = {
-        server.url(QStringLiteral("/missing.json")).toString(), server.url(QStringLiteral("/malformed.json")).toString(),
-        server.url(QStringLiteral("/array.json")).toString(),   server.url(QStringLiteral("/ratings-text.json")).toString(),
-        server.url(QStringLiteral("/count-bool.json")).toString(), server.url(QStringLiteral("/id-number.json")).toString(),
-        refused, QString(), QStringLiteral("not a url"), server.url(QStringLiteral("/slow.json")).toString(),
+    server.setAnswer(QStringLiteral("/no-keys.json"), {200, "{\"Other\":1}", 0});
+    const auto at = [&](const char* path) { return server.url(QLatin1String(path)).toString(); };
+    struct Case {
+        QString address;
+        bool answered;   // the server answered: the counts follow that answer
     };
-    for (const QString& address : addresses) {
-        SCOPED_TRACE(address.toStdString());
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:%1/settings.json").arg(LocalHttpServer::refusedPort()), false},
+        {QString(), false},
+        {QStringLiteral("not a url"), false},
+        {at("/slow.json"), false},
+        {at("/missing.json"), true},
+        {at("/malformed.json"), true},
+        {at("/array.json"), true},
+        {at("/ratings-text.json"), true},
+        {at("/count-bool.json"), true},
+        {at("/id-number.json"), true},
+        {at("/no-keys.json"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        settings.requestRatingsSettings(at("/settings.json"));
+        ASSERT_EQ(settings.appStoreID(), QStringLiteral("12345"));
         QElapsedTimer timer;
         timer.start();
-        settings.requestRatingsSettings(address);
+        settings.requestRatingsSettings(c.address);
         EXPECT_LT(timer.elapsed(), 2500);
         EXPECT_EQ(settings.appStoreID(), QString());
-        EXPECT_EQ(settings.initialFeatureUsage(), 2);
-        EXPECT_EQ(settings.recurringFeatureUsage(), 3);
+        EXPECT_EQ(settings.initialFeatureUsage(), c.answered ? 0 : 2);
+        EXPECT_EQ(settings.recurringFeatureUsage(), c.answered ? 0 : 3);
     }
 }
 
@@ -281,6 +302,34 @@ TEST_F(MerxaStoreTest, ReviewRequestRunsTwoSecondsLaterAndNotesTheShownWindow)
         }
     }
     review->setWindowShown(false);
+}
+
+// A request queued before MerxaStore_Uninit never runs: not after a new
+// MerxaStore_Init, and its follow-up neither once the request itself ran.
+TEST_F(MerxaStoreTest, UninitCancelsQueuedReviewRequests)
+{
+    testsupport::UrlRecorder recorder({QStringLiteral("itms-apps")});
+    cocoa::ReviewRequest* review = cocoa::ReviewRequest::instance();
+    const int requestsBefore = review->requestCount();
+    server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(1, 1, "12345")});
+    MXSRatingSettings::sharedInstance().requestRatingsSettings(server.url(QStringLiteral("/settings.json")).toString());
+
+    MerxaStore_InvokeProductReview();
+    MerxaStore_Uninit();
+    ASSERT_EQ(MerxaStore_Init(&config), 0);
+    QTest::qWait(2600);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    // Without an App Store id: the system request runs, Uninit comes before its follow-up.
+    server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(1, 1)});
+    MXSRatingSettings::sharedInstance().requestRatingsSettings(server.url(QStringLiteral("/settings.json")).toString());
+    review->setWindowShown(true);
+    MerxaStore_InvokeProductReview();
+    QTRY_COMPARE_WITH_TIMEOUT(review->requestCount(), requestsBefore + 1, 5000);
+    MerxaStore_Uninit();
+    QTest::qWait(1500);
+    EXPECT_FALSE(cocoa::Preferences().contains(QStringLiteral("LastReviewsDate")));
+    EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,15 @@
 // process or the next run sees it and a crash never leaves half a file. Every
 // read goes to the file, so two stores of one id never disagree.
 //
+// Every change is a read-change-write under a lock shared with other
+// processes (flock on "<file>.lock" beside the file, waited for at most a
+// few seconds): what is on disk is re-read under the lock and only the
+// changed keys are laid over it, so concurrent writers lose nothing.
+// A file that exists but cannot be read is never written over: changes fail
+// and report false. A file that is read but is not a store is moved aside
+// once, to "<file>.unreadable" (or ".unreadable.1", ...: an earlier copy is
+// never replaced), by the next change.
+//
 // Thread: any thread; calls are serialised by one process-wide lock.
 #pragma once
 
@@ -16,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 namespace cocoa {
 
@@ -45,10 +56,16 @@ public:
     QStringList keys() const;
     QVariantMap dictionaryRepresentation() const;
 
-    // Store or remove one value; false when the file could not be written
-    // (the earlier file then stays as it was). An invalid QVariant removes.
+    // Store or remove one value; false when the file could not be read or
+    // written (the earlier file then stays as it was). An invalid QVariant removes.
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
+
+    // One atomic read-change-write: change edits the values on disk as they
+    // are now, under the lock; the file is written only when they changed.
+    // change is not called, and false returned, when the file cannot be read
+    // or the lock is not had in time; false too when the write fails.
+    bool update(const std::function<void(QVariantMap& values)>& change);
 
 private:
     QString m_applicationId;
