@@ -98,6 +98,25 @@ TEST_F(BundleTest, LocalisedStringsFollowThePreferredLocalisation)
     }
 }
 
+TEST_F(BundleTest, EachStringsTableIsReadOncePerLocalisationUntilTheBundleIsRegisteredAgain)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut");
+    write("en.lproj/Localizable.strings", "\"ID_CUT\" = \"Changed\";\n");
+    write("de.lproj/Localizable.strings", "\"ID_CUT\" = \"Neu\";\n");
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut") << "the table read first is kept";
+    cocoa::setPreferredLanguages({"de"});
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Neu") << "another language reads its own table";
+    cocoa::setPreferredLanguages({"en"});
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut") << "switching back reads nothing again";
+    EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "English only");
+
+    cocoa::Bundle::registerBundle(identifier(), m_root);
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Changed");
+    EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "ID_ONLY_EN");
+}
+
 TEST_F(BundleTest, PreferredLocalisationsAreTheBundlesInUserOrder)
 {
     cocoa::Bundle* b = bundle();
