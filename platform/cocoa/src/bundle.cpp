@@ -384,14 +384,15 @@ private:
     {
         while (!atEnd()) {
             const QChar c = peek();
+            const QChar next = m_pos + 1 < m_text.size() ? m_text.at(m_pos + 1) : QChar();
             if (c.isSpace()) {
                 ++m_pos;
-            } else if (m_text.mid(m_pos, 2) == QLatin1String("/*")) {
+            } else if (c == u'/' && next == u'*') {
                 const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_pos + 2);
                 if (end < 0)
                     return false;
                 m_pos = end + 2;
-            } else if (m_text.mid(m_pos, 2) == QLatin1String("//")) {
+            } else if (c == u'/' && next == u'/') {
                 const qsizetype end = m_text.indexOf(u'\n', m_pos);
                 m_pos = end < 0 ? m_text.size() : end + 1;
             } else {
@@ -414,13 +415,17 @@ private:
         }
         ++m_pos;
         while (!atEnd()) {
+            // Plain characters up to the next quote or escape go in one piece.
+            qsizetype run = m_pos;
+            while (run < m_text.size() && m_text.at(run) != u'"' && m_text.at(run) != u'\\')
+                ++run;
+            out->append(QStringView(m_text).mid(m_pos, run - m_pos));
+            m_pos = run;
+            if (atEnd())
+                break;
             const QChar c = m_text.at(m_pos++);
             if (c == u'"')
                 return true;
-            if (c != u'\\') {
-                out->append(c);
-                continue;
-            }
             if (atEnd())
                 return false;
             const QChar e = m_text.at(m_pos++);
