@@ -96,6 +96,24 @@ QString shown(const QVariant& value)
     return QStringLiteral("\"%1\"").arg(text.left(40));
 }
 
+// Where a value sits in the description, for warnings: made into text only
+// when one is written, as most descriptions have nothing to warn about.
+struct Path {
+    const Path* parent = nullptr;
+    const QString* key = nullptr; // a dictionary entry; else an array element
+    qsizetype index = 0;
+
+    QString text() const
+    {
+        if (!parent)
+            return QString();
+        const QString up = parent->text();
+        if (key)
+            return up.isEmpty() ? *key : up + QLatin1Char('.') + *key;
+        return QStringLiteral("%1[%2]").arg(up).arg(index);
+    }
+};
+
 class Walk {
 public:
     explicit Walk(const QString& source)
@@ -105,67 +123,86 @@ public:
 
     // The value with its broken parts removed; nothing when the whole
     // element is to be skipped. parentKey is the key of the array or
-    // dictionary that holds it, which decides what the element is.
-    std::optional<QVariant> clean(const QVariant& value, const QString& path, int depth, const QString& parentKey)
+    // dictionary that holds it, which decides what the element is. changed
+    // tells whether anything was removed: a sound value is handed back as it
+    // came, shared, rather than rebuilt.
+    std::optional<QVariant> clean(const QVariant& value, const Path& path, int depth, const QString& parentKey,
+                                  bool& changed)
     {
+        changed = false;
         const int type = value.metaType().id();
         if (type != QMetaType::QVariantMap && type != QMetaType::QVariantList)
             return value;
         if (depth > CvqDescriptionCheck::kMaxDepth) {
-            warn(path, QStringLiteral("nested deeper than %1 levels; skipped").arg(CvqDescriptionCheck::kMaxDepth));
+            warn(path.text(), QStringLiteral("nested deeper than %1 levels; skipped").arg(CvqDescriptionCheck::kMaxDepth));
             return std::nullopt;
         }
         if (type == QMetaType::QVariantList) {
-            QVariantList list;
             const QVariantList input = value.toList();
+            QVariantList list;
             for (qsizetype i = 0; i < input.size(); ++i) {
-                if (auto element = clean(input.at(i), QStringLiteral("%1[%2]").arg(path).arg(i), depth + 1, parentKey))
+                bool elementChanged = false;
+                const auto element = clean(input.at(i), Path{&path, nullptr, i}, depth + 1, parentKey, elementChanged);
+                if ((!element || elementChanged) && !changed) {
+                    changed = true;
+                    list = input.first(i);
+                }
+                if (changed && element)
                     list.append(*element);
             }
-            return list;
+            return changed ? QVariant(list) : value;
         }
-        QVariantMap map;
         const QVariantMap input = value.toMap();
+        QVariantMap map = input; // shared until something is removed
         for (auto it = input.cbegin(); it != input.cend(); ++it) {
-            const QString keyPath = path.isEmpty() ? it.key() : path + QLatin1Char('.') + it.key();
+            const Path at{&path, &it.key()};
             const std::optional<Range> range = rangeOf(it.key());
             if (range && !integerIn(it.value(), *range)) {
-                warn(keyPath, QStringLiteral("%1 is not an integer from %2 to %3; ignored")
-                                  .arg(shown(it.value()))
-                                  .arg(range->low)
-                                  .arg(range->high));
+                warn(at.text(), QStringLiteral("%1 is not an integer from %2 to %3; ignored")
+                                    .arg(shown(it.value()))
+                                    .arg(range->low)
+                                    .arg(range->high));
+                map.remove(it.key());
+                changed = true;
                 continue;
             }
             if (it.key() == representedObjectKey && !isRepresentedObject(it.value())) {
-                warn(keyPath, QStringLiteral("%1 is not a string, an integer or null; ignored").arg(shown(it.value())));
+                warn(at.text(), QStringLiteral("%1 is not a string, an integer or null; ignored").arg(shown(it.value())));
+                map.remove(it.key());
+                changed = true;
                 continue;
             }
-            if (auto child = clean(it.value(), keyPath, depth + 1, it.key()))
+            bool childChanged = false;
+            const auto child = clean(it.value(), at, depth + 1, it.key(), childChanged);
+            if (!child)
+                map.remove(it.key());
+            else if (childChanged)
                 map.insert(it.key(), *child);
+            changed = changed || !child || childChanged;
         }
         if (!acceptElement(map, path, parentKey))
             return std::nullopt;
-        return map;
+        return changed ? QVariant(map) : value;
     }
 
 private:
-    bool acceptElement(const QVariantMap& map, const QString& path, const QString& parentKey)
+    bool acceptElement(const QVariantMap& map, const Path& at, const QString& parentKey)
     {
         const QString type = map.value(typeKey).toString();
         if (parentKey == galleryPopupKey) {
             if (type != GALLERY_GROUP_VALUE && type != GALLERY_GROUP_MAP_VALUE) {
-                warn(path + QStringLiteral(".type"),
+                warn(at.text() + QStringLiteral(".type"),
                      QStringLiteral("\"%1\" is not a gallery group type; group skipped").arg(type));
                 return false;
             }
             if (map.value(countKey).toInt() > 0 && map.value(menuKey).metaType().id() != QMetaType::QVariantList) {
-                warn(path + QStringLiteral(".menu"), QStringLiteral("missing for a group of %1 items; group skipped")
+                warn(at.text() + QStringLiteral(".menu"), QStringLiteral("missing for a group of %1 items; group skipped")
                                                          .arg(map.value(countKey).toInt()));
                 return false;
             }
         } else if (parentKey == groupItemsKey && type == CONTROL_VALUE
                    && map.value(identifierKey).toString() != ID_RIBBON_FONT_ITEM_VALUE) {
-            warn(path + QStringLiteral(".identifier"),
+            warn(at.text() + QStringLiteral(".identifier"),
                  QStringLiteral("\"%1\" names no control; item skipped").arg(map.value(identifierKey).toString()));
             return false;
         }
@@ -191,14 +228,16 @@ QVariantMap CvqDescriptionCheck::checkedDescription(const QVariant& description,
                                         .arg(source);
         return {};
     }
-    return Walk(source).clean(description, QString(), 0, QString()).value_or(QVariant()).toMap();
+    bool changed = false;
+    return Walk(source).clean(description, Path(), 0, QString(), changed).value_or(QVariant()).toMap();
 }
 
 QVariantList CvqDescriptionCheck::checkedEntries(const QVariant& entries, const QString& source)
 {
     if (entries.metaType().id() != QMetaType::QVariantList)
         return {};
-    return Walk(source).clean(entries, QString(), 0, QString()).value_or(QVariant()).toList();
+    bool changed = false;
+    return Walk(source).clean(entries, Path(), 0, QString(), changed).value_or(QVariant()).toList();
 }
 
 } // namespace Quillmap

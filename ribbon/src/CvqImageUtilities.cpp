@@ -48,18 +48,52 @@ QList<QImage> readFrames(const QString& path)
 
 } // namespace
 
-QPixmap CvqImageUtilities::qtnPixmap(const QString& name)
+QString CvqImageUtilities::imageResourcePath(const QString& name)
 {
     cocoa::Bundle* bundle = ribbonBundle();
-    if (!bundle || name.isEmpty())
-        return {};
-    const QString path = bundle->pathForImageResource(name);
+    return bundle && !name.isEmpty() ? bundle->pathForImageResource(name) : QString();
+}
+
+QPixmap CvqImageUtilities::qtnPixmap(const QString& name)
+{
+    const QString path = imageResourcePath(name);
     return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+QIcon CvqImageUtilities::qtnLazyScaledIcon(const QString& name, const QSize& size)
+{
+    const bool scale = size.isValid() && !size.isEmpty();
+    const QString path = imageResourcePath(name);
+    return lazyIconFromMaker(
+        path,
+        [path, size, scale] {
+            const QPixmap pixmap(path);
+            return scale && !pixmap.isNull() ? pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                             : pixmap;
+        },
+        [path, size, scale] {
+            const QSize s = imageFileSize(path);
+            return scale && s.isValid() ? s.scaled(size, Qt::KeepAspectRatio) : s;
+        });
 }
 
 QPixmap CvqImageUtilities::qtnPixmapFromIcoFormat(const QString& name, const QSize& size)
 {
     return qtnPixmapFromPath(resourcePath(name, ICO_VALUE), size);
+}
+
+QIcon CvqImageUtilities::qtnLazyIcoIcon(const QString& name, const QSize& size)
+{
+    const QString path = resourcePath(name, ICO_VALUE);
+    return lazyIconFromMaker(
+        path, [path, size] { return qtnPixmapFromPath(path, size); },
+        [path, size] {
+            QSize widest; // the earliest of the widest, as qtnPixmapFromPath picks
+            for (const QSize& frame : icoDirectorySizes(path))
+                if (!widest.isValid() || frame.width() > widest.width())
+                    widest = frame;
+            return widest.isValid() ? widest.scaled(size, Qt::KeepAspectRatio) : QSize();
+        });
 }
 
 QPixmap CvqImageUtilities::qtnPixmapFromPath(const QString& path, const QSize& size)

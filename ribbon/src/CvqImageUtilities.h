@@ -28,8 +28,15 @@ class RIBBONDECK_EXPORT CvqImageUtilities {
 public:
     // The bundle's image resource called name.
     static QPixmap qtnPixmap(const QString& name);
+    // The path qtnPixmap decodes for name; empty when there is none.
+    static QString imageResourcePath(const QString& name);
+    // qtnPixmap(name) scaled to fit size (aspect kept; unscaled for an empty
+    // size), decoded when the icon is first drawn.
+    static QIcon qtnLazyScaledIcon(const QString& name, const QSize& size);
     // The widest frame of the bundle's "ico" resource name, scaled into size.
     static QPixmap qtnPixmapFromIcoFormat(const QString& name, const QSize& size);
+    // qtnPixmapFromIcoFormat(name, size), decoded when the icon is first drawn.
+    static QIcon qtnLazyIcoIcon(const QString& name, const QSize& size);
     // The widest frame of the image file (earliest among equal widths),
     // scaled into size keeping its aspect ratio.
     static QPixmap qtnPixmapFromPath(const QString& path, const QSize& size);

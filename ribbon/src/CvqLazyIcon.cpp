@@ -18,9 +18,11 @@ namespace {
 
 LazyIconDecodeRecorder* s_recorder = nullptr;
 
-// The pixel size of an image file from its header: for PNG (all the
-// ribbon's images) the first 24 bytes, anything else through an image reader.
-QSize headerSize(const QString& path)
+} // namespace
+
+// For PNG (all the ribbon's images) the first 24 bytes, anything else
+// through an image reader.
+QSize imageFileSize(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -35,8 +37,7 @@ QSize headerSize(const QString& path)
     return QImageReader(path).size();
 }
 
-// The frame sizes an ICO file's directory lists (a byte of 0 means 256);
-// empty when path is not an ICO file with at least one entry.
+// A byte of 0 means 256.
 QList<QSize> icoDirectorySizes(const QString& path)
 {
     QFile file(path);
@@ -60,6 +61,8 @@ QList<QSize> icoDirectorySizes(const QString& path)
     return sizes;
 }
 
+namespace {
+
 using FrameReader = std::function<QList<QImage>(const QString&)>;
 
 void addFrames(QIcon& icon, const FrameReader& frames, const QString& path)
@@ -77,6 +80,10 @@ struct LazyIconData {
     FrameReader frames;
     QIcon icon;
     bool loaded = false;
+    // Set for an icon of one pixmap made from paths' only file (a gallery
+    // cell): make() gives it, makeSize() its size without decoding.
+    std::function<QPixmap()> make;
+    std::function<QSize()> makeSize;
     QList<QSize> headerSizes; // read on first need, without decoding
     bool headersRead = false;
 
@@ -86,12 +93,17 @@ struct LazyIconData {
     {
         if (!headersRead) {
             headersRead = true;
-            for (const QString& path : std::as_const(paths)) {
+            if (make) {
+                const QSize s = makeSize ? makeSize() : QSize();
+                if (s.isValid() && !s.isEmpty())
+                    headerSizes << s;
+            }
+            for (const QString& path : make ? QStringList() : paths) {
                 if (frames) {
                     headerSizes << icoDirectorySizes(path);
                     continue;
                 }
-                const QSize s = headerSize(path);
+                const QSize s = imageFileSize(path);
                 if (s.isValid() && !s.isEmpty())
                     headerSizes << s;
             }
@@ -124,6 +136,12 @@ struct LazyIconData {
             for (const QString& path : std::as_const(paths)) {
                 if (s_recorder)
                     s_recorder->files << path;
+                if (make) {
+                    const QPixmap pixmap = make();
+                    if (!pixmap.isNull())
+                        icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+                    continue;
+                }
                 if (frames) {
                     addFrames(icon, frames, path);
                     continue;
@@ -198,6 +216,8 @@ private:
         auto own = std::make_shared<LazyIconData>();
         own->paths = m_data->paths;
         own->frames = m_data->frames;
+        own->make = m_data->make;
+        own->makeSize = m_data->makeSize;
         own->icon = m_data->load();
         own->loaded = true;
         m_data = std::move(own);
@@ -234,6 +254,17 @@ QIcon lazyIconFromIcoFile(const QString& path, std::function<QList<QImage>(const
     auto data = std::make_shared<LazyIconData>();
     data->paths << path;
     data->frames = std::move(frames);
+    return QIcon(new LazyIconEngine(std::move(data)));
+}
+
+QIcon lazyIconFromMaker(const QString& path, std::function<QPixmap()> make, std::function<QSize()> size)
+{
+    if (path.isEmpty() || !make)
+        return {};
+    auto data = std::make_shared<LazyIconData>();
+    data->paths << path;
+    data->make = std::move(make);
+    data->makeSize = std::move(size);
     return QIcon(new LazyIconEngine(std::move(data)));
 }
 

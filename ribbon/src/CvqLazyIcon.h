@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -27,6 +29,19 @@ RIBBONDECK_EXPORT QIcon lazyIconFromFiles(const QStringList& paths);
 // A file that is not a readable ICO file is read at once.
 RIBBONDECK_EXPORT QIcon lazyIconFromIcoFile(const QString& path,
                                             std::function<QList<QImage>(const QString&)> frames);
+
+// An icon of the one pixmap make() gives (none when it is null), made when
+// the icon is first drawn; path names the file make() decodes, and size()
+// answers the pixmap's size for layout before then.
+RIBBONDECK_EXPORT QIcon lazyIconFromMaker(const QString& path, std::function<QPixmap()> make,
+                                          std::function<QSize()> size);
+
+// The pixel size of an image file, read from its header without decoding it.
+RIBBONDECK_EXPORT QSize imageFileSize(const QString& path);
+
+// The frame sizes an ICO file's directory lists; empty when path is not an
+// ICO file with at least one entry.
+RIBBONDECK_EXPORT QList<QSize> icoDirectorySizes(const QString& path);
 
 // Lists the image files lazy icons decode while it lives (one at a time);
 // for tests.

@@ -4,6 +4,7 @@
 #include "CRibbonFontControl.h"
 #include "CvqImageAction.h"
 #include "CvqImageUtilities.h"
+#include "CvqLazyIcon.h"
 #include "CvqRibbonGalleryEx.h"
 #include "GalleryPopupMenu.h"
 #include "OvqRibbonGalleryManager.h"
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 using Qtitan::RibbonControlSizeDefinition;
 using Quillmap::CvqImageUtilities;
@@ -518,20 +521,30 @@ void QtitanRibbonDataParser::addActionToGallery(Qtitan::RibbonGalleryGroup* grou
 
     if (!caption.isEmpty())
         group->addSeparator(OvqRibbonControlUtilities::localizedStringWithId(caption));
-    const QPixmap map = sprite ? CvqImageUtilities::qtnPixmap(groupEntry.value(imageKey).toString()) : QPixmap();
+    // Gallery images are decoded when first drawn: most galleries sit in
+    // menus that a run never opens. The cells of a sprite share one decoding.
+    const QString mapPath = sprite ? CvqImageUtilities::imageResourcePath(groupEntry.value(imageKey).toString())
+                                   : QString();
+    auto map = std::make_shared<std::optional<QPixmap>>();
     for (int i = 0; i < n; ++i) {
         const QVariantMap e = entries.at(i).toMap();
         Qtitan::RibbonGalleryItem* item = nullptr;
         if (sprite) {
-            item = group->addItemFromMap(QString(), i, map, imageSize, QColor());
+            item = group->addItem(QString());
+            item->setIcon(Quillmap::lazyIconFromMaker(
+                mapPath,
+                [map, mapPath, i, imageSize] {
+                    if (!*map)
+                        *map = QPixmap(mapPath);
+                    return Qtitan::RibbonGalleryGroup::cellFromMap(**map, i, imageSize);
+                },
+                [imageSize] { return imageSize; }));
         } else if (imageType != ICO_VALUE) {
-            QPixmap pixmap = CvqImageUtilities::qtnPixmap(e.value(imageKey).toString());
-            if (!pixmap.isNull() && imageSize.isValid() && !imageSize.isEmpty())
-                pixmap = pixmap.scaled(imageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            item = group->addItem(QString(), pixmap);
+            item = group->addItem(QString());
+            item->setIcon(CvqImageUtilities::qtnLazyScaledIcon(e.value(imageKey).toString(), imageSize));
         } else if (e.contains(imageKey)) {
-            item = group->addItem(QString(),
-                                  CvqImageUtilities::qtnPixmapFromIcoFormat(e.value(imageKey).toString(), imageSize));
+            item = group->addItem(QString());
+            item->setIcon(CvqImageUtilities::qtnLazyIcoIcon(e.value(imageKey).toString(), imageSize));
         } else if (e.contains(imagePathKey)) {
             item = new Qtitan::RibbonGalleryItem;
             item->setIcon(CvqImageUtilities::qIconFromPath(e.value(imagePathKey).toString(), imageSize.width(),

@@ -1,3 +1,4 @@
+#include "CvqLazyIcon.h"
 #include "CvqRibbonGalleryEx.h"
 #include "GalleryPopupMenu.h"
 #include "fixtureribbon.h"
@@ -13,6 +14,8 @@
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidgetAction>
@@ -93,6 +96,70 @@ TEST_F(GalleryParserTest, PopupGalleryItemsCarryTheirRolesInOrder)
         EXPECT_EQ(item->icon().pixmap(QSize(12, 12)).size(), QSize(12, 12));
     }
     EXPECT_EQ(group->item(4)->data(galleryItemRoleGroupTag).toInt(), 8);
+}
+
+// Gallery images stay on disk until an item is drawn: most galleries sit in
+// menus a run never opens. Before that, sizes come from the files' headers.
+TEST_F(GalleryParserTest, GalleryImagesAreDecodedWhenAnItemIsFirstDrawn)
+{
+    fixture.bundle.addPng("img/wide.png", QSize(40, 20), Qt::darkGreen);
+    QImage cells(QSize(96, 32), QImage::Format_ARGB32);
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    {
+        QPainter painter(&cells);
+        for (int i = 0; i < 3; ++i)
+            painter.fillRect(QRect(i * 32, 0, 32, 32), colours[i]);
+    }
+    ASSERT_TRUE(cells.save(fixture.bundle.filePath("img/cells.png"), "PNG"));
+    fixture.bundle.addIco("img/frames.ico", {QSize(16, 16), QSize(32, 16)});
+    QVariantList wide{QVariantMap{{"image", "wide"}, {"tag", 1}}, QVariantMap{{"image", "missing"}, {"tag", 2}}};
+    QVariantList spriteEntries{QVariantMap{{"tag", 10}}, QVariantMap{{"tag", 11}}, QVariantMap{{"tag", 12}},
+                               QVariantMap{{"tag", 13}}};
+
+    Quillmap::LazyIconDecodeRecorder recorder;
+    CvqRibbonGalleryEx* gallery = popupGallery(QVariantMap{
+        {"galleryPopup",
+         QVariantList{QVariantMap{{"type", "GALLERY_GROUP"}, {"count", 2}, {"width", 12}, {"height", 12}, {"menu", wide}},
+                      QVariantMap{{"type", "GALLERY_GROUP"}, {"count", 1}, {"menu", swatchEntries(1)}},
+                      QVariantMap{{"type", "GALLERY_GROUP_MAP"}, {"count", 4}, {"image", "cells"}, {"width", 32},
+                                  {"height", 32}, {"menu", spriteEntries}},
+                      QVariantMap{{"type", "GALLERY_GROUP"}, {"imageType", "ico"}, {"count", 2}, {"width", 12},
+                                  {"height", 12},
+                                  {"menu", QVariantList{QVariantMap{{"image", "frames"}}, QVariantMap{{"image", "none"}}}}}}}});
+    ASSERT_NE(gallery, nullptr);
+    Qtitan::RibbonGalleryGroup* group = gallery->galleryGroup();
+    ASSERT_EQ(group->itemCount(), 9);
+    for (int missing : {1, 8})
+        EXPECT_TRUE(group->item(missing)->icon().isNull()) << "an image the bundle lacks gives no icon";
+
+    struct Case {
+        int item;
+        QSize size;   // answered before and after decoding
+        QColor pixel; // of the decoded image
+    };
+    const Case cases[] = {
+        {0, QSize(12, 6), Qt::darkGreen}, // scaled into the group's size, aspect kept
+        {2, QSize(16, 16), Qt::darkCyan}, // no size: as the file is
+        {3, QSize(32, 32), Qt::red},      // sprite cells, left to right
+        {5, QSize(32, 32), Qt::blue},
+        {7, QSize(12, 6), QColor::fromHsv(60, 200, 200)}, // the widest frame, scaled
+    };
+    for (const Case& c : cases) {
+        const QIcon icon = group->item(c.item)->icon();
+        EXPECT_EQ(icon.actualSize(QSize(64, 64)), c.size) << c.item;
+    }
+    EXPECT_TRUE(recorder.files.isEmpty()) << recorder.files.join(' ').toStdString();
+
+    for (const Case& c : cases) {
+        const QPixmap pixmap = group->item(c.item)->icon().pixmap(QSize(64, 64));
+        EXPECT_EQ(pixmap.size(), c.size) << c.item;
+        EXPECT_EQ(pixmap.toImage().pixel(c.size.width() / 2, c.size.height() / 2), c.pixel.rgba()) << c.item;
+    }
+    EXPECT_EQ(recorder.files.size(), 5) << "each drawn item decoded once, no other";
+    // A cell beyond the sprite draws nothing once decoded.
+    const QIcon beyond = group->item(6)->icon();
+    EXPECT_TRUE(beyond.pixmap(QSize(32, 32)).isNull());
+    EXPECT_TRUE(beyond.isNull());
 }
 
 TEST_F(GalleryParserTest, CountBeyondTheEntriesAndCountZero)

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QStringDecoder>
 
+#include <map>
 #include <mutex>
 
 namespace cocoa {
@@ -83,7 +84,13 @@ struct Bundle::Private {
     // resources and one per localisation.
     QHash<QString, QString> globalIndex;
     QHash<QString, QHash<QString, QString>> localizedIndex;
-    mutable QHash<QString, QHash<QString, QString>> tables; // "loc/table" -> strings
+    // "loc/table" -> strings, each read once; a map, so that the chains
+    // below may point at its values.
+    mutable std::map<QString, QHash<QString, QString>> tables;
+    // Table name -> its tables in lookup order, for the preferred languages
+    // in chainLanguages: a lookup is then one probe per table.
+    mutable QStringList chainLanguages;
+    mutable QHash<QString, QList<const QHash<QString, QString>*>> chains;
 
     void index()
     {
@@ -91,13 +98,18 @@ struct Bundle::Private {
         localizedIndex.clear();
         localizations.clear();
         tables.clear();
+        chains.clear();
         if (folder.isEmpty())
             return;
         QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
         QHash<QString, int> depthOf;
+        const QDir root(folder);
+        // The iterator names files as folder + "/" + relative path: cutting
+        // the prefix saves resolving every path against the folder.
+        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString relative = QDir(folder).relativeFilePath(path);
+            const QString relative = path.startsWith(prefix) ? path.mid(prefix.size()) : root.relativeFilePath(path);
             const QStringList parts = relative.split(u'/');
             QString localization;
             for (const QString& part : parts.mid(0, parts.size() - 1)) {
@@ -139,7 +151,7 @@ struct Bundle::Private {
         const QString cacheKey = localization + u'/' + tableName;
         auto it = tables.find(cacheKey);
         if (it != tables.end())
-            return *it;
+            return it->second;
         QHash<QString, QString> strings;
         const QString path = localizedIndex.value(localization).value(tableName + QStringLiteral(".strings"));
         if (!path.isEmpty()) {
@@ -147,7 +159,7 @@ struct Bundle::Private {
             if (file.open(QIODevice::ReadOnly))
                 parseStringsTable(file.readAll(), &strings); // a broken table keeps what it read
         }
-        return *tables.insert(cacheKey, strings);
+        return tables.emplace(cacheKey, std::move(strings)).first->second;
     }
 };
 
@@ -253,10 +265,21 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
     if (key.isNull())
         return value.isNull() ? QStringLiteral("") : value;
     const QString tableName = table.isEmpty() ? QStringLiteral("Localizable") : table;
-    for (const QString& localization : d->lookupLocalizations(preferredLocalizations())) {
-        const QHash<QString, QString>& strings = d->table(localization, tableName);
-        auto it = strings.constFind(key);
-        if (it != strings.constEnd())
+    const QStringList languages = preferredLanguages();
+    if (languages != d->chainLanguages) {
+        d->chains.clear();
+        d->chainLanguages = languages;
+    }
+    auto chain = d->chains.find(tableName);
+    if (chain == d->chains.end()) {
+        QList<const QHash<QString, QString>*> tables;
+        for (const QString& localization : d->lookupLocalizations(preferredLocalizations()))
+            tables << &d->table(localization, tableName);
+        chain = d->chains.insert(tableName, tables);
+    }
+    for (const QHash<QString, QString>* strings : std::as_const(*chain)) {
+        auto it = strings->constFind(key);
+        if (it != strings->constEnd())
             return *it;
     }
     return value.isEmpty() ? key : value;
@@ -361,14 +384,15 @@ private:
     {
         while (!atEnd()) {
             const QChar c = peek();
+            const QChar next = m_pos + 1 < m_text.size() ? m_text.at(m_pos + 1) : QChar();
             if (c.isSpace()) {
                 ++m_pos;
-            } else if (m_text.mid(m_pos, 2) == QLatin1String("/*")) {
+            } else if (c == u'/' && next == u'*') {
                 const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_pos + 2);
                 if (end < 0)
                     return false;
                 m_pos = end + 2;
-            } else if (m_text.mid(m_pos, 2) == QLatin1String("//")) {
+            } else if (c == u'/' && next == u'/') {
                 const qsizetype end = m_text.indexOf(u'\n', m_pos);
                 m_pos = end < 0 ? m_text.size() : end + 1;
             } else {
@@ -391,13 +415,17 @@ private:
         }
         ++m_pos;
         while (!atEnd()) {
+            // Plain characters up to the next quote or escape go in one piece.
+            qsizetype run = m_pos;
+            while (run < m_text.size() && m_text.at(run) != u'"' && m_text.at(run) != u'\\')
+                ++run;
+            out->append(QStringView(m_text).mid(m_pos, run - m_pos));
+            m_pos = run;
+            if (atEnd())
+                break;
             const QChar c = m_text.at(m_pos++);
             if (c == u'"')
                 return true;
-            if (c != u'\\') {
-                out->append(c);
-                continue;
-            }
             if (atEnd())
                 return false;
             const QChar e = m_text.at(m_pos++);

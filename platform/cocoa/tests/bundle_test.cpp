@@ -98,6 +98,25 @@ TEST_F(BundleTest, LocalisedStringsFollowThePreferredLocalisation)
     }
 }
 
+TEST_F(BundleTest, EachStringsTableIsReadOncePerLocalisationUntilTheBundleIsRegisteredAgain)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut");
+    write("en.lproj/Localizable.strings", "\"ID_CUT\" = \"Changed\";\n");
+    write("de.lproj/Localizable.strings", "\"ID_CUT\" = \"Neu\";\n");
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut") << "the table read first is kept";
+    cocoa::setPreferredLanguages({"de"});
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Neu") << "another language reads its own table";
+    cocoa::setPreferredLanguages({"en"});
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut") << "switching back reads nothing again";
+    EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "English only");
+
+    cocoa::Bundle::registerBundle(identifier(), m_root);
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Changed");
+    EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "ID_ONLY_EN");
+}
+
 TEST_F(BundleTest, PreferredLocalisationsAreTheBundlesInUserOrder)
 {
     cocoa::Bundle* b = bundle();
@@ -134,6 +153,20 @@ TEST(StringsTable, ParsesTheFormatAndStopsAtErrors)
     QHash<QString, QString> broken;
     EXPECT_FALSE(cocoa::parseStringsTable("\"a\" = \"1\";\n\"b\" = \"unterminated;", &broken));
     EXPECT_EQ(broken.value("a"), "1");
+    // Plain runs between escapes, comments beside slashes in bare tokens.
+    struct Row { QByteArray text; bool ok; QString key; QString value; };
+    const Row rows[] = {
+        {"\"k\" = \"one\\ttwo \\\\ three\\\"\";", true, "k", "one\ttwo \\ three\""},
+        {"/* c */ path = a/b; // end", true, "path", "a/b"},
+        {"\"k\" = \"v\"; /* never closed", false, "k", "v"},
+        {"\"k\" = \"ends in \\", false, "k", QString()},
+        {"\"\" = \"empty key\";", true, "", "empty key"},
+    };
+    for (const Row& row : rows) {
+        QHash<QString, QString> parsed;
+        EXPECT_EQ(cocoa::parseStringsTable(row.text, &parsed), row.ok) << row.text.constData();
+        EXPECT_EQ(parsed.value(row.key), row.value) << row.text.constData();
+    }
     QHash<QString, QString> xml;
     EXPECT_TRUE(cocoa::parseStringsTable("<?xml version=\"1.0\"?><plist><dict><key>k</key><string>v</string></dict></plist>", &xml));
     EXPECT_EQ(xml.value("k"), "v");

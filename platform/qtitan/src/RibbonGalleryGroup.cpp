@@ -50,6 +50,11 @@ RibbonGalleryItem* RibbonGalleryGroup::addItem(const QString& caption, const QPi
 RibbonGalleryItem* RibbonGalleryGroup::addItemFromMap(const QString& caption, int mapIndex, const QPixmap& map,
                                                       const QSize& mapItemSize, const QColor& transparentColor)
 {
+    return addItem(caption, cellFromMap(map, mapIndex, mapItemSize), transparentColor);
+}
+
+QPixmap RibbonGalleryGroup::cellFromMap(const QPixmap& map, int mapIndex, const QSize& mapItemSize)
+{
     QPixmap cell;
     if (!map.isNull() && mapItemSize.width() > 0 && mapItemSize.height() > 0 && mapIndex >= 0) {
         const int columns = std::max(1, map.width() / mapItemSize.width());
@@ -59,7 +64,7 @@ RibbonGalleryItem* RibbonGalleryGroup::addItemFromMap(const QString& caption, in
         if (map.rect().contains(source))
             cell = map.copy(source);
     }
-    return addItem(caption, cell, transparentColor);
+    return cell;
 }
 
 RibbonGalleryItem* RibbonGalleryGroup::addSeparator(const QString& caption)

@@ -30,6 +30,9 @@ public:
     // out left to right, then top to bottom.
     RibbonGalleryItem* addItemFromMap(const QString& caption, int mapIndex, const QPixmap& map,
                                       const QSize& mapItemSize, const QColor& transparentColor = QColor());
+    // Cell mapIndex of map as addItemFromMap cuts it; null when the cell lies
+    // outside the map.
+    static QPixmap cellFromMap(const QPixmap& map, int mapIndex, const QSize& mapItemSize);
     RibbonGalleryItem* addSeparator(const QString& caption);
     // Adopts item (appended).
     void appendItem(RibbonGalleryItem* item);
