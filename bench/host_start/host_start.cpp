@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "spread.h"
+
 namespace {
 
 struct Run {
@@ -72,18 +74,6 @@ int sharedObjects(const std::string& program, const std::string& png, const std:
         if (line.find("calling init:") != std::string::npos)
             ++count;
     return count;
-}
-
-struct Spread {
-    double median, min, max;
-};
-
-Spread spread(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
 }
 
 std::string loadAverage()

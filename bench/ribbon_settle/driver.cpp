@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "spread.h"
+
 namespace {
 
 struct Result {
@@ -38,18 +40,6 @@ std::optional<Result> runChild(const QString& program)
     }
     std::fprintf(stderr, "%s printed no result\n", qPrintable(program));
     return std::nullopt;
-}
-
-struct Spread {
-    double median, min, max;
-};
-
-Spread spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    return {median, v.front(), v.back()};
 }
 
 void print(const char* what, const std::vector<double>& values, const char* unit)
