@@ -34,7 +34,8 @@ bool writeSettings(const uint8_t* data, size_t size)
     FILE* file = std::fopen(settingsPath.c_str(), "wb");
     if (!file)
         return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
+    // An empty input may come with a null data pointer, which fwrite must not see.
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
 }
 

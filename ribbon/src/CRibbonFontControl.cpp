@@ -37,9 +37,10 @@ QIcon iconPair(const char* name16, const char* name32)
     return CvqImageUtilities::qtnIcon(QString::fromLatin1(name16), QString::fromLatin1(name32));
 }
 
-// A parentless action showing the dark pair, the light pair kept for the switch.
+// An action showing the dark pair, the light pair kept for the switch; the
+// parent owns it.
 QAction* pairedAction(const char* dark16, const char* dark32, const char* light16, const char* light32,
-                      QObject* parent = nullptr)
+                      QObject* parent)
 {
     auto* action = new QAction(iconPair(dark16, dark32), QString(), parent);
     action->setProperty(CRibbonControlHelper::propertyKeyIconForAppearance, iconPair(light16, light32));
@@ -89,7 +90,7 @@ QFrame* CRibbonFontControl::verticalLineFrame()
 QAction* CRibbonFontControl::toggleAction(const char* dark16, const char* dark32, const char* light16,
                                           const char* light32)
 {
-    QAction* action = pairedAction(dark16, dark32, light16, light32);
+    QAction* action = pairedAction(dark16, dark32, light16, light32, this);
     action->setPriority(QAction::LowPriority);
     action->setCheckable(true);
     return action;
@@ -115,10 +116,11 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
         m_fontSize->addItem(QString::number(size));
     m_fontSize->setCurrentIndex(m_fontSize->findText(QString::number(QApplication::font().pointSize())));
 
-    m_growFontAction = pairedAction(darkmode_fontgrow16_File, darkmode_fontgrow32_File, fontgrow16_File, fontgrow32_File);
+    m_growFontAction =
+        pairedAction(darkmode_fontgrow16_File, darkmode_fontgrow32_File, fontgrow16_File, fontgrow32_File, this);
     m_growFontAction->setText(tr("Grow Font"));
-    m_shrinkFontAction =
-        pairedAction(darkmode_fontshrink16_File, darkmode_fontshrink32_File, fontshrink16_File, fontshrink32_File);
+    m_shrinkFontAction = pairedAction(darkmode_fontshrink16_File, darkmode_fontshrink32_File, fontshrink16_File,
+                                      fontshrink32_File, this);
     m_shrinkFontAction->setText(tr("Shrink Font"));
     auto* growShrink = new QGridLayout;
     growShrink->setSpacing(0);
@@ -147,7 +149,7 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
                                          strikethrough16_File, strikethrough32_File);
 
     m_colorButton = new CvqPopupColorButton(QApplication::palette().color(QPalette::Current, QPalette::Text), nullptr);
-    m_colorAction = pairedAction(darkmode_color16_File, darkmode_color32_File, color16_File, color32_File);
+    m_colorAction = pairedAction(darkmode_color16_File, darkmode_color32_File, color16_File, color32_File, this);
     m_colorButton->setDefaultAction(m_colorAction);
     connect(m_colorButton, &CvqPopupColorButton::currentColorChanged, this, &CRibbonFontControl::textColor);
     connect(m_colorAction, &QAction::triggered, this, &CRibbonFontControl::setColorText);
@@ -155,7 +157,7 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
     QWidget* alignment = alignTextControl(dictionary);
 
     m_clearFormatAction =
-        pairedAction(darkmode_fontclear16_File, darkmode_fontclear32_File, fontclear16_File, fontclear32_File);
+        pairedAction(darkmode_fontclear16_File, darkmode_fontclear32_File, fontclear16_File, fontclear32_File, this);
 
     for (QFrame*& separator : m_separators)
         separator = verticalLineFrame();

@@ -168,6 +168,18 @@ TEST_F(FontControlTest, ButtonsSendCommandsAndCloseThePopup)
     EXPECT_EQ(font->alignmentMenu()->actions().size(), 3);
 }
 
+TEST_F(FontControlTest, ActionsDieWithTheControl)
+{
+    QList<QPointer<QAction>> actions;
+    for (QAction* action : font->actionsToCustomize())
+        actions.append(action);
+    ASSERT_GE(actions.size(), 8);
+    delete popup.data();
+    ASSERT_TRUE(font.isNull());
+    for (const QPointer<QAction>& action : actions)
+        EXPECT_TRUE(action.isNull());
+}
+
 TEST_F(FontControlTest, SizeListAccessors)
 {
     QComboBox* size = font->fontSizeList();

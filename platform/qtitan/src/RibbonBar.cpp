@@ -37,6 +37,9 @@ struct RibbonBar::Private {
     RibbonBar* q;
     QList<QPointer<RibbonPage>> pages;
     QList<RibbonTab*> tabs; // parallel to pages, owned by the bar
+    // Parallel to pages: a page's identity, compared once the page is part-way
+    // through its destruction, when it may no longer be treated as a RibbonPage.
+    QList<const QObject*> pageObjects;
     int current = -1;
     bool minimized = false;
     bool simplified = false;
@@ -62,7 +65,8 @@ struct RibbonBar::Private {
     void forget(QObject* page)
     {
         for (int i = 0; i < pages.size(); ++i) {
-            if (pages[i].data() == page || pages[i].isNull()) {
+            if (pageObjects[i] == page || pages[i].isNull()) {
+                pages[i].clear(); // not to be read as a page any more
                 takeAt(i);
                 return;
             }
@@ -76,6 +80,7 @@ struct RibbonBar::Private {
         if (page)
             QObject::disconnect(page, nullptr, q, nullptr);
         pages.removeAt(i);
+        pageObjects.removeAt(i);
         delete tabs.takeAt(i);
         const int before = current;
         if (current > i || current >= pages.size())
@@ -227,6 +232,7 @@ RibbonPage* RibbonBar::insertPage(int index, RibbonPage* page)
     d->reparenting = false;
     page->installEventFilter(this);
     d->pages.insert(index, page);
+    d->pageObjects.insert(index, page);
     auto* tab = new RibbonTab(page->title(), this);
     tab->setContextColor(page->contextColor());
     d->tabs.insert(index, tab);
@@ -268,6 +274,7 @@ void RibbonBar::movePage(int from, int to)
         return;
     RibbonPage* currentPage = page(d->current);
     d->pages.move(from, to);
+    d->pageObjects.move(from, to);
     d->tabs.move(from, to);
     d->current = int(d->pages.indexOf(currentPage));
     d->applyCurrent();
