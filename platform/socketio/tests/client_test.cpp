@@ -398,7 +398,8 @@ TEST_P(ClientTest, StopWaitsForRunningWorkAndRunsNothingAfterIt)
                     ++lateRuns;
             });
             socket->emitEvent(QStringLiteral("echo"), {1});
-            QThread::yieldCurrentThread();
+            // Paced, so on a loaded machine the posts never starve the echoes they wait for.
+            QThread::msleep(1);
         }
     });
     EXPECT_TRUE(waitUntil([&] { return echoes.load() >= 3; }));
