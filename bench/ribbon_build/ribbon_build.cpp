@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include "ribbonprocess.h"
+
 namespace {
 
 double median(std::vector<double> values)
@@ -45,11 +47,7 @@ int menuEntries(const QMenu* menu)
 
 int main()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    cocoa::setPreferredLanguages({"en"});
-    Quillmap::PrepareDataForQtitanRibbon();
-    cocoa::Bundle::registerBundle(bundleIdentifier, QStringLiteral(RIBBON_BUNDLE_DIR));
+    startRibbonProcess(QStringLiteral(RIBBON_BUNDLE_DIR));
 
     const int rounds = 9;
     std::vector<double> builds;

@@ -15,13 +15,11 @@
 
 #include <memory>
 
+#include "ribbonprocess.h"
+
 int main()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    cocoa::setPreferredLanguages({"en"});
-    Quillmap::PrepareDataForQtitanRibbon();
-    cocoa::Bundle::registerBundle(bundleIdentifier, QStringLiteral(RIBBON_BUNDLE_DIR));
+    startRibbonProcess(QStringLiteral(RIBBON_BUNDLE_DIR));
 
     bool updated = false;
     settle::Stopwatch watch;

@@ -8,24 +8,20 @@
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
+#include "../ribbon_fuzzing.h"
 
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
 #include <cocoa/propertylist.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,7 +29,7 @@ namespace {
 
 const int kMenuCap = 40;
 
-QTemporaryDir* g_folder = nullptr;
+QString g_folder;
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -44,26 +40,12 @@ void writeFile(const QString& path, const QByteArray& data)
 
 void setUp()
 {
-    if (g_folder)
+    if (!g_folder.isEmpty())
         return;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
     // Descriptions break on purpose: their warnings are not the point here.
     qputenv("QT_LOGGING_RULES", "*.warning=false");
-    Quillmap::PrepareDataForQtitanRibbon();
-    g_folder = new QTemporaryDir;
-    // The folder serves every input; it goes at exit.
-    static const std::string folder = g_folder->path().toStdString();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("QuillmapFuzz"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_folder->filePath("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_folder->filePath("settings"));
-    QDir().mkpath(g_folder->filePath("bundle"));
-    cocoa::PropertyList::writeFile(g_folder->filePath("bundle/Info.plist"),
+    g_folder = ribbonFuzzFolder();
+    cocoa::PropertyList::writeFile(g_folder + "/bundle/Info.plist",
                                    QVariantMap{{"CFBundleIdentifier", bundleIdentifier},
                                                {"CFBundleDevelopmentRegion", "en"}});
 }
@@ -112,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QVariant parsed = cocoa::PropertyList::read(input);
     const QVariantMap top = parsed.toMap();
 
-    const QString folder = g_folder->filePath("bundle");
+    const QString folder = g_folder + "/bundle";
     writeFile(folder + "/Fuzz.plist", input);
     if (top.contains(pagesKey))
         writeFile(folder + "/QtitanRibbonToolbarConfig.plist", input);

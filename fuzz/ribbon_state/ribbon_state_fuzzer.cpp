@@ -7,6 +7,7 @@
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
+#include "../ribbon_fuzzing.h"
 
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
@@ -16,21 +17,16 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 struct Ribbon {
-    QTemporaryDir folder;
     cocoa::HostWindow window;
     QtitanRibbonViewController controller;
 };
@@ -72,24 +68,11 @@ void setUp()
 {
     if (g_ribbon)
         return;
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Quillmap::PrepareDataForQtitanRibbon();
-    // Kept for the whole run (the ribbon outlives every input); its folder
-    // goes at exit, when nothing reads it any more.
+    const QString bundle = ribbonFuzzFolder() + "/bundle";
+    // Kept for the whole run: the ribbon outlives every input.
     g_ribbon = new Ribbon;
-    static const std::string folder = g_ribbon->folder.path().toStdString();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("QuillmapFuzz"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_ribbon->folder.filePath("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_ribbon->folder.filePath("settings"));
-    QDir().mkpath(g_ribbon->folder.filePath("bundle"));
-    describe(g_ribbon->folder.filePath("bundle"));
-    cocoa::Bundle::registerBundle(bundleIdentifier, g_ribbon->folder.filePath("bundle"));
+    describe(bundle);
+    cocoa::Bundle::registerBundle(bundleIdentifier, bundle);
     g_ribbon->window.addTitlebarAccessoryView(g_ribbon->controller.view());
     g_ribbon->controller.setupRibbonControls();
 }
