@@ -2,6 +2,7 @@
 // system's libraries and drives them from its main thread.
 #include "hostfeature.h"
 #include "mapview.h"
+#include "screenshot.h"
 
 #include <cocoa/hostwindow.h>
 
@@ -10,32 +11,14 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <cstdio>
-
-namespace {
-
-bool saveScreenshot(QWidget* window, const QString& path)
-{
-    // Let layouts and deferred paints settle before grabbing.
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QPixmap shot = window->grab();
-    // Open popups (menus a feature opened) are windows of their own: draw them in.
-    QPainter painter(&shot);
-    for (QWidget* popup : QApplication::topLevelWidgets())
-        if (popup->isVisible() && popup->windowType() == Qt::Popup)
-            painter.drawPixmap(popup->geometry().topLeft() - window->geometry().topLeft(), popup->grab());
-    painter.end();
-    return shot.save(path, "PNG");
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -93,7 +76,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     // The document window: the ribbon sits in its title-bar accessory area.
     // It is destroyed before the features, which may own the application object.
-    cocoa::HostWindow window;
+    auto ownWindow = std::make_unique<cocoa::HostWindow>();
+    cocoa::HostWindow& window = *ownWindow;
     window.setWindowTitle(QStringLiteral("Untitled Map - Quillmap"));
     auto* mapView = new host::MapView(&window);
     window.setContentView(mapView);
@@ -116,12 +100,10 @@ int main(int argc, char** argv)
     mapView->setFocus();
 
     int status = 0;
+    std::future<bool> screenshotWritten;
     if (parser.isSet(screenshotOption)) {
-        const QString path = parser.value(screenshotOption);
-        if (!saveScreenshot(&window, path)) {
-            std::fprintf(stderr, "Cannot write screenshot %s\n", qPrintable(path));
-            status = 1;
-        }
+        // The features stop while the picture is encoded.
+        screenshotWritten = host::writePngAsync(host::grabSettledWindow(&window), parser.value(screenshotOption));
     } else {
         if (parser.isSet(quitAfterOption))
             QTimer::singleShot(parser.value(quitAfterOption).toInt(), qApp, &QCoreApplication::quit);
@@ -131,5 +113,10 @@ int main(int argc, char** argv)
     out.flush();
     for (auto it = features.rbegin(); it != features.rend(); ++it)
         (*it)->stop();
+    ownWindow.reset();
+    if (screenshotWritten.valid() && !screenshotWritten.get()) {
+        std::fprintf(stderr, "Cannot write screenshot %s\n", qPrintable(parser.value(screenshotOption)));
+        status = 1;
+    }
     return status;
 }

@@ -1,11 +1,12 @@
 // The baseline of bench_host_start: a Qt program that shows one main window of
-// the host's size and saves a screenshot the way the host does, and nothing else.
+// the host's size and takes its screenshot with the host's own code, and
+// nothing else.
 #include <QApplication>
 #include <QMainWindow>
-#include <QPainter>
-#include <QPixmap>
 
 #include <cstdio>
+
+#include "screenshot.h"
 
 int main(int argc, char** argv)
 {
@@ -20,15 +21,5 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Untitled Map"));
     window.resize(1100, 700);
     window.show();
-
-    // As the host: let layouts and deferred paints settle, grab, draw popups in.
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QPixmap shot = window.grab();
-    QPainter painter(&shot);
-    for (QWidget* popup : QApplication::topLevelWidgets())
-        if (popup->isVisible() && popup->windowType() == Qt::Popup)
-            painter.drawPixmap(popup->geometry().topLeft() - window.geometry().topLeft(), popup->grab());
-    painter.end();
-    return shot.save(args.at(at + 1), "PNG") ? 0 : 1;
+    return host::writePngAsync(host::grabSettledWindow(&window), args.at(at + 1)).get() ? 0 : 1;
 }

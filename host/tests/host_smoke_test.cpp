@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -107,6 +108,23 @@ void expectRibbonAtTheTop(const QImage& image)
 
 // The SDK's web dialog brings Qt WebEngine in when it first shows: a start
 // that shows no page never loads any of it.
+// The picture is written while the features stop: a file that cannot be
+// written still fails the run, after a clean shutdown.
+TEST(HostSmoke, ScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("no-such-folder/host.png");
+    const testsupport::ProcessResult result =
+        testsupport::runProcess(HOST_PATH, {"--screenshot", png}, hostEnvironment(dir), 90000);
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(result.err).contains("Cannot write screenshot " + png)) << result.err.toStdString();
+    EXPECT_TRUE(QString::fromLocal8Bit(result.out).contains("SDK: merxa_Uninit")) << result.out.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+}
+
 TEST(HostSmoke, StartLoadsNoWebEngine)
 {
     QTemporaryDir dir;
