@@ -6,6 +6,8 @@
 
 #include <cocoa/hostwindow.h>
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -16,12 +18,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <memory>
-#include <cstdio>
+#include <thread>
 
 int main(int argc, char** argv)
 {
+    // Fontconfig reads its configuration and font caches on first use, a good
+    // share of the start; that runs here while the application object and the
+    // window frame are made, and is awaited before the first text is measured.
+    std::jthread fontSetup([] { FcInit(); });
+
     std::vector<std::unique_ptr<host::HostFeature>> features;
     for (const host::HostFeatureFactory& factory : host::featureFactories())
         features.push_back(factory());
@@ -82,6 +90,7 @@ int main(int argc, char** argv)
     auto* mapView = new host::MapView(&window);
     window.setContentView(mapView);
     QMenu* toolsMenu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
+    fontSetup.join();
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.resize(1100, 700);
 

@@ -12,6 +12,8 @@ packages=(
   # Qt 6 (Core, Gui, Widgets, Network, Xml, DBus, PrintSupport, Test come with qt6-base-dev)
   qt6-base-dev qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
+  # the host loads fontconfig ahead of its first text
+  libfontconfig-dev
   # property lists, the SDK configuration file, MD5 of the SDK log id
   libplist-dev libiniparser-dev libmd-dev
   # tests and benchmarks
