@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTextStream>
@@ -89,7 +90,10 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Untitled Map - Quillmap"));
     auto* mapView = new host::MapView(&window);
     window.setContentView(mapView);
-    QMenu* toolsMenu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
+    // The menu bar joins after the features: its extension button's icon is
+    // the process's first image read, which loads every image-format plug-in,
+    // and the ribbon has that done on a worker thread meanwhile.
+    auto* toolsMenu = new QMenu(QStringLiteral("&Tools"), &window);
     fontSetup.join();
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.resize(1100, 700);
@@ -103,6 +107,7 @@ int main(int argc, char** argv)
     context.screenshotRun = parser.isSet(screenshotOption);
     for (const auto& feature : features)
         feature->start(context);
+    window.menuBar()->addMenu(toolsMenu);
     toolsMenu->menuAction()->setVisible(!toolsMenu->isEmpty());
 
     window.show();
