@@ -221,6 +221,30 @@ TEST(RibbonLayout, APageNeverOnTopMakesNoButtonsAndTheyShowWhatWasSetMeanwhile)
     EXPECT_TRUE(button(video)->isEnabled());
 }
 
+TEST(RibbonLayout, MeasuringAControlMakesItsButtonAtOnce)
+{
+    // As a description parser does on a page never on top: measure the
+    // control, then fit the button found among the action's widgets.
+    Ribbon r(1200, false);
+    RibbonGroup* group = r.insert->addGroup(QStringLiteral("View"));
+    QAction* toggle = group->addAction(swatch(Qt::red), QStringLiteral("Show"), Qt::ToolButtonTextUnderIcon);
+    RibbonControl* control = group->controlByAction(toggle);
+    ASSERT_NE(control, nullptr);
+    const int shown = control->sizeHint().width();
+    RibbonButton* button = nullptr;
+    for (QObject* object : toggle->associatedObjects())
+        if (auto* b = qobject_cast<RibbonButton*>(object))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, control->findChild<RibbonButton*>());
+    button->setMinimumWidth(shown + 40);
+    r.window.show();
+    r.bar->setCurrentPageIndex(1);
+    settle();
+    EXPECT_EQ(button->width(), shown + 40);
+    EXPECT_TRUE(button->isLarge());
+}
+
 TEST(RibbonLayout, AHiddenControlMakesNoButtonUntilShown)
 {
     Ribbon r(1200, false);
