@@ -10,9 +10,9 @@
 #include "qtitan/RibbonControl.h"
 
 #include <QPointer>
+#include <QToolButton>
 
 class QActionEvent;
-#include <QToolButton>
 
 namespace Qtitan::detail {
 
@@ -54,14 +54,14 @@ private:
     QPointer<QWidget> m_content;
     bool m_switchesStyle = false;
     QSize m_seenHint; // of content other than a button, when the group last heard of it
-    // The button still to make.
-    struct Pending {
+    // The button still to make (while m_pending).
+    struct ButtonSpec {
         Qt::ToolButtonStyle style = Qt::ToolButtonTextBesideIcon;
         QToolButton::ToolButtonPopupMode mode = QToolButton::DelayedPopup;
     };
     bool m_pending = false;
     bool m_madeLate = false;
-    Pending m_spec;
+    ButtonSpec m_spec;
 };
 
 } // namespace Qtitan::detail
