@@ -545,9 +545,11 @@ void RibbonBar::updateLayout()
 
 QSize RibbonBar::sizeHint() const
 {
+    // The widest of the pages that have been on view: measuring a page that
+    // never was would make all its controls for a width nobody sees.
     int w = 200;
     for (const auto& page : d->pages)
-        if (page)
+        if (page && (page == currentPage() || page->layoutCount() > 0))
             w = std::max(w, page->sizeHint().width());
     const int h = d->top() + M::tabHeight + (d->minimized ? 0 : M::pageHeight);
     return QSize(w, h);

@@ -99,6 +99,16 @@ struct RibbonGroup::Private {
         controls.removeAll(nullptr);
     }
 
+    // Showing a control never sized measures it (QWidget::adjustSize), which
+    // makes a button still to come. On a page that cannot be seen the
+    // control waits unsized: the page's layout sizes it once on view.
+    static void showControl(RibbonGroup* q, RibbonControl* control, bool visible)
+    {
+        if (RibbonPage* page = q->ribbonPage(); page && !detail::pageCanBeSeen(page))
+            control->setAttribute(Qt::WA_Resized);
+        control->setVisible(visible);
+    }
+
     // Appends a control made for action and adds the action to the group.
     void adopt(RibbonGroup* q, RibbonControl* control, QAction* action)
     {
@@ -106,7 +116,7 @@ struct RibbonGroup::Private {
         controls.append(control);
         control->setParent(host(q));
         control->sizeChanged(size);
-        control->show();
+        showControl(q, control, true);
         creatingAction = true;
         q->QWidget::addAction(action);
         creatingAction = false;
@@ -213,13 +223,10 @@ QAction* RibbonGroup::addAction(const QIcon& icon, const QString& text, Qt::Tool
     auto* action = new QAction(icon, text, this);
     if (menu)
         action->setMenu(menu);
-    auto* button = new RibbonButton;
-    button->setToolButtonStyle(style);
-    button->setDefaultAction(action);
     // A popup mode only means something with a menu; without one the
-    // button is a plain button (no arrow, no split).
-    button->setPopupMode(menu ? mode : QToolButton::DelayedPopup);
-    d->adopt(this, new detail::RibbonWidgetControl(this, button), action);
+    // button is a plain button (no arrow, no split). The button itself is
+    // made when the group is first measured.
+    d->adopt(this, new detail::RibbonWidgetControl(this, style, menu ? mode : QToolButton::DelayedPopup), action);
     return action;
 }
 
@@ -383,6 +390,12 @@ void RibbonGroup::updateLayout()
 {
     if (d->inLayout)
         return;
+    // A group on a page that cannot be seen is placed by the page's next
+    // layout; placing it now would measure (and make) every control.
+    if (RibbonPage* page = ribbonPage(); page && !detail::pageCanBeSeen(page)) {
+        page->invalidateLayout();
+        return;
+    }
     d->inLayout = true;
     d->place(this);
     d->inLayout = false;
@@ -393,7 +406,10 @@ void RibbonGroup::updateLayout()
 bool RibbonGroup::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
-        if (d->sizesChanged(this))
+        // Unseen, the page measures the group when it comes on top.
+        if (RibbonPage* page = ribbonPage(); page && !detail::pageCanBeSeen(page))
+            page->invalidateLayout();
+        else if (d->sizesChanged(this))
             d->changed(this);
         return true;
     }
@@ -418,15 +434,10 @@ void RibbonGroup::actionEvent(QActionEvent* event)
         QWidget* content = nullptr;
         if (auto* wa = qobject_cast<QWidgetAction*>(action))
             content = wa->requestWidget(this);
-        if (!content) {
-            auto* button = new RibbonButton;
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            button->setDefaultAction(action);
-            if (action->menu())
-                button->setPopupMode(QToolButton::MenuButtonPopup);
-            content = button;
-        }
-        auto* control = new detail::RibbonWidgetControl(this, content);
+        auto* control = content ? new detail::RibbonWidgetControl(this, content)
+                                : new detail::RibbonWidgetControl(this, Qt::ToolButtonTextBesideIcon,
+                                                                  action->menu() ? QToolButton::MenuButtonPopup
+                                                                                 : QToolButton::DelayedPopup);
         control->setDefaultAction(action);
         int at = int(d->controls.size());
         if (RibbonControl* before = controlByAction(event->before()))
@@ -434,7 +445,7 @@ void RibbonGroup::actionEvent(QActionEvent* event)
         d->controls.insert(at, control);
         control->setParent(d->host(this));
         control->sizeChanged(d->size);
-        control->setVisible(action->isVisible());
+        Private::showControl(this, control, action->isVisible());
         d->changed(this);
         break;
     }
@@ -444,6 +455,8 @@ void RibbonGroup::actionEvent(QActionEvent* event)
         // or checking changes no size at all.
         if (RibbonControl* control = controlByAction(action)) {
             auto* wc = qobject_cast<detail::RibbonWidgetControl*>(control);
+            if (wc)
+                wc->forwardActionChange(event);
             const bool resized = wc && wc->takeHintChange();
             if (control->isHidden() == action->isVisible()) {
                 control->setVisible(action->isVisible());
@@ -460,7 +473,7 @@ void RibbonGroup::actionEvent(QActionEvent* event)
             d->controls.removeAll(control);
             if (auto* wa = qobject_cast<QWidgetAction*>(action)) {
                 if (auto* wc = qobject_cast<detail::RibbonWidgetControl*>(control))
-                    if (QWidget* w = wc->contentWidget(); w && w == wa->defaultWidget())
+                    if (QWidget* w = wc->existingContent(); w && w == wa->defaultWidget())
                         wa->releaseWidget(w);
             }
             delete control;
@@ -494,6 +507,10 @@ void RibbonGroup::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (d->inLayout)
+        return;
+    // Showing the window resizes every group once; those of pages that cannot
+    // be seen are placed when their page comes on top.
+    if (RibbonPage* page = ribbonPage(); page && !detail::pageCanBeSeen(page))
         return;
     // Only the controls move; the page already knows this group's width.
     d->inLayout = true;

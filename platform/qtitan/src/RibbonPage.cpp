@@ -47,16 +47,6 @@ struct RibbonPage::Private {
         groups.removeAll(nullptr);
     }
 
-    // A page is fitted only when it can be seen: shown, with a width, and on
-    // top of the bar's other pages.
-    bool canLayout(const RibbonPage* q) const
-    {
-        if (!q->isVisible() || q->width() <= 0)
-            return false;
-        const RibbonBar* bar = q->ribbonBar();
-        return !bar || bar->page(bar->currentPageIndex()) == q;
-    }
-
     void layout(RibbonPage* q);
 };
 
@@ -259,7 +249,7 @@ void RibbonPage::invalidateLayout()
 
 void RibbonPage::layoutIfNeeded()
 {
-    if (d->dirty && !d->inLayout && d->canLayout(this))
+    if (d->dirty && !d->inLayout && detail::pageCanBeSeen(this))
         d->layout(this);
 }
 

@@ -16,6 +16,9 @@ struct RibbonTab::Private {
     bool selected = false;
     bool hover = false;
     ContextColor contextColor = ContextColorNone;
+    // The bar asks every tab for its size at each of its layouts.
+    mutable int width = -1;
+    mutable int measures = 0;
 };
 
 RibbonTab::RibbonTab(const QString& text, QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -37,6 +40,7 @@ void RibbonTab::setText(const QString& text)
     if (d->text == text)
         return;
     d->text = text;
+    d->width = -1;
     updateGeometry();
     update();
 }
@@ -69,8 +73,16 @@ void RibbonTab::setContextColor(ContextColor color)
 
 QSize RibbonTab::sizeHint() const
 {
-    const int w = fontMetrics().horizontalAdvance(detail::stripMnemonic(d->text)) + 2 * M::tabTextPadding;
-    return QSize(w, M::tabHeight);
+    if (d->width < 0) {
+        ++d->measures;
+        d->width = fontMetrics().horizontalAdvance(detail::stripMnemonic(d->text)) + 2 * M::tabTextPadding;
+    }
+    return QSize(d->width, M::tabHeight);
+}
+
+int RibbonTab::measureCount() const
+{
+    return d->measures;
 }
 
 void RibbonTab::clicked()
@@ -88,6 +100,10 @@ bool RibbonTab::event(QEvent* event)
     // Enter and Leave may come as plain mouse events sent from outside Qt's
     // own hover tracking, so only their type is read.
     switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        d->width = -1;
+        break;
     case QEvent::Enter:
     case QEvent::HoverEnter:
         if (!d->hover) {

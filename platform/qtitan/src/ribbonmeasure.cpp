@@ -1,8 +1,10 @@
 #include "ribbonmeasure.h"
 
+#include "qtitan/RibbonBar.h"
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonColumnBreakControl.h"
 #include "qtitan/RibbonGroup.h"
+#include "qtitan/RibbonPage.h"
 #include "ribbonmetrics.h"
 #include "ribbonpainter.h"
 #include "ribbonwidgetcontrol.h"
@@ -118,6 +120,14 @@ int groupWidthAt(const RibbonGroup* group, Def::GroupSize size)
     const QFontMetrics fm(group->titleFont());
     const int caption = fm.horizontalAdvance(group->title()) + 2 * M::groupMarginSide;
     return std::max(content + 2 * M::groupMarginSide, caption) + M::groupSeparatorWidth;
+}
+
+bool pageCanBeSeen(const RibbonPage* page)
+{
+    if (!page->isVisible() || page->width() <= 0)
+        return false;
+    const RibbonBar* bar = page->ribbonBar();
+    return !bar || bar->currentPage() == page;
 }
 
 } // namespace Qtitan::detail

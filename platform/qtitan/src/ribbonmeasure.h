@@ -12,6 +12,7 @@ class QToolButton;
 namespace Qtitan {
 class RibbonControl;
 class RibbonGroup;
+class RibbonPage;
 }
 
 namespace Qtitan::detail {
@@ -34,5 +35,9 @@ ControlsLayout groupControlsLayout(const RibbonGroup* group, RibbonControlSizeDe
 
 // The kit's own width of group at size: controls, margins, caption.
 int groupWidthAt(const RibbonGroup* group, RibbonControlSizeDefinition::GroupSize size);
+
+// True when page can be seen and so fitted now: shown, with a width, and on
+// top of its bar's other pages. Pages that cannot be seen are not measured.
+bool pageCanBeSeen(const RibbonPage* page);
 
 } // namespace Qtitan::detail

@@ -4,44 +4,84 @@
 #include "qtitan/RibbonGroup.h"
 #include "ribbonmetrics.h"
 
-#include <QEvent>
+#include <QAction>
+#include <QActionEvent>
+#include <QCoreApplication>
 
 namespace Qtitan::detail {
 
-RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content)
-    : RibbonControl(group), m_content(content)
+using Def = RibbonControlSizeDefinition;
+
+RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, QWidget* content) : RibbonControl(group)
 {
-    content->setParent(this);
-    content->show();
-    using Def = RibbonControlSizeDefinition;
-    if (auto* button = qobject_cast<RibbonButton*>(content)) {
-        // A button asked for large shows large while its group has room and
-        // small once the group is reduced; other buttons stay small.
-        const bool large = button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
-        m_switchesStyle = large || button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
-        sizeDefinition(Def::GroupLarge)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
-        sizeDefinition(Def::GroupMedium)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
-        sizeDefinition(Def::GroupSmall)->setImageSize(Def::ImageSmall);
-        // The popup of a group reduced to one button shows it as it was.
-        sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
-    }
+    if (auto* button = qobject_cast<RibbonButton*>(content))
+        setImageSizes(button->toolButtonStyle());
+    adopt(content);
+}
+
+RibbonWidgetControl::RibbonWidgetControl(RibbonGroup* group, Qt::ToolButtonStyle style,
+                                         QToolButton::ToolButtonPopupMode mode)
+    : RibbonControl(group), m_pending(true), m_spec{style, mode}
+{
+    setImageSizes(style);
     sizeChanged(Def::GroupLarge);
-    takeHintChange(); // the group measures what it has from here on
 }
 
 RibbonWidgetControl::~RibbonWidgetControl() = default;
 
+void RibbonWidgetControl::setImageSizes(Qt::ToolButtonStyle style)
+{
+    // A button asked for large shows large while its group has room and
+    // small once the group is reduced; other buttons stay small.
+    const bool large = style == Qt::ToolButtonTextUnderIcon;
+    m_switchesStyle = large || style == Qt::ToolButtonTextBesideIcon;
+    sizeDefinition(Def::GroupLarge)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
+    sizeDefinition(Def::GroupMedium)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
+    sizeDefinition(Def::GroupSmall)->setImageSize(Def::ImageSmall);
+    // The popup of a group reduced to one button shows it as it was.
+    sizeDefinition(Def::GroupPopup)->setImageSize(large ? Def::ImageLarge : Def::ImageSmall);
+}
+
+void RibbonWidgetControl::adopt(QWidget* content)
+{
+    m_content = content;
+    content->setParent(this);
+    content->show();
+    sizeChanged(currentSize());
+    takeHintChange(); // the group measures what it has from here on
+}
+
 QWidget* RibbonWidgetControl::contentWidget() const
+{
+    if (m_pending) {
+        auto* self = const_cast<RibbonWidgetControl*>(this);
+        self->m_pending = false;
+        self->m_madeLate = true;
+        auto* button = new RibbonButton;
+        button->setToolButtonStyle(m_spec.style);
+        if (QAction* action = defaultAction())
+            button->setDefaultAction(action);
+        // The mode given when the action was added, as a button made then
+        // would have kept it.
+        button->setPopupMode(m_spec.mode);
+        self->adopt(button);
+        self->fitContent();
+    }
+    return m_content;
+}
+
+QWidget* RibbonWidgetControl::existingContent() const
 {
     return m_content;
 }
 
 QSize RibbonWidgetControl::sizeHint() const
 {
-    if (!m_content)
+    QWidget* content = contentWidget();
+    if (!content)
         return QSize(0, 0);
-    QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
-    if (!qobject_cast<RibbonButton*>(m_content) && hint.height() <= RibbonMetrics::rowHeight)
+    QSize hint = content->sizeHint().expandedTo(content->minimumSize()).boundedTo(content->maximumSize());
+    if (!qobject_cast<RibbonButton*>(content) && hint.height() <= RibbonMetrics::rowHeight)
         hint.setHeight(RibbonMetrics::rowHeight);
     return hint;
 }
@@ -56,14 +96,14 @@ bool RibbonWidgetControl::isTall() const
     return sizeHint().height() > RibbonMetrics::rowHeight;
 }
 
-void RibbonWidgetControl::applyImageSize(RibbonControlSizeDefinition::ControlImageSize size)
+void RibbonWidgetControl::applyImageSize(Def::ControlImageSize size)
 {
     auto* button = qobject_cast<RibbonButton*>(m_content);
     // Only buttons made large switch; icon-only or text-only ones keep their style.
-    if (!button || size == RibbonControlSizeDefinition::ImageNone || !m_switchesStyle)
+    if (!button || size == Def::ImageNone || !m_switchesStyle)
         return;
     const Qt::ToolButtonStyle style =
-        size == RibbonControlSizeDefinition::ImageLarge ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
+        size == Def::ImageLarge ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon;
     if (button->toolButtonStyle() != style) {
         button->setToolButtonStyle(style);
         updateGeometry();
@@ -71,6 +111,11 @@ void RibbonWidgetControl::applyImageSize(RibbonControlSizeDefinition::ControlIma
 }
 
 void RibbonWidgetControl::resizeEvent(QResizeEvent*)
+{
+    fitContent();
+}
+
+void RibbonWidgetControl::fitContent()
 {
     if (!m_content)
         return;
@@ -84,6 +129,9 @@ void RibbonWidgetControl::resizeEvent(QResizeEvent*)
 
 bool RibbonWidgetControl::takeHintChange()
 {
+    // A button still to come has not been measured: nothing changed for the group.
+    if (!m_content)
+        return false;
     // A button tells from what its size depends on, without measuring text.
     if (auto* button = qobject_cast<RibbonButton*>(m_content))
         return button->takeSizeInputsChange();
@@ -92,6 +140,12 @@ bool RibbonWidgetControl::takeHintChange()
         return false;
     m_seenHint = hint;
     return true;
+}
+
+void RibbonWidgetControl::forwardActionChange(QActionEvent* event)
+{
+    if (m_madeLate && m_content && event->action() == defaultAction())
+        QCoreApplication::sendEvent(m_content, event);
 }
 
 bool RibbonWidgetControl::event(QEvent* event)

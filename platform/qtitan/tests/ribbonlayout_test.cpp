@@ -8,6 +8,7 @@
 #include "qtitan/RibbonGalleryControl.h"
 #include "qtitan/RibbonGroup.h"
 #include "qtitan/RibbonPage.h"
+#include "qtitan/RibbonTab.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -152,9 +153,7 @@ TEST(RibbonLayout, PagesThatCannotBeSeenWaitUntilTheyCan)
     // folded into a button for want of room.
     Ribbon hidden(1200, false);
     RibbonGroup* under = hidden.insert->addGroup(QStringLiteral("Under"));
-    QAction* covered = under->addAction(swatch(Qt::red), QStringLiteral("Covered"), Qt::ToolButtonTextUnderIcon);
-    RibbonButton* coveredButton = under->controlByAction(covered)->findChild<RibbonButton*>();
-    const int measuredWhenMade = coveredButton->measureCount();
+    under->addAction(swatch(Qt::red), QStringLiteral("Covered"), Qt::ToolButtonTextUnderIcon);
     settle();
     EXPECT_EQ(hidden.home->layoutCount(), 0);
     for (RibbonGroup* g : hidden.home->groups()) {
@@ -165,9 +164,132 @@ TEST(RibbonLayout, PagesThatCannotBeSeenWaitUntilTheyCan)
     settle();
     EXPECT_EQ(hidden.home->layoutCount(), 1);
     EXPECT_GT(hidden.home->group(2)->x(), hidden.home->group(1)->x());
-    // Shown under the current page: not laid out nor measured again.
+    // Shown under the current page: not laid out nor measured, so its
+    // button is not even made.
     EXPECT_EQ(hidden.insert->layoutCount(), 0);
-    EXPECT_EQ(coveredButton->measureCount(), measuredWhenMade);
+    EXPECT_TRUE(under->findChildren<RibbonButton*>().isEmpty());
+}
+
+TEST(RibbonLayout, APageNeverOnTopMakesNoButtonsAndTheyShowWhatWasSetMeanwhile)
+{
+    Ribbon r(1200, false);
+    RibbonGroup* media = r.insert->addGroup(QStringLiteral("Media"));
+    QAction* picture = media->addAction(swatch(Qt::red), QStringLiteral("Picture"), Qt::ToolButtonTextUnderIcon,
+                                        new QMenu(&r.window), QToolButton::InstantPopup);
+    QAction* video = media->addAction(swatch(Qt::red), QStringLiteral("Video"), Qt::ToolButtonTextBesideIcon);
+    QAction* audio = media->addAction(swatch(Qt::red), QStringLiteral("Audio"), Qt::ToolButtonTextBesideIcon);
+    QAction* plain = media->addAction(swatch(Qt::red), QStringLiteral("Plain"), Qt::ToolButtonTextBesideIcon);
+    auto* outside = new QAction(QStringLiteral("Outside"), &r.window);
+    outside->setMenu(new QMenu(&r.window));
+    media->addAction(outside);
+    // State given while no button exists yet.
+    video->setCheckable(true);
+    video->setChecked(true);
+    video->setEnabled(false);
+    audio->setText(QStringLiteral("Sound"));
+    audio->setToolTip(QStringLiteral("Play a sound"));
+    plain->setMenu(new QMenu(&r.window)); // keeps the mode it was added with
+    r.window.show();
+    settle();
+    r.bar->sizeHint(); // the bar's size does not measure pages never on top
+    EXPECT_EQ(r.home->findChildren<RibbonButton*>().size(), r.actions.size());
+    EXPECT_TRUE(r.insert->findChildren<RibbonButton*>().isEmpty());
+    EXPECT_EQ(media->controlCount(), 5);
+    ASSERT_NE(media->controlByAction(video), nullptr);
+
+    r.bar->setCurrentPageIndex(1);
+    settle();
+    auto button = [media](QAction* a) { return media->controlByAction(a)->findChild<RibbonButton*>(); };
+    for (QAction* a : {picture, video, audio, plain, outside}) {
+        ASSERT_NE(button(a), nullptr) << qPrintable(a->text());
+        EXPECT_EQ(button(a)->defaultAction(), a);
+        EXPECT_GE(button(a)->width(), button(a)->sizeHint().width()) << qPrintable(a->text());
+        EXPECT_TRUE(button(a)->isVisible()) << qPrintable(a->text());
+    }
+    EXPECT_TRUE(button(picture)->isLarge());
+    EXPECT_EQ(button(picture)->popupMode(), QToolButton::InstantPopup);
+    EXPECT_TRUE(button(video)->isCheckable());
+    EXPECT_TRUE(button(video)->isChecked());
+    EXPECT_FALSE(button(video)->isEnabled());
+    EXPECT_EQ(button(audio)->text(), QStringLiteral("Sound"));
+    EXPECT_EQ(button(audio)->toolTip(), QStringLiteral("Play a sound"));
+    EXPECT_EQ(button(plain)->popupMode(), QToolButton::DelayedPopup);
+    EXPECT_FALSE(button(outside)->isLarge());
+    EXPECT_EQ(button(outside)->popupMode(), QToolButton::MenuButtonPopup);
+    // Made, the buttons follow their actions as before.
+    video->setEnabled(true);
+    EXPECT_TRUE(button(video)->isEnabled());
+}
+
+TEST(RibbonLayout, MeasuringAControlMakesItsButtonAtOnce)
+{
+    // As a description parser does on a page never on top: measure the
+    // control, then fit the button found among the action's widgets.
+    Ribbon r(1200, false);
+    RibbonGroup* group = r.insert->addGroup(QStringLiteral("View"));
+    QAction* toggle = group->addAction(swatch(Qt::red), QStringLiteral("Show"), Qt::ToolButtonTextUnderIcon);
+    RibbonControl* control = group->controlByAction(toggle);
+    ASSERT_NE(control, nullptr);
+    const int shown = control->sizeHint().width();
+    RibbonButton* button = nullptr;
+    for (QObject* object : toggle->associatedObjects())
+        if (auto* b = qobject_cast<RibbonButton*>(object))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, control->findChild<RibbonButton*>());
+    button->setMinimumWidth(shown + 40);
+    r.window.show();
+    r.bar->setCurrentPageIndex(1);
+    settle();
+    EXPECT_EQ(button->width(), shown + 40);
+    EXPECT_TRUE(button->isLarge());
+}
+
+TEST(RibbonLayout, AHiddenControlMakesNoButtonUntilShown)
+{
+    Ribbon r(1200, false);
+    RibbonGroup* group = r.home->addGroup(QStringLiteral("Late"));
+    QAction* hidden = group->addAction(swatch(Qt::red), QStringLiteral("Hidden"), Qt::ToolButtonTextBesideIcon);
+    hidden->setVisible(false);
+    r.window.show();
+    settle();
+    EXPECT_EQ(group->controlByAction(hidden)->findChild<RibbonButton*>(), nullptr);
+    hidden->setVisible(true);
+    settle();
+    RibbonButton* button = group->controlByAction(hidden)->findChild<RibbonButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->width(), button->sizeHint().width());
+}
+
+TEST(RibbonLayout, ATabMeasuresItsTextOnceUntilTextFontOrStyleChange)
+{
+    Ribbon r;
+    RibbonTab* tab = nullptr;
+    for (RibbonTab* t : r.bar->findChildren<RibbonTab*>())
+        if (t->text() == QStringLiteral("Home"))
+            tab = t;
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->measureCount(), 1);
+    const int width = tab->width();
+    // Every change of the bar lays out all tabs; none measures again.
+    for (int i = 0; i < 5; ++i)
+        r.bar->addPage(QStringLiteral("Extra %1").arg(i));
+    r.bar->setCurrentPageIndex(1);
+    r.bar->resize(r.bar->width() - 10, r.bar->height());
+    settle();
+    EXPECT_EQ(tab->measureCount(), 1);
+
+    r.home->setTitle(QStringLiteral("Home and more"));
+    EXPECT_EQ(tab->measureCount(), 2);
+    EXPECT_GT(tab->width(), width);
+    const int titled = tab->width();
+    QFont font = r.bar->font();
+    font.setPointSize(font.pointSize() + 6);
+    r.bar->setFont(font);
+    settle();
+    EXPECT_EQ(tab->measureCount(), 3);
+    EXPECT_GT(tab->width(), titled);
 }
 
 TEST(RibbonLayout, ATextFontOrMenuChangeMeasuresOnlyItsOwnControl)

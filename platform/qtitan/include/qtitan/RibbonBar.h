@@ -90,6 +90,8 @@ public:
     // Made on first use; owned by the bar.
     RibbonCustomizeDialog* customizeDialog();
 
+    // The width is that of the widest page that has been on view (pages never
+    // shown are not measured).
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;

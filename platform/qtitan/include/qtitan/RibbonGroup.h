@@ -38,6 +38,8 @@ public:
     using QWidget::addAction;
     // A new action shown by a RibbonButton: large for Qt::ToolButtonTextUnderIcon,
     // small otherwise. The group owns the action; the menu stays the caller's.
+    // The button is made when the group is first measured (its page comes on
+    // view) or its control is; until then the action alone holds the state.
     QAction* addAction(const QIcon& icon, const QString& text, Qt::ToolButtonStyle style,
                        QMenu* menu = nullptr,
                        QToolButton::ToolButtonPopupMode mode = QToolButton::MenuButtonPopup);
@@ -70,7 +72,8 @@ public:
     int widthAtSize(RibbonControlSizeDefinition::GroupSize size) const;
 
     // Places the controls now; the page, when there is one, fits its groups
-    // again at its next layout.
+    // again at its next layout. On a page that cannot be seen (under the
+    // current page, hidden) the page places them once it comes on view.
     void updateLayout();
 
 Q_SIGNALS:

@@ -27,7 +27,10 @@ public:
     ContextColor contextColor() const;
     void setContextColor(ContextColor color);
 
+    // Measured once and kept until the text, font or style changes.
     QSize sizeHint() const override;
+    // How many times the tab has measured its text (for tests).
+    int measureCount() const;
 
     Q_INVOKABLE void clicked();
     Q_INVOKABLE void dblClicked();
