@@ -535,7 +535,7 @@ void QtitanRibbonDataParser::addActionToGallery(Qtitan::RibbonGalleryGroup* grou
                 mapPath,
                 [map, mapPath, i, imageSize] {
                     if (!*map)
-                        *map = QPixmap(mapPath);
+                        *map = CvqImageUtilities::pixmapFromFile(mapPath);
                     return Qtitan::RibbonGalleryGroup::cellFromMap(**map, i, imageSize);
                 },
                 [imageSize] { return imageSize; }));
