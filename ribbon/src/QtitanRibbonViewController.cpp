@@ -185,10 +185,10 @@ QtitanRibbonViewController::~QtitanRibbonViewController()
     d->ribbonConfigurationMgr.reset();
     // The manager's action and menu belong to the bar: it goes first.
     d->ribbonButtonsManager.reset();
-    if (d->ribbonBar) {
-        cleanRibbonBar();
-        delete d->ribbonBar.data();
-    }
+    // Deleting the bar frees its pages, groups, menus and actions through Qt
+    // parenting at once; emptying them first (cleanRibbonBar) would send an
+    // event per action through the application's filters, for nothing.
+    delete d->ribbonBar.data();
     if (d->ribbonNativeWidget) {
         d->ribbonNativeWidget->close();
         delete d->ribbonNativeWidget.data();

@@ -145,6 +145,44 @@ TEST(QtitanRibbonViewController, TwoWindowsKeepTheirOwnStateAndNotifications)
     EXPECT_EQ(second.host->callsOf("performedAction").size(), 2);
 }
 
+TEST(QtitanRibbonViewController, ClosingFreesTheWholeRibbonWithoutRemovingActionsOneByOne)
+{
+    ribbontest::FixtureWindow fixture;
+    Quillmap::CvqRibbonBar* bar = fixture.controller->ribbonBar();
+    QList<QPointer<QObject>> objects;
+    for (QObject* object : bar->findChildren<QObject*>())
+        objects << object;
+    const QList<QMenu*> menus = bar->findChildren<QMenu*>();
+    ASSERT_GE(menus.size(), 3);
+    int menuActions = 0;
+    for (QMenu* menu : menus) {
+        menuActions += int(menu->actions().size());
+        for (QAction* action : menu->actions())
+            objects << action;
+    }
+    ASSERT_GT(menuActions, 5);
+
+    // Menus are freed whole, not emptied entry by entry.
+    struct RemovalCounter : QObject {
+        int removed = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::ActionRemoved && qobject_cast<QMenu*>(receiver))
+                ++removed;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    fixture.controller.reset();
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_EQ(counter.removed, 0);
+    int alive = 0;
+    for (const QPointer<QObject>& object : objects)
+        alive += object ? 1 : 0;
+    EXPECT_EQ(alive, 0) << "every page, group, menu and action goes with the window";
+}
+
 TEST(QtitanRibbonViewController, DoubleClickOnATabIsSwallowedOnlyInFullScreen)
 {
     ribbontest::FixtureWindow fixture;
