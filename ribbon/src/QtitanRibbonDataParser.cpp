@@ -319,7 +319,9 @@ QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVaria
             return nullptr;
         QFont font = parentMenu->font();
         font.setPointSizeF(13.0);
-        parentMenu->setFont(font);
+        // Set once per menu: setting it again for every entry costs a font resolution each time.
+        if (!parentMenu->testAttribute(Qt::WA_SetFont) || parentMenu->font() != font)
+            parentMenu->setFont(font);
         if (title == SEPARATOR_2_VALUE)
             return parentMenu->addSeparator();
         if (entry.contains(menuKey)) {
