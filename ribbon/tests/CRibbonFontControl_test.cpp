@@ -311,14 +311,17 @@ TEST(FontControlInRibbon, BuildingTheRibbonMakesNoFamilyList)
         bundle.addPlist("DesignPage", QVariantMap{{"identifier", "ID_PAGE_DESIGN"}, {"title", "Design"},
                                                   {"Groups", QVariantList{group}}});
     };
-    ribbontest::FixtureWindow fixture(describe);
-    fixture.controller->updateRibbonUI();
-    QCoreApplication::processEvents();
-    auto* control = fixture.controller->ribbonBar()->findChild<CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE);
-    ASSERT_TRUE(control);
-    EXPECT_FALSE(control->hasFontFamilyList());
-    EXPECT_TRUE(fixture.controller->ribbonBar()->findChildren<QFontComboBox*>().isEmpty());
-    EXPECT_TRUE(fixture.host->callsOf("validateMenuItem").isEmpty());
+    {
+        ribbontest::FixtureWindow fixture(describe);
+        fixture.controller->updateRibbonUI();
+        QCoreApplication::processEvents();
+        auto* control = fixture.controller->ribbonBar()->findChild<CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE);
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(control->hasFontFamilyList());
+        EXPECT_TRUE(fixture.controller->ribbonBar()->findChildren<QFontComboBox*>().isEmpty());
+        EXPECT_TRUE(fixture.host->callsOf("validateMenuItem").isEmpty());
+    }
+    ribbontest::clearRibbonSettings(); // the closed window stored its one-page customisation
 }
 
 TEST(FontFamilyDelegateTest, ShrunkFontNeverGoesBelowOnePoint)
