@@ -41,7 +41,6 @@ void CTaskResourcesWidget::setupResources()
         auto* model = new CResourceTableModel(this);
         model->setResourceCount(m_resourceCount);
         auto* view = new QTableView(this);
-        view->setModel(model);
         view->setShowGrid(false);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,21 +50,53 @@ void CTaskResourcesWidget::setupResources()
         view->verticalHeader()->hide();
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->verticalHeader()->setDefaultSectionSize(kRowHeight);
-        view->setColumnWidth(0, kCheckColumnWidth);
-        view->setSortingEnabled(true);
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &CTaskResourcesWidget::selectionChangedHandler);
         if (source != m_currentSource)
             view->hide();
         layout->addWidget(view);
         m_tableViews.append(view);
+        m_models.append(model);
         m_showsTitle.append(false);
     }
     connect(this, &CTaskResourcesWidget::selectedResourcesFrom, this, &CTaskResourcesWidget::switchToSource);
 }
 
+// The views get their models when the list is first shown or used: most
+// windows never open the picker's menu, and attaching costs more than the
+// rest of the picker. A view's size hint does not depend on its model.
+void CTaskResourcesWidget::attachModels()
+{
+    if (m_modelsAttached)
+        return;
+    m_modelsAttached = true;
+    for (qsizetype source = 0; source < m_tableViews.size(); ++source) {
+        QTableView* view = m_tableViews[source];
+        view->setModel(m_models[source]);
+        // The header's own minimum follows the font, and the menu's larger
+        // font puts it above the check column's width; a view that got its
+        // model before it joined the menu kept the width, and so does this one.
+        view->horizontalHeader()->setMinimumSectionSize(kCheckColumnWidth);
+        view->setColumnWidth(0, kCheckColumnWidth);
+        view->setSortingEnabled(true);
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &CTaskResourcesWidget::selectionChangedHandler);
+    }
+}
+
+bool CTaskResourcesWidget::hasAttachedModels() const
+{
+    return m_modelsAttached;
+}
+
+bool CTaskResourcesWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        attachModels();
+    return QWidget::event(event);
+}
+
 void CTaskResourcesWidget::switchToSource(ESourceOfResources source)
 {
+    attachModels();
     if (source == m_currentSource || source < 0 || source >= m_tableViews.size())
         return;
     m_switching = true;
@@ -79,6 +110,7 @@ void CTaskResourcesWidget::switchToSource(ESourceOfResources source)
 
 QTableView* CTaskResourcesWidget::currentTableView() const
 {
+    const_cast<CTaskResourcesWidget*>(this)->attachModels();
     return m_tableViews.value(m_currentSource);
 }
 

@@ -38,6 +38,8 @@ public:
     QTableView* currentTableView() const;
     int currentSource() const;
     void setMenu(QMenu* menu);
+    // The views get their models when the list is first shown or used.
+    bool hasAttachedModels() const;
 
 signals:
     void selectedResourcesFrom(ESourceOfResources source);
@@ -49,8 +51,12 @@ public slots:
 private slots:
     void switchToSource(ESourceOfResources source);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void setupResources();
+    void attachModels();
 
     std::function<bool(const QString&, const QString&)> m_hasResource;
     std::function<bool(int)> m_resourceClicked;
@@ -58,6 +64,8 @@ private:
     bool m_switching = false;
     int m_sourceCount = 2;
     QList<QTableView*> m_tableViews;
+    QList<CResourceTableModel*> m_models;
+    bool m_modelsAttached = false;
     int m_currentSource = 0;
     QPointer<QMenu> m_menu;
     // Per source: the list shows the title row, not resources.

@@ -102,13 +102,6 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
         return;
     setMaximumWidth(kMaximumWidth);
 
-    m_fontFamily = new QFontComboBox;
-    m_fontFamily->setEditable(false);
-    const int familyWidth = m_fontFamily->sizeHint().width() + kFamilyExtraWidth;
-    m_fontFamily->setMinimumWidth(familyWidth);
-    m_fontFamily->setMaximumWidth(familyWidth);
-    m_fontFamily->setItemDelegate(new QFontFamilyDelegate(m_fontFamily));
-
     m_fontSize = new QComboBox;
     m_fontSize->setEditable(false);
     m_fontSize->setMaximumWidth(kSizeListWidth);
@@ -134,7 +127,6 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
     rows->addLayout(top);
     rows->addLayout(bottom);
     top->setSpacing(2);
-    top->addWidget(m_fontFamily);
     top->addWidget(m_fontSize);
     top->addLayout(growShrink);
 
@@ -173,8 +165,14 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
             grid->addWidget(cells[column], 0, column);
     bottom->addWidget(row, 0, Qt::AlignLeft);
 
+    // The family list is made when the panel is first measured, shown or
+    // validated: building it reads the whole font database and loads Qt's
+    // image plug-ins, which a ribbon whose font menu never opens need not pay.
+    m_topRow = top;
+    m_familyDictionary = dictionary;
+
     const std::pair<const char*, QObject*> entries[] = {
-        {ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY, m_fontFamily}, {ID_RIBBON_FONT_CTRL_CMB_FONT_SIZE, m_fontSize},
+        {ID_RIBBON_FONT_CTRL_CMB_FONT_SIZE, m_fontSize},
         {ID_RIBBON_FONT_CTRL_BTN_INCREASE, m_growFontAction}, {ID_RIBBON_FONT_CTRL_BTN_DECREASE, m_shrinkFontAction},
         {ID_RIBBON_FONT_CTRL_BTN_BOLD, m_boldAction},         {ID_RIBBON_FONT_CTRL_BTN_ITALIC, m_italicAction},
         {ID_RIBBON_FONT_CTRL_BTN_UNDERLINE, m_underlineAction},
@@ -183,6 +181,56 @@ void CRibbonFontControl::createFontControl(const QVariant& dictionary)
     };
     for (const auto& [identifier, object] : entries)
         addDataToObject(QString::fromLatin1(identifier), dictionary, object);
+}
+
+QFontComboBox* CRibbonFontControl::fontFamilyList() const
+{
+    const_cast<CRibbonFontControl*>(this)->ensureFontFamilyList();
+    return m_fontFamily;
+}
+
+void CRibbonFontControl::ensureFontFamilyList()
+{
+    if (m_fontFamily || !m_topRow)
+        return;
+    m_fontFamily = new QFontComboBox;
+    m_fontFamily->setEditable(false);
+    const int familyWidth = m_fontFamily->sizeHint().width() + kFamilyExtraWidth;
+    m_fontFamily->setMinimumWidth(familyWidth);
+    m_fontFamily->setMaximumWidth(familyWidth);
+    m_fontFamily->setItemDelegate(new QFontFamilyDelegate(m_fontFamily));
+    m_topRow->insertWidget(0, m_fontFamily);
+    // Tab visits the family list first, as when it was made with the panel.
+    QList<QWidget*> tabbed;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w != m_fontFamily && !m_fontFamily->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            tabbed << w;
+    QWidget* previous = m_fontFamily;
+    for (QWidget* w : std::as_const(tabbed)) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    addDataToObject(QString::fromLatin1(ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY), m_familyDictionary, m_fontFamily);
+    m_familyDictionary.clear();
+}
+
+QSize CRibbonFontControl::sizeHint() const
+{
+    const_cast<CRibbonFontControl*>(this)->ensureFontFamilyList();
+    return Qtitan::RibbonToolBarControl::sizeHint();
+}
+
+QSize CRibbonFontControl::minimumSizeHint() const
+{
+    const_cast<CRibbonFontControl*>(this)->ensureFontFamilyList();
+    return Qtitan::RibbonToolBarControl::minimumSizeHint();
+}
+
+bool CRibbonFontControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        ensureFontFamilyList();
+    return Qtitan::RibbonToolBarControl::event(event);
 }
 
 QWidget* CRibbonFontControl::alignTextControl(const QVariant& dictionary)
@@ -372,6 +420,7 @@ void CRibbonFontControl::setCombobox(QComboBox* combo, const QString& text)
 
 void CRibbonFontControl::validateControls(std::function<void(QObject*)> visitor)
 {
+    ensureFontFamilyList(); // the host is asked about the list's current family
     QObject* objects[] = {m_fontFamily,      m_fontSize,          m_growFontAction,    m_shrinkFontAction,
                           m_boldAction,      m_italicAction,      m_underlineAction,   m_strikethroughAction,
                           m_alignCenterAction, m_alignLeftAction, m_alignRightAction, m_colorAction,

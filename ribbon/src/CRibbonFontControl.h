@@ -26,6 +26,7 @@ class QAction;
 class QComboBox;
 class QFontComboBox;
 class QFrame;
+class QHBoxLayout;
 class QMenu;
 
 namespace Qtitan {
@@ -68,7 +69,12 @@ public:
     // Shows color on the colour button without sending it.
     void colorChanged(const QColor& color);
 
-    QFontComboBox* fontFamilyList() const { return m_fontFamily; }
+    // The family list, made first if it does not exist yet.
+    QFontComboBox* fontFamilyList() const;
+    bool hasFontFamilyList() const { return m_fontFamily != nullptr; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     QComboBox* fontSizeList() const { return m_fontSize; }
     CvqPopupColorButton* colorButton() const { return m_colorButton; }
     QAction* colorAction() const { return m_colorAction; }
@@ -82,7 +88,11 @@ public slots:
     void setColorText();
     void closeParentMenu();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void ensureFontFamilyList();
     QAction* toggleAction(const char* dark16, const char* dark32, const char* light16, const char* light32);
 
     QList<QAction*> m_actionsToCustomize;
@@ -98,6 +108,9 @@ private:
     QAction* m_alignRightAction = nullptr;
     QAction* m_alignMenuAction = nullptr;
     QFontComboBox* m_fontFamily = nullptr;
+    // Until the family list exists: the row it goes into and its description.
+    QHBoxLayout* m_topRow = nullptr;
+    QVariant m_familyDictionary;
     QComboBox* m_fontSize = nullptr;
     QFrame* m_separators[3] = {nullptr, nullptr, nullptr};
     QMenu* m_alignMenu = nullptr;

@@ -7,7 +7,10 @@
 #include <cocoa/bundle.h>
 #include <cocoa/cgimage.h>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPixmapCache>
 
 namespace Quillmap {
 
@@ -54,10 +57,34 @@ QString CvqImageUtilities::imageResourcePath(const QString& name)
     return bundle && !name.isEmpty() ? bundle->pathForImageResource(name) : QString();
 }
 
+QPixmap CvqImageUtilities::pixmapFromFile(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("quillmap_pixmap:%1:%2:%3")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.size());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    // An auto-detecting read first asks every image plug-in whether it reads
+    // the format, loading them all (libtiff, libwebp, ...): several times the
+    // cost of decoding the ribbon's icons. The suffix names the format.
+    QImageReader reader(path, info.suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap(path);
+    pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 QPixmap CvqImageUtilities::qtnPixmap(const QString& name)
 {
-    const QString path = imageResourcePath(name);
-    return path.isEmpty() ? QPixmap() : QPixmap(path);
+    return pixmapFromFile(imageResourcePath(name));
 }
 
 QIcon CvqImageUtilities::qtnLazyScaledIcon(const QString& name, const QSize& size)
@@ -67,7 +94,7 @@ QIcon CvqImageUtilities::qtnLazyScaledIcon(const QString& name, const QSize& siz
     return lazyIconFromMaker(
         path,
         [path, size, scale] {
-            const QPixmap pixmap(path);
+            const QPixmap pixmap = pixmapFromFile(path);
             return scale && !pixmap.isNull() ? pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                              : pixmap;
         },

@@ -28,6 +28,10 @@ class RIBBONDECK_EXPORT CvqImageUtilities {
 public:
     // The bundle's image resource called name.
     static QPixmap qtnPixmap(const QString& name);
+    // The image file at path, read as the format its suffix names; a file
+    // whose content does not match its suffix is read the ordinary way. Like
+    // QPixmap(path), shares one decoding per file through the pixmap cache.
+    static QPixmap pixmapFromFile(const QString& path);
     // The path qtnPixmap decodes for name; empty when there is none.
     static QString imageResourcePath(const QString& name);
     // qtnPixmap(name) scaled to fit size (aspect kept; unscaled for an empty

@@ -1,5 +1,7 @@
 #include "CvqLazyIcon.h"
 
+#include "CvqImageUtilities.h"
+
 #include <QFile>
 #include <QImage>
 #include <QIconEngine>
@@ -86,6 +88,10 @@ struct LazyIconData {
     std::function<QSize()> makeSize;
     QList<QSize> headerSizes; // read on first need, without decoding
     bool headersRead = false;
+    // Set for an icon made from other icons: makeIcon() gives all of it on
+    // first need, and madeIconNull answers isNull() before then.
+    std::function<QIcon()> makeIcon;
+    bool madeIconNull = false;
 
     // The size QIcon would draw at for a request of size: the smallest image
     // at least that large (else the largest), shrunk to fit, aspect kept.
@@ -133,6 +139,10 @@ struct LazyIconData {
     {
         if (!loaded) {
             loaded = true;
+            if (makeIcon) {
+                icon = makeIcon();
+                return icon;
+            }
             for (const QString& path : std::as_const(paths)) {
                 if (s_recorder)
                     s_recorder->files << path;
@@ -146,7 +156,7 @@ struct LazyIconData {
                     addFrames(icon, frames, path);
                     continue;
                 }
-                const QPixmap pixmap(path);
+                const QPixmap pixmap = CvqImageUtilities::pixmapFromFile(path);
                 if (!pixmap.isNull())
                     icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
             }
@@ -178,8 +188,8 @@ public:
     // files' headers, without decoding them.
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        if (m_data->loaded)
-            return m_data->icon.actualSize(size, mode, state);
+        if (m_data->loaded || m_data->makeIcon)
+            return m_data->load().actualSize(size, mode, state);
         return m_data->fittingSize(size);
     }
 
@@ -192,6 +202,8 @@ public:
     // case, and the icon reports itself null once it has been loaded.
     bool isNull() override
     {
+        if (m_data->makeIcon)
+            return m_data->loaded ? m_data->icon.isNull() : m_data->madeIconNull;
         return m_data->paths.isEmpty() || (m_data->loaded && m_data->icon.isNull());
     }
 
@@ -218,6 +230,7 @@ private:
         own->frames = m_data->frames;
         own->make = m_data->make;
         own->makeSize = m_data->makeSize;
+        own->makeIcon = m_data->makeIcon;
         own->icon = m_data->load();
         own->loaded = true;
         m_data = std::move(own);
@@ -265,6 +278,16 @@ QIcon lazyIconFromMaker(const QString& path, std::function<QPixmap()> make, std:
     data->paths << path;
     data->make = std::move(make);
     data->makeSize = std::move(size);
+    return QIcon(new LazyIconEngine(std::move(data)));
+}
+
+QIcon lazyIconMadeBy(std::function<QIcon()> make, bool isNull)
+{
+    if (!make)
+        return {};
+    auto data = std::make_shared<LazyIconData>();
+    data->makeIcon = std::move(make);
+    data->madeIconNull = isNull;
     return QIcon(new LazyIconEngine(std::move(data)));
 }
 

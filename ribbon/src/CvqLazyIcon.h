@@ -36,6 +36,10 @@ RIBBONDECK_EXPORT QIcon lazyIconFromIcoFile(const QString& path,
 RIBBONDECK_EXPORT QIcon lazyIconFromMaker(const QString& path, std::function<QPixmap()> make,
                                           std::function<QSize()> size);
 
+// The icon make() gives, made when the icon is first drawn or measured;
+// isNull answers isNull() before then.
+RIBBONDECK_EXPORT QIcon lazyIconMadeBy(std::function<QIcon()> make, bool isNull);
+
 // The pixel size of an image file, read from its header without decoding it.
 RIBBONDECK_EXPORT QSize imageFileSize(const QString& path);
 

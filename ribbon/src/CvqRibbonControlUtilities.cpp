@@ -1,6 +1,7 @@
 #include "CvqRibbonControlUtilities.h"
 
 #include "CMouseClickEater.h"
+#include "CvqLazyIcon.h"
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
@@ -164,14 +165,22 @@ void CvqRibbonControlUtilities::setCheckableStateForIcon(QIcon& icon)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const int n = ratio == 2.0 ? 32 : 16;
-    const QPixmap rendered = icon.pixmap(QSize(n, n), 1.0, QIcon::Normal, QIcon::Off);
-    QImage square(n, n, QImage::Format_RGB32);
-    square.fill(QApplication::palette().midlight().color());
-    {
-        QPainter painter(&square);
-        painter.drawPixmap(0, 0, rendered);
-    }
-    icon.addPixmap(QPixmap::fromImage(square), QIcon::Normal, QIcon::On);
+    const QColor background = QApplication::palette().midlight().color();
+    // Rendering decodes the icon's files; the entries that get a checked
+    // image sit in menus that most runs never open, so it waits for first use.
+    icon = lazyIconMadeBy(
+        [base = icon, n, background]() mutable {
+            const QPixmap rendered = base.pixmap(QSize(n, n), 1.0, QIcon::Normal, QIcon::Off);
+            QImage square(n, n, QImage::Format_RGB32);
+            square.fill(background);
+            {
+                QPainter painter(&square);
+                painter.drawPixmap(0, 0, rendered);
+            }
+            base.addPixmap(QPixmap::fromImage(square), QIcon::Normal, QIcon::On);
+            return base;
+        },
+        icon.isNull());
 }
 
 void CvqRibbonControlUtilities::recalcMenuWidth(QMenu* menu, int extra)

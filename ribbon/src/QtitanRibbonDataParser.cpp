@@ -319,7 +319,9 @@ QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVaria
             return nullptr;
         QFont font = parentMenu->font();
         font.setPointSizeF(13.0);
-        parentMenu->setFont(font);
+        // Set once per menu: setting it again for every entry costs a font resolution each time.
+        if (!parentMenu->testAttribute(Qt::WA_SetFont) || parentMenu->font() != font)
+            parentMenu->setFont(font);
         if (title == SEPARATOR_2_VALUE)
             return parentMenu->addSeparator();
         if (entry.contains(menuKey)) {
@@ -535,7 +537,7 @@ void QtitanRibbonDataParser::addActionToGallery(Qtitan::RibbonGalleryGroup* grou
                 mapPath,
                 [map, mapPath, i, imageSize] {
                     if (!*map)
-                        *map = QPixmap(mapPath);
+                        *map = CvqImageUtilities::pixmapFromFile(mapPath);
                     return Qtitan::RibbonGalleryGroup::cellFromMap(**map, i, imageSize);
                 },
                 [imageSize] { return imageSize; }));

@@ -41,9 +41,11 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 
 #include <functional>
+#include <utility>
 
 extern "C" {
 Quillmap::CvqApplication* qtApp = nullptr;
@@ -55,6 +57,26 @@ namespace {
 int s_argc = 0;
 int s_ribbonMaximumHeight = 0;
 int s_ribbonMinimumHeight = 0;
+
+// The layout pass's appearance switch of one ribbon object.
+void switchAppearance(QObject* object)
+{
+    OvqRibbonControlUtilities::changeStyleOfSeparator(object);
+    OvqRibbonControlUtilities::changeIconAppearenceForObject(object);
+}
+
+// An entry that something besides menus shows (a customised group puts
+// menu commands on the ribbon itself).
+bool shownOutsideMenus(QObject* object)
+{
+    auto* action = qobject_cast<QAction*>(object);
+    if (!action)
+        return false;
+    for (QObject* associated : action->associatedObjects())
+        if (!qobject_cast<QMenu*>(associated))
+            return true;
+    return false;
+}
 
 // Calls visit for every group of every page on the bar, in order.
 void forEachGroup(Quillmap::CvqRibbonBar* bar, const std::function<void(Qtitan::RibbonGroup*)>& visit)
@@ -160,6 +182,11 @@ struct QtitanRibbonViewController::Private {
     QPointer<QWidget> view;
     std::unique_ptr<Quillmap::CRibbonConfigurationManager> ribbonConfigurationMgr;
     std::unique_ptr<OvqLocalMonitorForEvents> localMonitor;
+    // Menus whose entries have had the layout pass; those waiting for their
+    // first opening (the pass runs then, with the appearance of that time).
+    QSet<const QMenu*> menusSwitched;
+    QList<QPointer<QMenu>> menusPending;
+    QMetaObject::Connection dialogConnection;
 };
 
 QtitanRibbonViewController::QtitanRibbonViewController()
@@ -185,10 +212,10 @@ QtitanRibbonViewController::~QtitanRibbonViewController()
     d->ribbonConfigurationMgr.reset();
     // The manager's action and menu belong to the bar: it goes first.
     d->ribbonButtonsManager.reset();
-    if (d->ribbonBar) {
-        cleanRibbonBar();
-        delete d->ribbonBar.data();
-    }
+    // Deleting the bar frees its pages, groups, menus and actions through Qt
+    // parenting at once; emptying them first (cleanRibbonBar) would send an
+    // event per action through the application's filters, for nothing.
+    delete d->ribbonBar.data();
     if (d->ribbonNativeWidget) {
         d->ribbonNativeWidget->close();
         delete d->ribbonNativeWidget.data();
@@ -459,13 +486,16 @@ void QtitanRibbonViewController::viewWillLayout()
         return;
     static const QString lightMenuStyle =
         QStringLiteral("QMenu::item:disabled{ background: palette(base); color: palette(shadow); }");
-    const auto visitor = [](QObject* object) {
-        OvqRibbonControlUtilities::changeStyleOfSeparator(object);
-        OvqRibbonControlUtilities::changeIconAppearenceForObject(object);
-    };
+    // The customise dialog lists menu entries with their icons: once it
+    // exists, every menu is switched at once; until then a menu not yet
+    // opened is switched when it is about to show.
+    const bool deferMenus = !bar->findChild<Qtitan::RibbonCustomizeDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (deferMenus && !d->dialogConnection)
+        d->dialogConnection = connect(bar, &Qtitan::RibbonBar::customizeDialogCreated, this,
+                                      [this] { switchPendingMenus(); });
     forEachGroup(bar, [&](Qtitan::RibbonGroup* group) {
         for (QAction* action : group->actions()) {
-            visitor(action);
+            switchAppearance(action);
             QMenu* menu = action->menu();
             if (!menu)
                 continue;
@@ -474,12 +504,52 @@ void QtitanRibbonViewController::viewWillLayout()
                 menu->setStyleSheet(mode == 1 ? lightMenuStyle : QString());
                 OvqRibbonControlUtilities::changeIconAppearenceForObject(menu);
             }
-            if (menu->objectName() != ID_RIBBON_FONT_ITEM_VALUE)
-                Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, visitor);
-            else if (auto* font = menu->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE))
-                font->changeIconsAppearence();
+            if (menu->objectName() == ID_RIBBON_FONT_ITEM_VALUE) {
+                if (auto* font = menu->findChild<Quillmap::CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE))
+                    font->changeIconsAppearence();
+            } else if (!deferMenus || d->menusSwitched.contains(menu) || menu->isVisible()
+                       || menu->property(CRibbonControlHelper::propertyKeyMenuAction).isValid()) {
+                // A dynamic menu keeps the eager pass: entries rebuilt when
+                // it opens stay as built until the next layout, as before.
+                d->menusSwitched.insert(menu);
+                Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, switchAppearance);
+            } else {
+                switchMenuWhenShown(menu);
+            }
         }
     });
+}
+
+void QtitanRibbonViewController::switchMenuWhenShown(QMenu* menu)
+{
+    Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, [](QObject* object) {
+        if (shownOutsideMenus(object))
+            switchAppearance(object);
+    });
+    if (d->menusPending.contains(menu))
+        return;
+    d->menusPending.append(menu);
+    connect(
+        menu, &QMenu::aboutToShow, this,
+        [this, guard = QPointer<QMenu>(menu)] {
+            if (guard && d->menusPending.removeOne(guard))
+                switchMenu(guard);
+        },
+        Qt::SingleShotConnection);
+}
+
+void QtitanRibbonViewController::switchMenu(QMenu* menu)
+{
+    d->menusSwitched.insert(menu);
+    Quillmap::CvqRibbonControlUtilities::enumerateMenu(menu, switchAppearance);
+}
+
+void QtitanRibbonViewController::switchPendingMenus()
+{
+    const QList<QPointer<QMenu>> pending = std::exchange(d->menusPending, {});
+    for (const QPointer<QMenu>& menu : pending)
+        if (menu)
+            switchMenu(menu);
 }
 
 void QtitanRibbonViewController::updateRibbonUI()

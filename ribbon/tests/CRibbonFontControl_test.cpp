@@ -237,6 +237,93 @@ TEST_F(FontControlTest, ValidationAsksForEveryPartAndAppliesTheHostsSize)
     EXPECT_TRUE(font->fontSizeList()->isEnabled());
 }
 
+// The family list reads the font database and loads Qt's image plug-ins: it
+// is made when the panel is first measured, shown or validated, and from then
+// on it is as if it had been made with the panel.
+TEST_F(FontControlTest, FamilyListIsMadeWhenFirstNeededWithItsEntryAndPlace)
+{
+    EXPECT_FALSE(font->hasFontFamilyList());
+    EXPECT_TRUE(font->findChildren<QFontComboBox*>().isEmpty());
+
+    const QString defaultFamily = QFontComboBox().currentText();
+    fixture.host->menuReplies["setFontFamily:"] =
+        QVariantMap{{QtitanRibbonMenuItemEnabledKey, false}, {QtitanRibbonMenuItemTitleKey, "no such family"}};
+    popup->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_EQ(font->findChildren<QFontComboBox*>().size(), 1);
+    QFontComboBox* family = font->fontFamilyList();
+    ASSERT_TRUE(family->isVisible());
+
+    const auto asked = fixture.host->callsOf("validateMenuItem");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0].args.mid(0, 4), (QStringList{"setFontFamily:", ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY,
+                                                    defaultFamily, "1"}))
+        << "the host is told the list's family, as when the list was made with the panel";
+    EXPECT_FALSE(family->isEnabled()) << "the first answer is shown";
+    EXPECT_EQ(family->currentIndex(), -1);
+    EXPECT_EQ(family->property("String").toString(), "");
+
+    EXPECT_EQ(family->property("Action").toString(), "setFontFamily:");
+    EXPECT_EQ(family->property("ActionTitle").toString(), "setFontFamily:Title");
+    EXPECT_EQ(family->property("ActionTag").toInt(), 1);
+    EXPECT_EQ(family->property("Identifier").toString(), ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY);
+    EXPECT_EQ(family->property("ModeData"), QVariant(0));
+    EXPECT_EQ(family->objectName(), ID_RIBBON_FONT_CTRL_CMB_FONT_FAMALY);
+    EXPECT_TRUE(family->toolTip().endsWith('\n'));
+    EXPECT_EQ(family->minimumWidth(), family->maximumWidth());
+    EXPECT_TRUE(qobject_cast<QFontFamilyDelegate*>(family->itemDelegate()));
+    // First in the top row, before the size list, on screen and for Tab.
+    EXPECT_LT(family->geometry().right(), font->fontSizeList()->geometry().left());
+    QList<QWidget*> tabbed;
+    for (QWidget* w = font->nextInFocusChain(); w != font; w = w->nextInFocusChain())
+        if (font->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            tabbed << w;
+    ASSERT_GE(tabbed.size(), 2);
+    EXPECT_EQ(tabbed[0], family);
+    EXPECT_EQ(tabbed[1], font->fontSizeList());
+
+    popup->hide();
+    popup->popup(QPoint(10, 10));
+    EXPECT_EQ(font->findChildren<QFontComboBox*>().size(), 1) << "made once";
+}
+
+TEST_F(FontControlTest, PopupOfALateFamilyListMatchesOneMadeWithThePanel)
+{
+    auto* eagerPopup = new Qtitan::OfficePopupMenu;
+    QPointer<Qtitan::OfficePopupMenu> guard(eagerPopup);
+    auto* eager = new CRibbonFontControl(bridge, nullptr);
+    eager->createFontControl(fontControls());
+    eager->fontFamilyList(); // made at once, as before
+    eagerPopup->addWidget(eager);
+    EXPECT_EQ(popup->sizeHint(), eagerPopup->sizeHint());
+    EXPECT_EQ(font->sizeHint(), eager->sizeHint());
+    EXPECT_EQ(font->minimumSizeHint(), eager->minimumSizeHint());
+    delete guard.data();
+}
+
+TEST(FontControlInRibbon, BuildingTheRibbonMakesNoFamilyList)
+{
+    const auto describe = [](ribbontest::FixtureBundle& bundle) {
+        const QVariantMap control{{"type", "CONTROL"}, {"identifier", ID_RIBBON_FONT_ITEM_VALUE}, {"title", "Font"},
+                                  {"controls", fontControls()}};
+        const QVariantMap group{{"identifier", "ID_GROUP_FONT"}, {"title", "Font"}, {"GroupItems", QVariantList{control}}};
+        bundle.addPlist("QtitanRibbonToolbarConfig", QVariantMap{{"Pages", QVariantList{"DesignPage"}}});
+        bundle.addPlist("DesignPage", QVariantMap{{"identifier", "ID_PAGE_DESIGN"}, {"title", "Design"},
+                                                  {"Groups", QVariantList{group}}});
+    };
+    {
+        ribbontest::FixtureWindow fixture(describe);
+        fixture.controller->updateRibbonUI();
+        QCoreApplication::processEvents();
+        auto* control = fixture.controller->ribbonBar()->findChild<CRibbonFontControl*>(ID_RIBBON_FONT_ITEM_VALUE);
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(control->hasFontFamilyList());
+        EXPECT_TRUE(fixture.controller->ribbonBar()->findChildren<QFontComboBox*>().isEmpty());
+        EXPECT_TRUE(fixture.host->callsOf("validateMenuItem").isEmpty());
+    }
+    ribbontest::clearRibbonSettings(); // the closed window stored its one-page customisation
+}
+
 TEST(FontFamilyDelegateTest, ShrunkFontNeverGoesBelowOnePoint)
 {
     QFont font;

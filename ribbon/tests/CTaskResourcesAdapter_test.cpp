@@ -274,6 +274,60 @@ TEST(TaskResourcesPicker, InARibbonMenuTheHostsAnswerClosesTheMenu)
     EXPECT_FALSE(menu->isVisible()) << "the host answered true";
 }
 
+TEST(TaskResourcesPicker, ViewsGetTheirModelsWhenTheMenuFirstShowsAndTheHostIsAskedAsBefore)
+{
+    ribbontest::FixtureWindow fixture(describeResourcesButton);
+    fixture.host->resources = {{QtitanRibbonMenuItemsKey, QVariantList{"Anna", "Ben"}},
+                               {QtitanRibbonMenuItemTitleKey, "Resources of This Map"}};
+    QAction* button = ribbontest::actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_RESOURCE");
+    ASSERT_TRUE(button && button->menu());
+    QMenu* menu = button->menu();
+    auto* list = menu->findChild<CTaskResourcesWidget*>();
+    ASSERT_TRUE(list);
+    // Built, measured for the menu's width, but not attached.
+    const QList<QTableView*> views = list->findChildren<QTableView*>();
+    ASSERT_EQ(views.size(), 2);
+    EXPECT_EQ(list->findChildren<CResourceTableModel*>().size(), 2) << "the models are the widget's from the start";
+    for (QTableView* view : views)
+        EXPECT_EQ(view->model(), nullptr);
+    EXPECT_FALSE(list->hasAttachedModels());
+    EXPECT_TRUE(fixture.host->callsOf("resourcesData").isEmpty());
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        menu->popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_EQ(fixture.host->callsOf("resourcesData").size(), opening) << "once per opening";
+        EXPECT_EQ(fixture.host->callsOf("hasResource").size(), 2 * opening);
+        menu->hide();
+    }
+    EXPECT_TRUE(list->hasAttachedModels());
+    // The same menu as one whose views got their models while it was built.
+    {
+        ribbontest::FixtureWindow eager(describeResourcesButton);
+        eager.host->resources = fixture.host->resources;
+        QMenu* eagerMenu = ribbontest::actionById(eager.controller.get(), "ID_RIBBON_BUTTON_RESOURCE")->menu();
+        eagerMenu->findChild<CTaskResourcesWidget*>()->currentTableView();
+        eagerMenu->popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(eagerMenu));
+        menu->popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_EQ(menu->size(), eagerMenu->size());
+        EXPECT_EQ(menu->grab().toImage(), eagerMenu->grab().toImage());
+        menu->hide();
+    }
+    for (int source = 0; source < 2; ++source) {
+        QTableView* view = views[source];
+        ASSERT_TRUE(qobject_cast<CResourceTableModel*>(view->model()));
+        EXPECT_EQ(view->columnWidth(0), 30);
+        EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 20);
+        EXPECT_FALSE(view->showGrid());
+        EXPECT_TRUE(view->isSortingEnabled());
+        EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_TRUE(view->horizontalHeader()->isHidden());
+    }
+    EXPECT_EQ(list->currentResourceModel()->rowCount(), 2);
+}
+
 TEST(ResourceTableModel, InsertionAndRemovalCheckTheirBounds)
 {
     CResourceTableModel model({{true, "a"}, {false, "b"}}, nullptr);

@@ -5,11 +5,13 @@
 
 #include <cocoa/cgimage.h>
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,51 @@
 namespace {
 
 using Quillmap::CvqImageUtilities;
+
+// Qt's image-format plug-ins this process has loaded, from its memory map.
+int loadedImageFormatPlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> plugins;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("/imageformats/"))
+            plugins.insert(line.mid(line.lastIndexOf(' ') + 1));
+    return int(plugins.size());
+}
+
+TEST(CvqImageUtilities, FilesAreReadByTheirSuffixWithoutLoadingEveryImagePlugin)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    image.setPixelColor(3, 2, Qt::red);
+    const QString png = dir.filePath("plain.png");
+    ASSERT_TRUE(image.save(png, "PNG"));
+    // Content that does not match the suffix is still read.
+    const QString misnamed = dir.filePath("misnamed.png");
+    ASSERT_TRUE(image.save(misnamed, "BMP"));
+
+    const int before = loadedImageFormatPlugins();
+    const QPixmap read = CvqImageUtilities::pixmapFromFile(png);
+    EXPECT_EQ(loadedImageFormatPlugins(), before) << "a PNG is read without asking the plug-ins";
+    EXPECT_EQ(read.toImage().convertToFormat(QImage::Format_ARGB32), QPixmap(png).toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(CvqImageUtilities::pixmapFromFile(png).cacheKey(), read.cacheKey()) << "one decoding per file";
+
+    const QPixmap fallback = CvqImageUtilities::pixmapFromFile(misnamed);
+    ASSERT_FALSE(fallback.isNull());
+    EXPECT_EQ(fallback.toImage().pixelColor(3, 2), QColor(Qt::red));
+    EXPECT_TRUE(CvqImageUtilities::pixmapFromFile(dir.filePath("missing.png")).isNull());
+    EXPECT_TRUE(CvqImageUtilities::pixmapFromFile(QString()).isNull());
+
+    // A file written again is read again.
+    QImage other(4, 4, QImage::Format_ARGB32);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(other.save(png, "PNG"));
+    EXPECT_EQ(CvqImageUtilities::pixmapFromFile(png).size(), QSize(4, 4));
+}
 
 TEST(CvqImageUtilities, WidestIcoFrameWinsEarliestAmongEqualWidths)
 {

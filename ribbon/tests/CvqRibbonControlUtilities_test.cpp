@@ -1,4 +1,5 @@
 #include "CvqImageAction.h"
+#include "CvqLazyIcon.h"
 #include "CvqRibbonControlUtilities.h"
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -142,6 +145,40 @@ TEST(CvqRibbonControlUtilities, CheckedStateImageIsSixteenPixelsAtNormalDensity)
     EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::On), (QList<QSize>{QSize(16, 16)}));
     const QImage on = icon.pixmap(16, QIcon::Normal, QIcon::On).toImage();
     EXPECT_FALSE(on.hasAlphaChannel());
+}
+
+TEST(CvqRibbonControlUtilities, CheckedStateImageIsRenderedWhenFirstUsedAsItWouldHaveBeenAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(4, 4, Qt::blue);
+    const QString path = dir.filePath("line.png");
+    ASSERT_TRUE(image.save(path, "PNG"));
+
+    QIcon eager(QPixmap::fromImage(image));
+    {
+        // What the switch used to render at once.
+        QImage square(16, 16, QImage::Format_RGB32);
+        square.fill(QApplication::palette().midlight().color());
+        QPainter painter(&square);
+        painter.drawPixmap(0, 0, eager.pixmap(QSize(16, 16), 1.0, QIcon::Normal, QIcon::Off));
+        painter.end();
+        eager.addPixmap(QPixmap::fromImage(square), QIcon::Normal, QIcon::On);
+    }
+
+    Quillmap::LazyIconDecodeRecorder recorder;
+    QIcon icon = Quillmap::lazyIconFromFiles({path});
+    CvqRibbonControlUtilities::setCheckableStateForIcon(icon);
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_TRUE(recorder.files.isEmpty()) << "nothing decoded by the switch itself";
+    EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::On), eager.availableSizes(QIcon::Normal, QIcon::On));
+    EXPECT_EQ(recorder.files, QStringList{path});
+    for (QIcon::State state : {QIcon::Off, QIcon::On})
+        EXPECT_EQ(icon.pixmap(16, QIcon::Normal, state).toImage(), eager.pixmap(16, QIcon::Normal, state).toImage());
+    EXPECT_EQ(recorder.files.size(), 1) << "decoded once";
+    EXPECT_TRUE(Quillmap::lazyIconMadeBy([] { return QIcon(); }, true).isNull());
 }
 
 class AppearanceSwitch : public ::testing::Test {

@@ -145,6 +145,44 @@ TEST(QtitanRibbonViewController, TwoWindowsKeepTheirOwnStateAndNotifications)
     EXPECT_EQ(second.host->callsOf("performedAction").size(), 2);
 }
 
+TEST(QtitanRibbonViewController, ClosingFreesTheWholeRibbonWithoutRemovingActionsOneByOne)
+{
+    ribbontest::FixtureWindow fixture;
+    Quillmap::CvqRibbonBar* bar = fixture.controller->ribbonBar();
+    QList<QPointer<QObject>> objects;
+    for (QObject* object : bar->findChildren<QObject*>())
+        objects << object;
+    const QList<QMenu*> menus = bar->findChildren<QMenu*>();
+    ASSERT_GE(menus.size(), 3);
+    int menuActions = 0;
+    for (QMenu* menu : menus) {
+        menuActions += int(menu->actions().size());
+        for (QAction* action : menu->actions())
+            objects << action;
+    }
+    ASSERT_GT(menuActions, 5);
+
+    // Menus are freed whole, not emptied entry by entry.
+    struct RemovalCounter : QObject {
+        int removed = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::ActionRemoved && qobject_cast<QMenu*>(receiver))
+                ++removed;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    fixture.controller.reset();
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_EQ(counter.removed, 0);
+    int alive = 0;
+    for (const QPointer<QObject>& object : objects)
+        alive += object ? 1 : 0;
+    EXPECT_EQ(alive, 0) << "every page, group, menu and action goes with the window";
+}
+
 TEST(QtitanRibbonViewController, DoubleClickOnATabIsSwallowedOnlyInFullScreen)
 {
     ribbontest::FixtureWindow fixture;
@@ -176,6 +214,102 @@ TEST(QtitanRibbonViewController, AppearanceChangesSwitchTheIconsOfTheWholeRibbon
     cocoa::setEffectiveAppearance(cocoa::AppearanceDark); // announced: the controller lays out again
     EXPECT_EQ(paste->property("ModeData").toInt(), 2);
     EXPECT_EQ(colour(), QColor(Qt::blue)) << "the dark variant";
+    cocoa::setEffectiveAppearance(0);
+}
+
+// Menus with icon entries: a plain menu with a submenu, a second plain menu
+// and a dynamic one; dark images blue, light ones yellow.
+void describeIconMenus(ribbontest::FixtureBundle& bundle)
+{
+    bundle.addPng("img/dark32.png", QSize(32, 32), Qt::blue);
+    bundle.addPng("img/light32.png", QSize(32, 32), Qt::yellow);
+    const auto entry = [](const QString& id) {
+        return QVariantMap{{"identifier", id}, {"title", id}, {"action", id + ":"}, {"icon32", "dark32"},
+                           {"appearenceModeLight", QVariantMap{{"icon32", "light32"}}}};
+    };
+    QVariantMap sub = entry("ID_SUB");
+    sub.insert("menu", QVariantList{entry("ID_INNER")});
+    const QVariantList items{
+        QVariantMap{{"identifier", "ID_PLAIN"}, {"title", "Plain"}, {"menu", QVariantList{entry("ID_ONE"), sub}}},
+        QVariantMap{{"identifier", "ID_OTHER"}, {"title", "Other"}, {"menu", QVariantList{entry("ID_TWO")}}},
+        QVariantMap{{"identifier", "ID_RIBBON_SHARE_MENU"}, {"title", "Share"}, {"type", "DYNAMIC_MENU"},
+                    {"menuAction", "share:"}, {"menu", QVariantList{entry("ID_DYNAMIC")}}},
+    };
+    const QVariantMap group{{"identifier", "ID_GROUP_MENUS"}, {"title", "Menus"}, {"GroupItems", items}};
+    bundle.addPlist("QtitanRibbonToolbarConfig", QVariantMap{{"Pages", QVariantList{"MenuPage"}}});
+    bundle.addPlist("MenuPage", QVariantMap{{"identifier", "ID_PAGE_MENUS"}, {"title", "Menus"},
+                                            {"Groups", QVariantList{group}}});
+}
+
+QAction* menuEntry(QtitanRibbonViewController* controller, const QString& identifier)
+{
+    for (QMenu* menu : controller->ribbonBar()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->property("Identifier").toString() == identifier)
+                return action;
+    return nullptr;
+}
+
+QColor iconColour(QAction* action)
+{
+    return action->icon().pixmap(32).toImage().pixelColor(16, 16);
+}
+
+// Entries of a menu not yet opened get the appearance pass when the menu is
+// about to show, and then look as if it had run at the first layout.
+TEST(QtitanRibbonViewController, MenuEntriesAreSwitchedWhenTheirMenuFirstShows)
+{
+    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
+    ribbontest::FixtureWindow fixture(describeIconMenus);
+    QtitanRibbonViewController* controller = fixture.controller.get();
+    QAction* one = menuEntry(controller, "ID_ONE");
+    QAction* inner = menuEntry(controller, "ID_INNER");
+    QAction* two = menuEntry(controller, "ID_TWO");
+    QAction* dynamic = menuEntry(controller, "ID_DYNAMIC");
+    ASSERT_TRUE(one && inner && two && dynamic);
+    controller->viewWillLayout();
+    EXPECT_EQ(one->property("ModeData").toInt(), 0) << "waits for its menu";
+    EXPECT_EQ(dynamic->property("ModeData").toInt(), 1) << "a dynamic menu is switched at the layout";
+    EXPECT_EQ(iconColour(dynamic), QColor(Qt::yellow));
+
+    // Light, dark, light again before the menu opens: as three eager passes.
+    cocoa::setEffectiveAppearance(cocoa::AppearanceDark);
+    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
+    QMenu* plain = actionById(controller, "ID_PLAIN")->menu();
+    plain->popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain));
+    for (QAction* action : {one, inner}) {
+        EXPECT_EQ(action->property("ModeData").toInt(), 1) << action->text().toStdString();
+        EXPECT_EQ(iconColour(action), QColor(Qt::yellow)) << action->text().toStdString();
+        EXPECT_EQ(action->property("IconForAppearance").value<QIcon>().pixmap(32).toImage().pixelColor(16, 16),
+                  QColor(Qt::blue));
+    }
+    plain->hide();
+    // Opened once, the menu follows every later change at once.
+    cocoa::setEffectiveAppearance(cocoa::AppearanceDark);
+    EXPECT_EQ(iconColour(one), QColor(Qt::blue));
+    EXPECT_EQ(two->property("ModeData").toInt(), 0);
+
+    // The customise dialog lists menu entries with their icons: making it
+    // switches every waiting menu.
+    controller->ribbonBar()->customizeDialog();
+    EXPECT_EQ(two->property("ModeData").toInt(), 2);
+    EXPECT_EQ(iconColour(two), QColor(Qt::blue));
+    cocoa::setEffectiveAppearance(0);
+}
+
+TEST(QtitanRibbonViewController, MenuEntryAlsoOnTheRibbonIsSwitchedAtTheLayout)
+{
+    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
+    ribbontest::FixtureWindow fixture(describeIconMenus);
+    QAction* two = menuEntry(fixture.controller.get(), "ID_TWO");
+    ASSERT_TRUE(two);
+    // As a customised group shows a menu command.
+    QToolButton shown;
+    shown.addAction(two);
+    fixture.controller->viewWillLayout();
+    EXPECT_EQ(two->property("ModeData").toInt(), 1);
+    EXPECT_EQ(iconColour(two), QColor(Qt::yellow));
     cocoa::setEffectiveAppearance(0);
 }
 

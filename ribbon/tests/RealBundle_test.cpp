@@ -54,6 +54,8 @@ struct ProcessStateGuard {
         : menuItemHeight(s_menuItemHeight)
     {
         ribbontest::isolateSettings();
+        // A customisation an earlier window of the process stored would reshape the real ribbon.
+        ribbontest::clearRibbonSettings();
     }
     ~ProcessStateGuard()
     {

@@ -16,6 +16,7 @@
 
 class OvqLocalMonitorForEvents;
 class OvqRibbonGalleryManager;
+class QMenu;
 class QWidget;
 class QtitanRibbonDataParser;
 
@@ -140,6 +141,10 @@ public:
 private:
     void createRibbonBar();
     void cleanRibbonBar();
+    // The appearance pass over a menu's entries, now or at its first opening.
+    void switchMenuWhenShown(QMenu* menu);
+    void switchMenu(QMenu* menu);
+    void switchPendingMenus();
     void customization();
     void windowDidAppear(QObject* window);
     void appWillTerminate();
