@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const char* kInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -115,6 +119,45 @@ TEST_F(BundleTest, EachStringsTableIsReadOncePerLocalisationUntilTheBundleIsRegi
     cocoa::Bundle::registerBundle(identifier(), m_root);
     EXPECT_EQ(b->localizedString("ID_CUT", ""), "Changed");
     EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "ID_ONLY_EN");
+}
+
+// Readers of the ribbon's descriptions look resources up on worker threads
+// while the main thread may register the bundle again or read its strings.
+TEST_F(BundleTest, LookupsOnSeveralThreadsMeetRegistrationSafely)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    const QString root = QDir(m_root).absoluteFilePath("Root.plist");
+    const QString flag = QDir(m_root).absoluteFilePath("en.lproj/Flag.png");
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done) {
+                const QString found = b->pathForResource("Root", "plist");
+                // Between a registration's index and the next, either the file or nothing.
+                if (!found.isEmpty() && found != root)
+                    ++wrong;
+                const QString image = b->pathForImageResource("Flag");
+                if (!image.isEmpty() && image != flag)
+                    ++wrong;
+                b->bundlePath();
+                b->preferredLocalizations();
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        cocoa::Bundle::registerBundle(identifier(), i % 2 ? m_root : QString());
+        b->localizedString("ID_CUT", "");
+    }
+    cocoa::Bundle::registerBundle(identifier(), m_root);
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(b->pathForResource("Root", "plist"), root);
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut");
 }
 
 TEST_F(BundleTest, PreferredLocalisationsAreTheBundlesInUserOrder)
