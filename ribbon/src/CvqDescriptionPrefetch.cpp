@@ -16,8 +16,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace Quillmap {
@@ -98,7 +100,7 @@ struct CvqDescriptionPrefetch::Private {
     bool stopping = false;
     int workers = 1;
     bool warmUp = true;
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     Private* previous = nullptr; // the prefetch alive before this one
 
     // Reads job (marked running by the caller, who holds lock) without the
@@ -146,15 +148,13 @@ struct CvqDescriptionPrefetch::Private {
     void startWorkers(int wanted)
     {
         const int count = std::min(wanted, workers);
-        while (!stopping && int(threads.size()) < count) {
-            threads.push_back(std::unique_ptr<QThread>(QThread::create([this] { work(); })));
-            threads.back()->setObjectName(QStringLiteral("ribbon descriptions"));
-            threads.back()->start();
-        }
+        while (!stopping && int(threads.size()) < count)
+            threads.emplace_back([this] { work(); });
     }
 
     void work()
     {
+        pthread_setname_np(pthread_self(), "ribbon descr");
         std::unique_lock lock(mutex);
         for (;;) {
             if (stopping)
@@ -236,13 +236,13 @@ CvqDescriptionPrefetch::CvqDescriptionPrefetch(const QString& root, QObject* par
 CvqDescriptionPrefetch::~CvqDescriptionPrefetch()
 {
     stop();
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     {
         std::lock_guard lock(d->mutex);
         threads.swap(d->threads);
     }
-    for (const auto& thread : threads)
-        thread->wait();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 void CvqDescriptionPrefetch::stop()
