@@ -218,11 +218,8 @@ private:
 
     void warn(const QString& path, const QString& what)
     {
-        const QString line = QStringLiteral("Ribbon description \"%1\": %2: %3").arg(m_source, path, what);
-        if (m_warnings)
-            m_warnings->append(line);
-        else
-            qWarning().noquote() << line;
+        CvqDescriptionCheck::warn(QStringLiteral("Ribbon description \"%1\": %2: %3").arg(m_source, path, what),
+                                  m_warnings);
     }
 
     QString m_source;
@@ -235,18 +232,21 @@ QVariantMap CvqDescriptionCheck::checkedDescription(const QVariant& description,
                                                     QStringList* warnings)
 {
     if (description.metaType().id() != QMetaType::QVariantMap) {
-        if (description.isValid()) {
-            const QString line = QStringLiteral("Ribbon description \"%1\": the top object is not a dictionary; skipped")
-                                     .arg(source);
-            if (warnings)
-                warnings->append(line);
-            else
-                qWarning().noquote() << line;
-        }
+        if (description.isValid())
+            warn(QStringLiteral("Ribbon description \"%1\": the top object is not a dictionary; skipped").arg(source),
+                 warnings);
         return {};
     }
     bool changed = false;
     return Walk(source, warnings).clean(description, Path(), 0, QString(), changed).value_or(QVariant()).toMap();
+}
+
+void CvqDescriptionCheck::warn(const QString& line, QStringList* warnings)
+{
+    if (warnings)
+        warnings->append(line);
+    else
+        qWarning().noquote() << line;
 }
 
 QVariantList CvqDescriptionCheck::checkedEntries(const QVariant& entries, const QString& source)

@@ -39,6 +39,10 @@ public:
                                           QStringList* warnings = nullptr);
     // The same for an array of entries (a host's dynamic-menu answer).
     static QVariantList checkedEntries(const QVariant& entries, const QString& source);
+
+    // Logs a warning about a description, or appends it to *warnings when
+    // given (a reader on another thread; the taker logs it later).
+    static void warn(const QString& line, QStringList* warnings);
 };
 
 } // namespace Quillmap

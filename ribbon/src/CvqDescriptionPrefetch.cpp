@@ -1,11 +1,12 @@
 #include "CvqDescriptionPrefetch.h"
 
+#include "CvqDescriptionCheck.h"
 #include "OvqDataParserUtilities.h"
+#include "RibbonBundle.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QImageReader>
 #include <QFile>
 #include <QThread>
@@ -216,9 +217,9 @@ CvqDescriptionPrefetch::CvqDescriptionPrefetch(const QString& root, QObject* par
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
-    // The bundle is found through the application; without one there is
-    // nothing to read ahead.
-    if (!QCoreApplication::instance())
+    // The bundle is found through the application; without either there is
+    // nothing to read ahead (and the workers never search for the bundle).
+    if (!QCoreApplication::instance() || !ribbonBundle())
         return;
     d->workers = workers > 0 ? workers : std::clamp(QThread::idealThreadCount() - 1, 1, 3);
     d->jobs.emplace_back(root);
@@ -272,7 +273,7 @@ std::optional<QVariantMap> CvqDescriptionPrefetch::take(const QString& name)
         if (job->path != OvqDataParserUtilities::descriptionPath(name) || !(job->stamp == FileStamp::of(job->path)))
             return std::nullopt;
         for (const QString& line : std::as_const(job->warnings))
-            qWarning().noquote() << line;
+            CvqDescriptionCheck::warn(line, nullptr);
         return std::move(job->data);
     }
     return std::nullopt;

@@ -11,7 +11,6 @@
 #include <cocoa/bundle.h>
 #include <cocoa/propertylist.h>
 
-#include <QDebug>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -57,12 +56,7 @@ QVariantMap OvqDataParserUtilities::readPlistData(const QString& name, QStringLi
 {
     // The bundle is outside data: a missing or broken file is reported and
     // gives an empty description (that part of the ribbon is not built).
-    const auto warn = [warnings](const QString& line) {
-        if (warnings)
-            warnings->append(line);
-        else
-            qWarning().noquote() << line;
-    };
+    const auto warn = [warnings](const QString& line) { Quillmap::CvqDescriptionCheck::warn(line, warnings); };
     const QString file = name + QStringLiteral(".plist");
     cocoa::Bundle* bundle = Quillmap::ribbonBundle();
     if (!bundle || bundle->bundlePath().isEmpty()) {
