@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,29 @@ TEST_F(Prefetch, ServesOnlyTheTurnOfTheEventLoopThatMadeIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(CvqDescriptionPrefetch::take("Sound").has_value());
     EXPECT_EQ(readerThreads(), 0);
+}
+
+// Once the files are read, a worker loads the image-format plug-ins; Qt's
+// loader hands their instances to the main thread, where images are read.
+TEST_F(Prefetch, ImageFormatPluginsLoadedAheadBelongToTheMainThread)
+{
+    {
+        const CvqDescriptionPrefetch prefetch(kRoot, nullptr, 1);
+        for (const QString& name : buildOrder())
+            OvqDataParserUtilities::loadPlistData(name);
+        EXPECT_EQ(readerThreads(), 0); // done with everything it was given
+    }
+    const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/imageformats");
+    int loaded = 0;
+    for (const QString& file : folder.entryList(QDir::Files)) {
+        QPluginLoader plugin(folder.filePath(file));
+        if (!plugin.isLoaded())
+            continue;
+        ++loaded;
+        ASSERT_NE(plugin.instance(), nullptr) << file.toStdString();
+        EXPECT_EQ(plugin.instance()->thread(), QCoreApplication::instance()->thread()) << file.toStdString();
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 TEST_F(Prefetch, AControllerGoneWhileReadingLeavesNoReaderBehind)

@@ -269,15 +269,17 @@ QString Bundle::bundlePath() const
 
 namespace {
 
-// The path of the first file name that the bundle has: for each name the
+// The path of the first of the files name.type that the bundle has, for
+// the types in order (name itself for an empty type): for each, the
 // unlocalised resource first, then those of the localisations in order
-// (worked out only when a name is not found unlocalised).
-template <class Private, class Names>
-QString firstResource(const Private& d, const QStringList& languages, const Names& names)
+// (worked out only when a file is not found unlocalised).
+template <class Private, class Types>
+QString firstResource(const Private& d, const QStringList& languages, const QString& name, const Types& types)
 {
     QStringList order;
     bool ordered = false;
-    for (const QString& file : names) {
+    for (const auto& type : types) {
+        const QString file = type.isEmpty() ? name : name + u'.' + type;
         const auto global = d.globalIndex.constFind(file);
         if (global != d.globalIndex.constEnd())
             return *global;
@@ -303,23 +305,22 @@ QString Bundle::pathForResource(const QString& name, const QString& type) const
 {
     if (name.isEmpty())
         return {};
-    const QString file = type.isEmpty() ? name : name + u'.' + type;
     const QStringList languages = preferredLanguages();
     std::shared_lock lock(d->lock);
-    return firstResource(*d, languages, std::initializer_list<QString>{file});
+    return firstResource(*d, languages, name, std::initializer_list<QString>{type});
 }
 
 QString Bundle::pathForImageResource(const QString& name) const
 {
     if (name.isEmpty())
         return {};
-    static const char* const kTypes[] = {"png", "ico", "jpg", "jpeg", "bmp", "gif", "svg", "tiff"};
-    QString files[std::size(kTypes)];
-    for (size_t i = 0; i < std::size(kTypes); ++i)
-        files[i] = name + u'.' + QLatin1String(kTypes[i]);
+    static constexpr QLatin1StringView kTypes[] = {QLatin1StringView("png"), QLatin1StringView("ico"),
+                                                   QLatin1StringView("jpg"), QLatin1StringView("jpeg"),
+                                                   QLatin1StringView("bmp"), QLatin1StringView("gif"),
+                                                   QLatin1StringView("svg"), QLatin1StringView("tiff")};
     const QStringList languages = preferredLanguages();
     std::shared_lock lock(d->lock);
-    return firstResource(*d, languages, files);
+    return firstResource(*d, languages, name, kTypes);
 }
 
 QString Bundle::localizedString(const QString& key, const QString& value, const QString& table) const
