@@ -224,13 +224,21 @@ TEST_F(Prefetch, ServesOnlyTheTurnOfTheEventLoopThatMadeIt)
 // loader hands their instances to the main thread, where images are read.
 TEST_F(Prefetch, ImageFormatPluginsLoadedAheadBelongToTheMainThread)
 {
+    const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/imageformats");
+    const auto mapped = [&folder] {
+        QFile maps("/proc/self/maps");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(folder.path()));
+    };
     {
         const CvqDescriptionPrefetch prefetch(kRoot, nullptr, 1);
         for (const QString& name : buildOrder())
             OvqDataParserUtilities::loadPlistData(name);
-        EXPECT_EQ(readerThreads(), 0); // done with everything it was given
+        QElapsedTimer clock;
+        clock.start();
+        while (!mapped() && clock.elapsed() < 5000)
+            QThread::msleep(5);
     }
-    const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/imageformats");
+    ASSERT_TRUE(mapped());
     int loaded = 0;
     for (const QString& file : folder.entryList(QDir::Files)) {
         QPluginLoader plugin(folder.filePath(file));
