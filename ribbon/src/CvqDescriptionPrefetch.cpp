@@ -5,10 +5,12 @@
 #include "RibbonBundle.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <cocoa/bundle.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QFile>
+#include <QImageReader>
 #include <QThread>
 #include <QTimer>
 
@@ -62,13 +64,13 @@ struct FileStamp {
 
 struct DescriptionJob {
     enum class State { Queued, Running, Done, Taken };
-    explicit DescriptionJob(const QString& file, bool plugins = false)
+    explicit DescriptionJob(const QString& file, void (*cost)() = nullptr)
         : name(file)
-        , warmUp(plugins)
+        , warmUp(cost)
     {
     }
     QString name;
-    bool warmUp = false; // not a file: loads the image-format plug-ins
+    void (*warmUp)() = nullptr; // not a file: a one-time cost of the process, paid here
     State state = State::Queued;
     QString path;
     FileStamp stamp;
@@ -91,6 +93,15 @@ void loadImageFormatPlugins()
     QImageReader::imageFormat(&buffer);
 }
 
+// The bundle's strings tables of the preferred languages, read and kept by
+// the bundle when the first text is looked up (a page's title, right after
+// the first page is read).
+void readStringsTables()
+{
+    if (cocoa::Bundle* bundle = ribbonBundle())
+        bundle->localizedString(QStringLiteral(""), QStringLiteral(""));
+}
+
 } // namespace
 
 struct CvqDescriptionPrefetch::Private {
@@ -100,7 +111,6 @@ struct CvqDescriptionPrefetch::Private {
     bool listed = false;  // the root was read and its pages queued
     bool stopping = false;
     int workers = 1;
-    bool warmUp = true;
     std::vector<std::thread> threads;
     Private* previous = nullptr; // the prefetch alive before this one
 
@@ -110,7 +120,7 @@ struct CvqDescriptionPrefetch::Private {
     {
         if (job.warmUp) {
             lock.unlock();
-            loadImageFormatPlugins();
+            job.warmUp();
             lock.lock();
             if (!stopping) // else the job is gone with the others
                 job.state = DescriptionJob::State::Taken;
@@ -132,12 +142,15 @@ struct CvqDescriptionPrefetch::Private {
         job.warnings = warnings;
         job.state = DescriptionJob::State::Done;
         if (!listed) {
-            for (const QVariant& page : data.value(pagesKey).toList())
-                jobs.emplace_back(page.toString());
+            const QVariantList pages = data.value(pagesKey).toList();
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                jobs.emplace_back(pages.at(i).toString());
+                if (i == 0)
+                    jobs.emplace_back(QString(), &readStringsTables);
+            }
             // The customisation reads the root again once the pages are built.
             jobs.emplace_back(name);
-            if (warmUp)
-                jobs.emplace_back(QString(), true);
+            jobs.emplace_back(QString(), &loadImageFormatPlugins);
             listed = true;
             startWorkers(int(jobs.size()) - 1);
         }

@@ -3,9 +3,11 @@
 // "Pages" names, then the root once more (the customisation reads it after
 // the pages). The main thread takes each result when it asks for it, in
 // whatever order it asks; reading, parsing and the description check of
-// later pages go on meanwhile. Once the pages are read, a worker also
-// loads the image-format plug-ins (once per process), which the first image
-// read that guesses a format would otherwise load on the main thread.
+// later pages go on meanwhile. Two one-time costs of the process are paid
+// there too, which the main thread would otherwise pay when it first needs
+// them: the bundle's strings tables (after the first page) and, once the
+// pages are read, the image-format plug-ins that the first image read that
+// guesses a format loads.
 //
 // A result is exactly what a read on the main thread gives: the same
 // bundle path (looked up again when the result is taken; a path that
