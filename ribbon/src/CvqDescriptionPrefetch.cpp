@@ -118,9 +118,9 @@ struct CvqDescriptionPrefetch::Private {
     // lock, then stores the result; the root's result lists the pages.
     void read(DescriptionJob& job, std::unique_lock<std::mutex>& lock)
     {
-        if (job.warmUp) {
-            lock.unlock();
-            job.warmUp();
+        if (void (*const warmUp)() = job.warmUp) {
+            lock.unlock(); // from here on the job may be gone, should the prefetch stop
+            warmUp();
             lock.lock();
             if (!stopping) // else the job is gone with the others
                 job.state = DescriptionJob::State::Taken;
