@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,30 @@ TEST_F(BundleTest, EachStringsTableIsReadOncePerLocalisationUntilTheBundleIsRegi
     cocoa::Bundle::registerBundle(identifier(), m_root);
     EXPECT_EQ(b->localizedString("ID_CUT", ""), "Changed");
     EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "ID_ONLY_EN");
+}
+
+// The folder is indexed from its directory entries: what counts is what a
+// QDirIterator over QDir::Files with Subdirectories lists.
+TEST_F(BundleTest, IndexHoldsVisibleFilesAndLinksToFilesOnly)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(testsupport::writeFile(outside.filePath("only.png"), "outside"));
+    write("deep/er/target.png", "target");
+    write(".hidden.png", "hidden");
+    write(".git/inside.png", "in a hidden folder");
+    const QDir root(m_root);
+    ASSERT_TRUE(QFile::link(root.filePath("deep/er/target.png"), root.filePath("alias.png")));
+    ASSERT_TRUE(QFile::link(outside.path(), root.filePath("door")));
+    ASSERT_TRUE(QFile::link(root.filePath("nowhere.png"), root.filePath("broken.png")));
+    cocoa::Bundle::registerBundle(identifier(), m_root);
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pathForResource("alias", "png"), root.absoluteFilePath("alias.png")) << "a link to a file counts";
+    EXPECT_EQ(b->pathForResource("target", "png"), root.absoluteFilePath("deep/er/target.png"));
+    EXPECT_TRUE(b->pathForResource("only", "png").isEmpty()) << "a link to a folder is not entered";
+    EXPECT_TRUE(b->pathForResource(".hidden", "png").isEmpty());
+    EXPECT_TRUE(b->pathForResource("inside", "png").isEmpty()) << "a hidden folder is not entered";
+    EXPECT_TRUE(b->pathForResource("broken", "png").isEmpty());
 }
 
 // Readers of the ribbon's descriptions look resources up on worker threads
