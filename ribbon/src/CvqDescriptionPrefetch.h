@@ -10,9 +10,10 @@
 // guesses a format loads.
 //
 // A result is exactly what a read on the main thread gives: the same
-// bundle path (looked up again when the result is taken; a path that
-// changed meanwhile makes the result void), the same dictionary, the same
-// warnings, written by the main thread when it takes the result. A name
+// bundle path (looked up again when the result is taken; another path, or
+// the file replaced or changed since, makes the result void and the file is
+// read again), the same dictionary, the same warnings, written by the main
+// thread when it takes the result. A name
 // that is not read ahead, or asked for a second time, is read as usual.
 //
 // It serves the build that runs in the turn of the event loop in which it
@@ -40,11 +41,9 @@ class RIBBONDECK_EXPORT CvqDescriptionPrefetch : public QObject {
 public:
     // Starts reading root and the pages it names, on up to workers threads
     // (0: one fewer than the cores, at most three). Does nothing without a
-    // Qt application: the bundle is found through it.
+    // Qt application or without the bundle (found through the application).
     explicit CvqDescriptionPrefetch(const QString& root, QObject* parent = nullptr, int workers = 0);
     ~CvqDescriptionPrefetch() override;
-    CvqDescriptionPrefetch(const CvqDescriptionPrefetch&) = delete;
-    CvqDescriptionPrefetch& operator=(const CvqDescriptionPrefetch&) = delete;
 
     // The next result for name of the prefetch alive, its warnings logged
     // now; nothing when none is alive or it has no result for name. Waits
