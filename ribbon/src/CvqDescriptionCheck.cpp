@@ -3,6 +3,7 @@
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <climits>
 #include <cmath>
@@ -21,20 +22,25 @@ const Range kPixels{0, CvqDescriptionCheck::kMaxPixels};
 const Range kInt{INT_MIN, INT_MAX};
 const Range kLong{LLONG_MIN, LLONG_MAX};
 
-// The numeric keys the builders read, and the range each may hold.
+// The numeric keys the builders read, and the range each may hold. Asked
+// for every key of every description: a table made once, no copies.
 std::optional<Range> rangeOf(const QString& key)
 {
-    for (const QString& size : {widthKey, heightKey, galleryWidthKey, galleryHeightKey, galleryItemWidthKey,
-                                galleryItemHeightKey, menuWidthKey, menuHeightKey, menuItemHeightKey}) {
-        if (key == size)
-            return kPixels;
-    }
-    // "state" is a marker's check state in the host's marker groups.
-    if (key == tagKey || key == countKey || key == stateMenuItemKey || key == QLatin1String("state"))
-        return kInt;
-    if (key == markerIdKey)
-        return kLong;
-    return std::nullopt;
+    static const QHash<QString, Range> ranges = [] {
+        QHash<QString, Range> table;
+        for (const QString& size : {widthKey, heightKey, galleryWidthKey, galleryHeightKey, galleryItemWidthKey,
+                                    galleryItemHeightKey, menuWidthKey, menuHeightKey, menuItemHeightKey})
+            table.insert(size, kPixels);
+        // "state" is a marker's check state in the host's marker groups.
+        for (const QString& integer : {tagKey, countKey, stateMenuItemKey, QStringLiteral("state")})
+            table.insert(integer, kInt);
+        table.insert(markerIdKey, kLong);
+        return table;
+    }();
+    const auto it = ranges.constFind(key);
+    if (it == ranges.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 // Whether value reads as an integer inside range (a number, a boolean or a
@@ -116,8 +122,9 @@ struct Path {
 
 class Walk {
 public:
-    explicit Walk(const QString& source)
+    Walk(const QString& source, QStringList* warnings)
         : m_source(source)
+        , m_warnings(warnings)
     {
     }
 
@@ -211,25 +218,35 @@ private:
 
     void warn(const QString& path, const QString& what)
     {
-        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": %2: %3").arg(m_source, path, what);
+        CvqDescriptionCheck::warn(QStringLiteral("Ribbon description \"%1\": %2: %3").arg(m_source, path, what),
+                                  m_warnings);
     }
 
     QString m_source;
+    QStringList* m_warnings;
 };
 
 } // namespace
 
-QVariantMap CvqDescriptionCheck::checkedDescription(const QVariant& description, const QString& source)
+QVariantMap CvqDescriptionCheck::checkedDescription(const QVariant& description, const QString& source,
+                                                    QStringList* warnings)
 {
     if (description.metaType().id() != QMetaType::QVariantMap) {
         if (description.isValid())
-            qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": the top object is not a dictionary; "
-                                                   "skipped")
-                                        .arg(source);
+            warn(QStringLiteral("Ribbon description \"%1\": the top object is not a dictionary; skipped").arg(source),
+                 warnings);
         return {};
     }
     bool changed = false;
-    return Walk(source).clean(description, Path(), 0, QString(), changed).value_or(QVariant()).toMap();
+    return Walk(source, warnings).clean(description, Path(), 0, QString(), changed).value_or(QVariant()).toMap();
+}
+
+void CvqDescriptionCheck::warn(const QString& line, QStringList* warnings)
+{
+    if (warnings)
+        warnings->append(line);
+    else
+        qWarning().noquote() << line;
 }
 
 QVariantList CvqDescriptionCheck::checkedEntries(const QVariant& entries, const QString& source)
@@ -237,7 +254,7 @@ QVariantList CvqDescriptionCheck::checkedEntries(const QVariant& entries, const 
     if (entries.metaType().id() != QMetaType::QVariantList)
         return {};
     bool changed = false;
-    return Walk(source).clean(entries, Path(), 0, QString(), changed).value_or(QVariant()).toList();
+    return Walk(source, nullptr).clean(entries, Path(), 0, QString(), changed).value_or(QVariant()).toList();
 }
 
 } // namespace Quillmap

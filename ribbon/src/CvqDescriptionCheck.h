@@ -10,12 +10,14 @@
 // string, a 64-bit integer or null, a gallery group whose type is unknown or
 // that has items but no "menu" array, a "CONTROL" group item that is not the
 // font control, and containers nested deeper than any description needs.
-// Stateless; main thread like the rest of the ribbon.
+// Stateless and reentrant: descriptions are checked on the threads that read
+// them, each warning then collected for the thread that logs it.
 #pragma once
 
 #include "ribbondeck_export.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Quillmap {
@@ -31,10 +33,16 @@ public:
 
     // A description dictionary with its broken elements removed; source
     // names it in the warnings (a file name, or the host block and its
-    // argument). Anything but a dictionary gives an empty one.
-    static QVariantMap checkedDescription(const QVariant& description, const QString& source);
+    // argument). Anything but a dictionary gives an empty one. The warnings
+    // go to the Qt log, or in order into *warnings when given.
+    static QVariantMap checkedDescription(const QVariant& description, const QString& source,
+                                          QStringList* warnings = nullptr);
     // The same for an array of entries (a host's dynamic-menu answer).
     static QVariantList checkedEntries(const QVariant& entries, const QString& source);
+
+    // Logs a warning about a description, or appends it to *warnings when
+    // given (a reader on another thread; the taker logs it later).
+    static void warn(const QString& line, QStringList* warnings);
 };
 
 } // namespace Quillmap

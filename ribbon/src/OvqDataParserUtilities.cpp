@@ -1,6 +1,7 @@
 #include "OvqDataParserUtilities.h"
 
 #include "CvqDescriptionCheck.h"
+#include "CvqDescriptionPrefetch.h"
 #include "CvqImageUtilities.h"
 #include "CvqLazyIcon.h"
 #include "RibbonBundle.h"
@@ -10,7 +11,6 @@
 #include <cocoa/bundle.h>
 #include <cocoa/propertylist.h>
 
-#include <QDebug>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -39,29 +39,46 @@ QString quotedUrl(const QString& path)
 
 QVariantMap OvqDataParserUtilities::loadPlistData(const QString& name)
 {
+    if (std::optional<QVariantMap> readAhead = Quillmap::CvqDescriptionPrefetch::take(name))
+        return *std::move(readAhead);
+    return readPlistData(name, nullptr, nullptr);
+}
+
+QString OvqDataParserUtilities::descriptionPath(const QString& name)
+{
+    cocoa::Bundle* bundle = Quillmap::ribbonBundle();
+    if (!bundle || bundle->bundlePath().isEmpty())
+        return {};
+    return bundle->pathForResource(name, QStringLiteral("plist"));
+}
+
+QVariantMap OvqDataParserUtilities::readPlistData(const QString& name, QStringList* warnings, QString* path)
+{
     // The bundle is outside data: a missing or broken file is reported and
     // gives an empty description (that part of the ribbon is not built).
+    const auto warn = [warnings](const QString& line) { Quillmap::CvqDescriptionCheck::warn(line, warnings); };
     const QString file = name + QStringLiteral(".plist");
     cocoa::Bundle* bundle = Quillmap::ribbonBundle();
     if (!bundle || bundle->bundlePath().isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": no bundle \"%2\" is installed; skipped")
-                                    .arg(file, bundleIdentifier);
+        warn(QStringLiteral("Ribbon description \"%1\": no bundle \"%2\" is installed; skipped").arg(file, bundleIdentifier));
         return {};
     }
     const QString theFilePath = bundle->pathForResource(name, QStringLiteral("plist"));
+    if (path)
+        *path = theFilePath;
     if (theFilePath.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": not found in the bundle at %2; skipped")
-                                    .arg(file, bundle->bundlePath());
+        warn(QStringLiteral("Ribbon description \"%1\": not found in the bundle at %2; skipped")
+                 .arg(file, bundle->bundlePath()));
         return {};
     }
     QString error;
-    const QVariant data = cocoa::PropertyList::readFile(theFilePath, &error);
+    const QVariant data = cocoa::PropertyList::readFile(theFilePath, &error, warnings);
     if (!data.isValid() || !error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Ribbon description \"%1\": cannot be read (%2); skipped")
-                                    .arg(theFilePath, error.isEmpty() ? QStringLiteral("no data") : error);
+        warn(QStringLiteral("Ribbon description \"%1\": cannot be read (%2); skipped")
+                 .arg(theFilePath, error.isEmpty() ? QStringLiteral("no data") : error));
         return {};
     }
-    return Quillmap::CvqDescriptionCheck::checkedDescription(data, file);
+    return Quillmap::CvqDescriptionCheck::checkedDescription(data, file, warnings);
 }
 
 QIcon OvqDataParserUtilities::iconWithData(const QVariantMap& entry)

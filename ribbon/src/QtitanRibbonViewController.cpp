@@ -3,6 +3,7 @@
 #include "ContextualPages/CContextualPageHelper.h"
 #include "Customization/CRibbonConfigurationManager.h"
 #include "CvqApplication.h"
+#include "CvqDescriptionPrefetch.h"
 #include "CvqRibbonButtonsManager.h"
 #include "CvqRibbonControlUtilities.h"
 #include "CvqRibbonPage.h"
@@ -193,6 +194,8 @@ QtitanRibbonViewController::QtitanRibbonViewController()
     : d(std::make_unique<Private>())
 {
     d->bundle = Quillmap::ribbonBundle();
+    // The description files are read on other cores while the host sets up the ribbon.
+    new Quillmap::CvqDescriptionPrefetch(QStringLiteral("QtitanRibbonToolbarConfig"), this);
     cocoa::NotificationCenter* center = cocoa::NotificationCenter::defaultCenter();
     center->addObserver(this, cocoa::NSApplicationWillTerminateNotification,
                         [this](const cocoa::Notification&) { appWillTerminate(); });

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -13,6 +12,10 @@
 
 #include <map>
 #include <mutex>
+#include <shared_mutex>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace cocoa {
 
@@ -76,6 +79,10 @@ QString primaryLanguage(const QString& language)
 } // namespace
 
 struct Bundle::Private {
+    // Lookups run on any thread and share it; registering the bundle again
+    // and filling the strings caches take it alone. Never held while the
+    // registry's mutex is taken: the languages are asked for first.
+    mutable std::shared_mutex lock;
     QString identifier;
     QString folder;
     QString developmentRegion;
@@ -101,39 +108,61 @@ struct Bundle::Private {
         chains.clear();
         if (folder.isEmpty())
             return;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
         QHash<QString, int> depthOf;
-        const QDir root(folder);
-        // The iterator names files as folder + "/" + relative path: cutting
-        // the prefix saves resolving every path against the folder.
-        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = path.startsWith(prefix) ? path.mid(prefix.size()) : root.relativeFilePath(path);
-            const QStringList parts = relative.split(u'/');
-            QString localization;
-            for (const QString& part : parts.mid(0, parts.size() - 1)) {
-                if (part.endsWith(kLprojSuffix))
-                    localization = part.chopped(kLprojSuffix.size());
-            }
-            const QString name = parts.last();
+        const auto add = [&](const QString& path, const QString& name, const QString& localization, int depth) {
             if (!localization.isEmpty()) {
                 QHash<QString, QString>& index = localizedIndex[localization];
                 if (!index.contains(name))
                     index.insert(name, path);
-                continue;
+                return;
             }
-            const QString key = name;
-            const int depth = int(parts.size());
-            if (!globalIndex.contains(key) || depthOf.value(key) > depth
-                || (depthOf.value(key) == depth && path < globalIndex.value(key))) {
-                globalIndex.insert(key, path);
-                depthOf.insert(key, depth);
+            const auto known = depthOf.constFind(name);
+            if (known == depthOf.constEnd() || *known > depth || (*known == depth && path < globalIndex.value(name))) {
+                globalIndex.insert(name, path);
+                depthOf.insert(name, depth);
             }
-        }
+        };
+        // Every file below the folder that is not hidden, in the order of a
+        // QDirIterator over QDir::Files with Subdirectories (a folder's
+        // entries as they come, a subfolder when it comes), without its
+        // stat of every entry: the entry's type mostly says enough.
+        // Hidden folders and links to folders are not entered; links to
+        // files count, broken links and special files do not.
+        const auto scan = [&](const auto& self, const QString& dirPath, const QString& localization, int depth) -> void {
+            DIR* dir = ::opendir(QFile::encodeName(dirPath).constData());
+            if (!dir)
+                return;
+            while (const dirent* entry = ::readdir(dir)) {
+                if (entry->d_name[0] == '.')
+                    continue; // hidden, and "." and ".."
+                const QString name = QFile::decodeName(entry->d_name);
+                const QString path = dirPath + u'/' + name;
+                bool isFile = entry->d_type == DT_REG;
+                bool isDir = entry->d_type == DT_DIR;
+                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                    struct stat info {};
+                    const QByteArray native = QFile::encodeName(path);
+                    const bool link = entry->d_type == DT_LNK
+                                      || (::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode));
+                    if (::stat(native.constData(), &info) == 0) {
+                        isFile = S_ISREG(info.st_mode);
+                        isDir = !link && S_ISDIR(info.st_mode);
+                    }
+                }
+                if (isFile)
+                    add(path, name, localization, depth);
+                else if (isDir)
+                    self(self, path, name.endsWith(kLprojSuffix) ? name.chopped(kLprojSuffix.size()) : localization,
+                         depth + 1);
+            }
+            ::closedir(dir);
+        };
+        scan(scan, folder, QString(), 1);
         localizations = localizedIndex.keys();
         localizations.sort();
     }
+
+    QStringList preferredFor(const QStringList& languages) const;
 
     QStringList lookupLocalizations(const QStringList& preferred) const
     {
@@ -174,6 +203,7 @@ Bundle::~Bundle() = default;
 
 void Bundle::reset(const QString& folder)
 {
+    std::unique_lock lock(d->lock);
     d->folder = folder;
     QString region;
     if (!folder.isEmpty())
@@ -231,33 +261,66 @@ void Bundle::addSearchPath(const QString& folder)
 }
 
 QString Bundle::bundleIdentifier() const { return d->identifier; }
-QString Bundle::bundlePath() const { return d->folder; }
+QString Bundle::bundlePath() const
+{
+    std::shared_lock lock(d->lock);
+    return d->folder;
+}
+
+namespace {
+
+// The path of the first of the files name.type that the bundle has, for
+// the types in order (name itself for an empty type): for each, the
+// unlocalised resource first, then those of the localisations in order
+// (worked out only when a file is not found unlocalised).
+template <class Private, class Types>
+QString firstResource(const Private& d, const QStringList& languages, const QString& name, const Types& types)
+{
+    QStringList order;
+    bool ordered = false;
+    for (const auto& type : types) {
+        const QString file = type.isEmpty() ? name : name + u'.' + type;
+        const auto global = d.globalIndex.constFind(file);
+        if (global != d.globalIndex.constEnd())
+            return *global;
+        if (!ordered) {
+            order = d.lookupLocalizations(d.preferredFor(languages));
+            ordered = true;
+        }
+        for (const QString& localization : std::as_const(order)) {
+            const auto index = d.localizedIndex.constFind(localization);
+            if (index == d.localizedIndex.constEnd())
+                continue;
+            const auto path = index->constFind(file);
+            if (path != index->constEnd())
+                return *path;
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 QString Bundle::pathForResource(const QString& name, const QString& type) const
 {
     if (name.isEmpty())
         return {};
-    const QString file = type.isEmpty() ? name : name + u'.' + type;
-    const QString global = d->globalIndex.value(file);
-    if (!global.isEmpty())
-        return global;
-    for (const QString& localization : d->lookupLocalizations(preferredLocalizations())) {
-        const QString path = d->localizedIndex.value(localization).value(file);
-        if (!path.isEmpty())
-            return path;
-    }
-    return {};
+    const QStringList languages = preferredLanguages();
+    std::shared_lock lock(d->lock);
+    return firstResource(*d, languages, name, std::initializer_list<QString>{type});
 }
 
 QString Bundle::pathForImageResource(const QString& name) const
 {
-    static const char* const kTypes[] = {"png", "ico", "jpg", "jpeg", "bmp", "gif", "svg", "tiff"};
-    for (const char* type : kTypes) {
-        const QString path = pathForResource(name, QString::fromLatin1(type));
-        if (!path.isEmpty())
-            return path;
-    }
-    return {};
+    if (name.isEmpty())
+        return {};
+    static constexpr QLatin1StringView kTypes[] = {QLatin1StringView("png"), QLatin1StringView("ico"),
+                                                   QLatin1StringView("jpg"), QLatin1StringView("jpeg"),
+                                                   QLatin1StringView("bmp"), QLatin1StringView("gif"),
+                                                   QLatin1StringView("svg"), QLatin1StringView("tiff")};
+    const QStringList languages = preferredLanguages();
+    std::shared_lock lock(d->lock);
+    return firstResource(*d, languages, name, kTypes);
 }
 
 QString Bundle::localizedString(const QString& key, const QString& value, const QString& table) const
@@ -266,6 +329,7 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
         return value.isNull() ? QStringLiteral("") : value;
     const QString tableName = table.isEmpty() ? QStringLiteral("Localizable") : table;
     const QStringList languages = preferredLanguages();
+    std::unique_lock lock(d->lock); // the caches below are filled on first use
     if (languages != d->chainLanguages) {
         d->chains.clear();
         d->chainLanguages = languages;
@@ -273,7 +337,7 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
     auto chain = d->chains.find(tableName);
     if (chain == d->chains.end()) {
         QList<const QHash<QString, QString>*> tables;
-        for (const QString& localization : d->lookupLocalizations(preferredLocalizations()))
+        for (const QString& localization : d->lookupLocalizations(d->preferredFor(languages)))
             tables << &d->table(localization, tableName);
         chain = d->chains.insert(tableName, tables);
     }
@@ -285,27 +349,42 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
     return value.isEmpty() ? key : value;
 }
 
-QStringList Bundle::localizations() const { return d->localizations; }
-QString Bundle::developmentLocalization() const { return d->developmentRegion; }
+QStringList Bundle::localizations() const
+{
+    std::shared_lock lock(d->lock);
+    return d->localizations;
+}
+
+QString Bundle::developmentLocalization() const
+{
+    std::shared_lock lock(d->lock);
+    return d->developmentRegion;
+}
 
 QStringList Bundle::preferredLocalizations() const
 {
     const QStringList languages = preferredLanguages();
-    if (d->localizations.isEmpty()) {
+    std::shared_lock lock(d->lock);
+    return d->preferredFor(languages);
+}
+
+QStringList Bundle::Private::preferredFor(const QStringList& languages) const
+{
+    if (localizations.isEmpty()) {
         QStringList result;
         for (const QString& language : languages) {
             const QString primary = primaryLanguage(language);
             if (!primary.isEmpty() && !result.contains(primary))
                 result << primary;
         }
-        return result.isEmpty() ? QStringList{d->developmentRegion} : result;
+        return result.isEmpty() ? QStringList{developmentRegion} : result;
     }
     QStringList result;
     for (const QString& language : languages) {
         QString underscored = language;
         underscored.replace(u'-', u'_');
         for (const QString& candidate : {language, underscored, primaryLanguage(language)}) {
-            if (d->localizations.contains(candidate)) {
+            if (localizations.contains(candidate)) {
                 if (!result.contains(candidate))
                     result << candidate;
                 break;
@@ -313,10 +392,10 @@ QStringList Bundle::preferredLocalizations() const
         }
     }
     if (result.isEmpty()) {
-        if (d->localizations.contains(d->developmentRegion))
-            result << d->developmentRegion;
+        if (localizations.contains(developmentRegion))
+            result << developmentRegion;
         else
-            result << d->localizations.first();
+            result << localizations.first();
     }
     return result;
 }

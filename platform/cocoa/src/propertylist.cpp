@@ -1,6 +1,7 @@
 #include "cocoa/propertylist.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QtEndian>
 #include <QSaveFile>
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cocoa::PropertyList {
@@ -38,17 +42,26 @@ QString takeString(char* text)
     return result;
 }
 
+// Where the warnings of one read go: the Qt log, or the caller's list.
+void warn(QStringList* warnings, const QString& text)
+{
+    if (warnings)
+        warnings->append(text);
+    else
+        qWarning().noquote() << text;
+}
+
 // libplist 2.2 asserts (and so aborts) when a string or key it parsed holds a
 // NUL byte and the text is then read. Such text is outside input: keep what
 // precedes the NUL, as libplist itself does for ASCII strings of binary lists
 // and for XML keys, and say so.
-void warnNul()
+void warnNul(QStringList* warnings)
 {
-    qWarning("Property list: a string holds a NUL character; only the text before it is kept");
+    warn(warnings, QStringLiteral("Property list: a string holds a NUL character; only the text before it is kept"));
 }
 
 // XML strings keep their bytes past a NUL: read them with their length.
-QString stringText(plist_t node)
+QString stringText(plist_t node, QStringList* warnings)
 {
     uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
@@ -56,7 +69,7 @@ QString stringText(plist_t node)
         return QString();
     const size_t kept = strnlen(text, size_t(length));
     if (kept < length)
-        warnNul();
+        warnNul(warnings);
     return QString::fromUtf8(text, qsizetype(kept));
 }
 
@@ -84,25 +97,27 @@ bool xmlNestedTooDeep(const QByteArray& data)
     qsizetype at = text.indexOf('<');
     while (at >= 0) {
         const QByteArrayView rest = text.sliced(at);
-        qsizetype skipTo = -1;
-        if (rest.startsWith("<!--"))
-            skipTo = text.indexOf("-->", at + 4);
-        else if (rest.startsWith("<![CDATA["))
-            skipTo = text.indexOf("]]>", at + 9);
-        else if (rest.startsWith("<!") || rest.startsWith("<?"))
-            skipTo = text.indexOf('>', at + 2);
-        if (rest.startsWith("<!") || rest.startsWith("<?")) {
+        // Most tags are plain: the markup that is stepped over starts "<!" or "<?".
+        const char second = rest.size() > 1 ? rest.at(1) : '\0';
+        if (second == '!' || second == '?') {
+            qsizetype skipTo = -1;
+            if (rest.startsWith("<!--"))
+                skipTo = text.indexOf("-->", at + 4);
+            else if (rest.startsWith("<![CDATA["))
+                skipTo = text.indexOf("]]>", at + 9);
+            else
+                skipTo = text.indexOf('>', at + 2);
             if (skipTo < 0)
                 break;
             at = text.indexOf('<', skipTo);
             continue;
         }
-        const bool closing = rest.startsWith("</");
+        const bool closing = second == '/';
         const QByteArrayView name = rest.sliced(closing ? 2 : 1);
         qsizetype length = 0;
-        if (name.startsWith("array"))
+        if (name.size() >= 5 && std::memcmp(name.data(), "array", 5) == 0)
             length = 5;
-        else if (name.startsWith("dict"))
+        else if (name.size() >= 4 && std::memcmp(name.data(), "dict", 4) == 0)
             length = 4;
         const char next = length > 0 && name.size() > length ? name.at(length) : 'x';
         // Another name (as <dictionary>) or no tag at all: not counted.
@@ -190,7 +205,7 @@ struct BinaryList {
 // UTF-16 strings of binary lists (keys among them) keep a NUL too, and keys
 // can only be read through the asserting call. Shorten every such string in
 // place to the text before its NUL by lowering its stored length.
-void cutUtf16StringsAtNul(BinaryList& list)
+void cutUtf16StringsAtNul(BinaryList& list, QStringList* warnings)
 {
     uchar* p = list.p;
     for (quint64 i = 0; i < list.objects; ++i) {
@@ -214,7 +229,7 @@ void cutUtf16StringsAtNul(BinaryList& list)
                 for (int b = countWidth - 1; b >= 0; --b, u >>= 8)
                     p[countAt + quint64(b)] = uchar(u & 0xFF);
             }
-            warnNul();
+            warnNul(warnings);
             break;
         }
     }
@@ -280,78 +295,118 @@ bool nestedTooDeep(const BinaryList& list)
     return false;
 }
 
-QVariant toVariant(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return bool(value);
+// The tree of one read as QVariants. The few distinct dictionary keys of a
+// list recur in every entry: each is decoded once and then shared.
+class Converter {
+public:
+    explicit Converter(QStringList* warnings)
+        : m_warnings(warnings)
+    {
     }
-    case PLIST_UINT: {
-        // libplist keeps every integer as 64 bits; negative ones in two's complement.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return qlonglong(int64_t(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_STRING:
-        return stringText(node);
-    case PLIST_KEY: {
-        char* value = nullptr;
-        plist_get_key_val(node, &value);
-        return takeString(value);
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* data = plist_get_data_ptr(node, &length);
-        return QByteArray(data, qsizetype(length));
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0;
-        int32_t usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return referenceDate().addMSecs(qint64(sec) * 1000 + usec / 1000);
-    }
-    case PLIST_UID: {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return qlonglong(value);
-    }
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t size = plist_array_get_size(node);
-        list.reserve(size);
-        for (uint32_t i = 0; i < size; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
-        return list;
-    }
-    case PLIST_DICT: {
-        QVariantMap map;
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iter, &key, &value);
-            if (!value) {
-                std::free(key);
-                break;
-            }
-            map.insert(takeString(key), toVariant(value));
+
+    QVariant toVariant(plist_t node)
+    {
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return bool(value);
         }
-        std::free(iter);
-        return map;
+        case PLIST_UINT: {
+            // libplist keeps every integer as 64 bits; negative ones in two's complement.
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return qlonglong(int64_t(value));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return value;
+        }
+        case PLIST_STRING:
+            return stringText(node, m_warnings);
+        case PLIST_KEY: {
+            char* value = nullptr;
+            plist_get_key_val(node, &value);
+            return takeString(value);
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* data = plist_get_data_ptr(node, &length);
+            return QByteArray(data, qsizetype(length));
+        }
+        case PLIST_DATE: {
+            int32_t sec = 0;
+            int32_t usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return referenceDate().addMSecs(qint64(sec) * 1000 + usec / 1000);
+        }
+        case PLIST_UID: {
+            uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return qlonglong(value);
+        }
+        case PLIST_ARRAY: {
+            QVariantList list;
+            const uint32_t size = plist_array_get_size(node);
+            list.reserve(size);
+            for (uint32_t i = 0; i < size; ++i)
+                list.append(toVariant(plist_array_get_item(node, i)));
+            return list;
+        }
+        case PLIST_DICT: {
+            QVariantMap map;
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, iter, &key, &value);
+                if (!value) {
+                    std::free(key);
+                    break;
+                }
+                // Written lists keep their keys sorted: appending at the end
+                // is then a constant step. A later duplicate replaces the
+                // earlier value, as a plain insert would.
+                const QString name = sharedKey(key);
+                std::free(key);
+                if (!map.isEmpty() && (--map.cend()).key() < name)
+                    map.insert(map.cend(), name, toVariant(value));
+                else
+                    map.insert(name, toVariant(value));
+            }
+            std::free(iter);
+            return map;
+        }
+        case PLIST_NONE:
+            break;
+        }
+        return {};
     }
-    case PLIST_NONE:
-        break;
+
+private:
+    QString sharedKey(const char* key)
+    {
+        if (!key)
+            return QString::fromUtf8("");
+        const std::string_view text(key);
+        auto it = m_keys.find(text);
+        if (it != m_keys.end())
+            return it->second;
+        std::string stored(text);
+        QString decoded = QString::fromUtf8(stored.data(), qsizetype(stored.size()));
+        return m_keys.emplace(std::move(stored), decoded).first->second;
     }
-    return {};
-}
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
+    QStringList* m_warnings;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_keys;
+};
 
 plist_t fromVariant(const QVariant& value, QString* error)
 {
@@ -437,7 +492,7 @@ bool looksLikePlist(const QByteArray& data)
 
 } // namespace
 
-QVariant read(const QByteArray& data, QString* error)
+QVariant read(const QByteArray& data, QString* error, QStringList* warnings)
 {
     if (data.isEmpty() || !looksLikePlist(data)) {
         if (error)
@@ -447,13 +502,14 @@ QVariant read(const QByteArray& data, QString* error)
     QByteArray bytes = data;
     BinaryList binary(bytes);
     if (binary.valid() ? nestedTooDeep(binary) : xmlNestedTooDeep(bytes)) {
-        qWarning("Property list: containers nested more than %d deep or within themselves; not read", kMaxDepth);
+        warn(warnings, QStringLiteral("Property list: containers nested more than %1 deep or within themselves; not read")
+                           .arg(kMaxDepth));
         if (error)
             *error = QStringLiteral("nested too deeply");
         return {};
     }
     if (binary.valid())
-        cutUtf16StringsAtNul(binary);
+        cutUtf16StringsAtNul(binary, warnings);
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root) {
@@ -462,10 +518,10 @@ QVariant read(const QByteArray& data, QString* error)
         return {};
     }
     PlistPtr owner(root);
-    return toVariant(root);
+    return Converter(warnings).toVariant(root);
 }
 
-QVariant readFile(const QString& path, QString* error)
+QVariant readFile(const QString& path, QString* error, QStringList* warnings)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -473,7 +529,7 @@ QVariant readFile(const QString& path, QString* error)
             *error = file.errorString();
         return {};
     }
-    return read(file.readAll(), error);
+    return read(file.readAll(), error, warnings);
 }
 
 QByteArray write(const QVariant& value, Format format, QString* error)

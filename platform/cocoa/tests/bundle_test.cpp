@@ -3,8 +3,13 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,69 @@ TEST_F(BundleTest, EachStringsTableIsReadOncePerLocalisationUntilTheBundleIsRegi
     cocoa::Bundle::registerBundle(identifier(), m_root);
     EXPECT_EQ(b->localizedString("ID_CUT", ""), "Changed");
     EXPECT_EQ(b->localizedString("ID_ONLY_EN", ""), "ID_ONLY_EN");
+}
+
+// The folder is indexed from its directory entries: what counts is what a
+// QDirIterator over QDir::Files with Subdirectories lists.
+TEST_F(BundleTest, IndexHoldsVisibleFilesAndLinksToFilesOnly)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(testsupport::writeFile(outside.filePath("only.png"), "outside"));
+    write("deep/er/target.png", "target");
+    write(".hidden.png", "hidden");
+    write(".git/inside.png", "in a hidden folder");
+    const QDir root(m_root);
+    ASSERT_TRUE(QFile::link(root.filePath("deep/er/target.png"), root.filePath("alias.png")));
+    ASSERT_TRUE(QFile::link(outside.path(), root.filePath("door")));
+    ASSERT_TRUE(QFile::link(root.filePath("nowhere.png"), root.filePath("broken.png")));
+    cocoa::Bundle::registerBundle(identifier(), m_root);
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pathForResource("alias", "png"), root.absoluteFilePath("alias.png")) << "a link to a file counts";
+    EXPECT_EQ(b->pathForResource("target", "png"), root.absoluteFilePath("deep/er/target.png"));
+    EXPECT_TRUE(b->pathForResource("only", "png").isEmpty()) << "a link to a folder is not entered";
+    EXPECT_TRUE(b->pathForResource(".hidden", "png").isEmpty());
+    EXPECT_TRUE(b->pathForResource("inside", "png").isEmpty()) << "a hidden folder is not entered";
+    EXPECT_TRUE(b->pathForResource("broken", "png").isEmpty());
+}
+
+// Readers of the ribbon's descriptions look resources up on worker threads
+// while the main thread may register the bundle again or read its strings.
+TEST_F(BundleTest, LookupsOnSeveralThreadsMeetRegistrationSafely)
+{
+    cocoa::Bundle* b = bundle();
+    ASSERT_NE(b, nullptr);
+    const QString root = QDir(m_root).absoluteFilePath("Root.plist");
+    const QString flag = QDir(m_root).absoluteFilePath("en.lproj/Flag.png");
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done) {
+                const QString found = b->pathForResource("Root", "plist");
+                // Between a registration's index and the next, either the file or nothing.
+                if (!found.isEmpty() && found != root)
+                    ++wrong;
+                const QString image = b->pathForImageResource("Flag");
+                if (!image.isEmpty() && image != flag)
+                    ++wrong;
+                b->bundlePath();
+                b->preferredLocalizations();
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        cocoa::Bundle::registerBundle(identifier(), i % 2 ? m_root : QString());
+        b->localizedString("ID_CUT", "");
+    }
+    cocoa::Bundle::registerBundle(identifier(), m_root);
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(b->pathForResource("Root", "plist"), root);
+    EXPECT_EQ(b->localizedString("ID_CUT", ""), "Cut");
 }
 
 TEST_F(BundleTest, PreferredLocalisationsAreTheBundlesInUserOrder)

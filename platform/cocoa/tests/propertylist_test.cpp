@@ -228,6 +228,47 @@ TEST(PropertyList, DeepNestingIsRefusedNotFatal)
     EXPECT_EQ(cocoa::PropertyList::read(alike, &error).toList().size(), 3000) << error.toStdString();
 }
 
+// The warnings logged while it lives; the previous handler comes back after.
+class LogCapture {
+public:
+    LogCapture() { s_previous = qInstallMessageHandler(capture); }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void capture(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            s_lines << message;
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A reader on a worker thread leaves the logging to whoever takes its
+// result: given a list, the warnings go there, in order, and nowhere else.
+TEST(PropertyList, WarningsGoToTheCallersListWhenGiven)
+{
+    static const char xml[] = "<plist><array><string>x\0y</string><string>a\0b</string></array></plist>";
+    const QByteArray data(xml, sizeof xml - 1);
+    LogCapture logged;
+    QStringList warnings;
+    EXPECT_EQ(cocoa::PropertyList::read(data, nullptr, &warnings).toList(), (QVariantList{QString("x"), QString("a")}));
+    EXPECT_EQ(cocoa::PropertyList::read(nestedXml(600), nullptr, &warnings), QVariant());
+    EXPECT_TRUE(logged.lines().isEmpty()) << logged.lines().join('\n').toStdString();
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_EQ(warnings.at(0), "Property list: a string holds a NUL character; only the text before it is kept");
+    EXPECT_EQ(warnings.at(1), warnings.at(0));
+    EXPECT_EQ(warnings.at(2), "Property list: containers nested more than 512 deep or within themselves; not read");
+    // Without a list, the same lines are logged.
+    cocoa::PropertyList::read(data);
+    EXPECT_EQ(logged.lines(), warnings.mid(0, 2));
+}
+
 TEST(PropertyList, FilesAreWrittenAtomicallyAndReadBack)
 {
     QTemporaryDir dir;

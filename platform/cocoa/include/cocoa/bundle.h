@@ -10,7 +10,8 @@
 // <program folder>/../share/quillmap/bundles.
 //
 // Bundle objects live for the whole process (like NSBundle); pointers stay
-// valid. Thread: main thread (lookups read caches filled on first use).
+// valid. Thread: any; lookups may run on several threads at once (the ribbon
+// reads its descriptions on worker threads), registerBundle() waits for them.
 #pragma once
 
 #include "quillmapcocoa_export.h"

@@ -10,13 +10,16 @@
 // property list cannot hold (an invalid or null QVariant, a colour, ...) makes
 // the write fail: nothing is silently dropped.
 //
-// Thread: any; no shared state.
+// Thread: any; no shared state. Warnings about the data go to the Qt log, or
+// into *warnings when the caller collects them (a worker thread that leaves
+// the logging to the thread that takes its result).
 #pragma once
 
 #include "quillmapcocoa_export.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace cocoa::PropertyList {
@@ -25,8 +28,9 @@ enum class Format { Xml, Binary };
 
 // Parses XML or binary property-list data. An invalid QVariant (and the
 // reason in *error) when the data is not a property list.
-QUILLMAPCOCOA_EXPORT QVariant read(const QByteArray& data, QString* error = nullptr);
-QUILLMAPCOCOA_EXPORT QVariant readFile(const QString& path, QString* error = nullptr);
+QUILLMAPCOCOA_EXPORT QVariant read(const QByteArray& data, QString* error = nullptr, QStringList* warnings = nullptr);
+QUILLMAPCOCOA_EXPORT QVariant readFile(const QString& path, QString* error = nullptr,
+                                       QStringList* warnings = nullptr);
 
 // An empty array (and the reason in *error) when value holds something a
 // property list cannot represent.
