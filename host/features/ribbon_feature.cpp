@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QSet>
 #include <QTextStream>
@@ -77,6 +78,17 @@ QVariant absolutePaths(const QVariant& value, const QDir& base)
         return map;
     }
     return value;
+}
+
+// A sample picture, read as the format its suffix names: a read that guesses
+// the format first loads every image plug-in, which the ribbon has done off
+// the main thread once it starts.
+QImage samplePicture(const QString& path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    return image.isNull() ? QImage(path) : image;
 }
 
 class RibbonFeature : public host::HostFeature {
@@ -191,7 +203,7 @@ private:
                 QVariantList entries;
                 for (const QVariant& name : group.toList()) {
                     const QString path = sample.absoluteFilePath(name.toString());
-                    entries << (load ? QVariant(QImage(path)) : QVariant(path));
+                    entries << (load ? QVariant(samplePicture(path)) : QVariant(path));
                 }
                 result << QVariant(entries);
             }
