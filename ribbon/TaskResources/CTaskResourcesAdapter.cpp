@@ -1,12 +1,70 @@
 #include "CTaskResourcesAdapter.h"
 
 #include "CTaskResourcesWidget.h"
+#include "ResourcesPickerLook.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QWidgetAction>
+
+namespace {
+
+// The second radio's sheet ends its row with this padding.
+const int kLastRadioBottomPadding = 5;
+
+// A source radio. Its style sheet keeps the palette the radio was polished
+// with, so it would miss the appearance switches the list beside it follows:
+// it takes the application's palette again whenever it shows or that palette
+// changes, and on a dark palette its indicator gets an edge. The radio above
+// the list gets the bottom padding the second radio's sheet gives, or its
+// label and indicator end on the list's edge.
+class SourceRadioButton final : public QRadioButton {
+public:
+    void setLastAboveList(bool last)
+    {
+        m_bottomPadding = last ? kLastRadioBottomPadding : 0;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return QRadioButton::sizeHint() + QSize(0, m_bottomPadding); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::ApplicationPaletteChange) {
+            const QPalette application = QApplication::palette(this);
+            if (palette() != application)
+                setPalette(application);
+        }
+        return QRadioButton::event(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRadioButton::paintEvent(event);
+        if (!TaskResourcesLook::needsIndicatorEdge(palette()))
+            return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRectF ring = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(TaskResourcesLook::indicatorEdge(palette()));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ring.adjusted(1.5, 1.5, -0.5, -0.5));
+    }
+
+private:
+    int m_bottomPadding = 0;
+};
+
+} // namespace
 
 CTaskResourcesAdapter::CTaskResourcesAdapter(bool offerSecondSource, QObject* parent)
     : QObject(parent)
@@ -42,8 +100,9 @@ void CTaskResourcesAdapter::setupAdapter()
 {
     m_widget = new CTaskResourcesWidget(m_resourceCount, nullptr);
     auto* group = new QButtonGroup(this);
-    m_mapRadio = new QRadioButton;
-    m_secondRadio = new QRadioButton;
+    auto* mapRadio = new SourceRadioButton;
+    m_mapRadio = mapRadio;
+    m_secondRadio = new SourceRadioButton;
     m_mapRadio->setStyleSheet(QStringLiteral("padding-left: 20px; padding-top: 5px; spacing: 20px;"));
     m_secondRadio->setStyleSheet(
         QStringLiteral("padding-left: 20px; padding-top: 5px; padding-bottom: 5px; spacing: 20px;"));
@@ -51,6 +110,7 @@ void CTaskResourcesAdapter::setupAdapter()
     m_secondRadio->setFocusPolicy(Qt::NoFocus);
     if (!m_offerSecondSource)
         m_secondRadio->hide();
+    mapRadio->setLastAboveList(!m_offerSecondSource);
     group->setExclusive(true);
     group->addButton(m_mapRadio);
     group->addButton(m_secondRadio);

@@ -1,8 +1,13 @@
 #include "CTaskResourcesWidget.h"
 
+#include "ResourcesPickerLook.h"
+
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -10,6 +15,29 @@ namespace {
 
 const int kRowHeight = 20;
 const int kCheckColumnWidth = 30;
+
+// Check boxes that stay visible on a dark list.
+class CheckColumnDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        if (!(item.features & QStyleOptionViewItem::HasCheckIndicator)
+            || !TaskResourcesLook::needsIndicatorEdge(item.palette))
+            return;
+        const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, item.widget);
+        painter->save();
+        painter->setPen(TaskResourcesLook::indicatorEdge(item.palette));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -50,6 +78,7 @@ void CTaskResourcesWidget::setupResources()
         view->verticalHeader()->hide();
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        view->setItemDelegateForColumn(0, new CheckColumnDelegate(view));
         if (source != m_currentSource)
             view->hide();
         layout->addWidget(view);

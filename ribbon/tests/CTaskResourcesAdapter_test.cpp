@@ -7,10 +7,13 @@
 #include "fixtureribbon.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <cocoa/appearance.h>
+
 #include <QHeaderView>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QWidgetAction>
@@ -272,6 +275,105 @@ TEST(TaskResourcesPicker, InARibbonMenuTheHostsAnswerClosesTheMenu)
     EXPECT_EQ(fixture.host->callsOf("onResourceClicked").value(0).args, (QStringList{"2"}));
     EXPECT_EQ(model->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_FALSE(menu->isVisible()) << "the host answered true";
+}
+
+int greyDistance(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qGray(pixel) - qGray(colour.rgb()));
+}
+
+// The largest difference in grey level between any pixel of area and colour.
+int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int best = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            best = std::max(best, greyDistance(image.pixel(x, y), colour));
+    return best;
+}
+
+// The lowest line of area holding a pixel that stands out of colour.
+int lowestInk(const QImage& image, const QRect& area, const QColor& colour)
+{
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.bottom(); y >= clipped.top(); --y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (greyDistance(image.pixel(x, y), colour) > 40)
+                return y;
+    return clipped.top() - 1;
+}
+
+// The menu's radio and list follow the appearance as the ribbon's other menus
+// do, whether the ribbon was built in it or switched to it, and the radio row
+// keeps its whole height above the list.
+TEST(TaskResourcesPicker, ItsTextAndChecksShowInBothAppearancesAndTheRadioRowIsWhole)
+{
+    const struct {
+        int builtIn;
+        int shownIn;
+    } cases[] = {
+        {cocoa::AppearanceLight, cocoa::AppearanceLight},
+        {cocoa::AppearanceDark, cocoa::AppearanceDark},
+        {cocoa::AppearanceLight, cocoa::AppearanceDark},
+        {cocoa::AppearanceDark, cocoa::AppearanceLight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
+        cocoa::setEffectiveAppearance(c.builtIn);
+        {
+            ribbontest::FixtureWindow fixture(describeResourcesButton);
+            fixture.controller->viewWillLayout();
+            fixture.host->resources = {{QtitanRibbonMenuItemsKey, QVariantList{"xAnna", "Ben", "Chloé"}},
+                                       {QtitanRibbonMenuItemTitleKey, "Resources of This Map"}};
+            for (const char* action : {"assignResource:", "setResourceSource:"})
+                fixture.host->menuReplies[action] = QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+            cocoa::setEffectiveAppearance(c.shownIn);
+            QMenu* menu = ribbontest::actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_RESOURCE")->menu();
+            ASSERT_TRUE(menu);
+            auto* list = menu->findChild<CTaskResourcesWidget*>();
+            QRadioButton* radio = nullptr;
+            for (QRadioButton* candidate : menu->findChildren<QRadioButton*>())
+                if (candidate->text() == "This Map")
+                    radio = candidate;
+            ASSERT_TRUE(list && radio);
+            menu->popup(QPoint(40, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QCoreApplication::processEvents();
+            const QImage image = menu->grab().toImage();
+
+            // The radio row: all of it shown, none of it under the list.
+            const QRect row(radio->mapTo(menu, QPoint()), radio->size());
+            const QRect listArea(list->mapTo(menu, QPoint()), list->size());
+            EXPECT_GE(radio->height(), radio->sizeHint().height());
+            EXPECT_LE(row.bottom(), listArea.top() - 1) << "the list covers the radio row";
+            const QColor rowBackground = image.pixelColor(row.right() - 2, row.center().y());
+            EXPECT_GE(strongestContrast(image, row.adjusted(row.width() / 4, 0, 0, 0), rowBackground), 128)
+                << "the label does not stand out";
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+            const QPoint ringLeft = radio->mapTo(menu, QPoint(indicator.left(), indicator.center().y()));
+            EXPECT_GE(strongestContrast(image, QRect(ringLeft - QPoint(0, 1), QSize(3, 3)), rowBackground), 30)
+                << "the radio's ring does not stand out";
+            EXPECT_LE(lowestInk(image, row.adjusted(2, 0, -4, 0), rowBackground), row.bottom() - 2)
+                << "the label and indicator run into the edge of the list";
+
+            // Every row's check box, checked or not, stands out of the list.
+            QTableView* view = list->currentTableView();
+            CResourceTableModel* model = list->currentResourceModel();
+            ASSERT_EQ(model->rowCount(), 3);
+            for (int r = 0; r < 3; ++r) {
+                const QRect cell = view->visualRect(model->index(r, 0));
+                const QRect box(view->viewport()->mapTo(menu, cell.topLeft()), cell.size());
+                const QColor cellBackground = image.pixelColor(box.left() + 1, box.top() + 1);
+                EXPECT_GE(strongestContrast(image, box, cellBackground), 40)
+                    << "row " << r << " checked " << model->index(r, 0).data(Qt::CheckStateRole).toInt();
+            }
+            menu->hide();
+        }
+        cocoa::setEffectiveAppearance(0);
+    }
 }
 
 TEST(TaskResourcesPicker, ViewsGetTheirModelsWhenTheMenuFirstShowsAndTheHostIsAskedAsBefore)
