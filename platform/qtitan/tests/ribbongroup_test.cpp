@@ -10,6 +10,8 @@
 #include "qtitan/RibbonToolBarControl.h"
 #include "qtitan/ToolTip.h"
 
+#include "pageof.h"
+
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -259,23 +261,12 @@ TEST(RibbonGroup, AddWidgetAlignmentAndClear)
     EXPECT_TRUE(group->actions().isEmpty());
 }
 
-// A page whose group factory makes its own group class.
+// A group class of the application's own.
 class OwnGroup : public RibbonGroup {
 public:
     using RibbonGroup::RibbonGroup;
 };
-
-class OwnPage : public RibbonPage {
-public:
-    using RibbonPage::RibbonPage;
-    RibbonGroup* insertGroup(int index, const QString& title) override
-    {
-        auto* group = new OwnGroup(static_cast<QWidget*>(nullptr));
-        group->setTitle(title);
-        RibbonPage::insertGroup(index, group);
-        return group;
-    }
-};
+using OwnPage = ribbontest::PageOf<OwnGroup>;
 
 TEST(RibbonPage, GroupsComeFromTheVirtualFactory)
 {

@@ -10,6 +10,8 @@
 #include "qtitan/RibbonPage.h"
 #include "qtitan/RibbonTab.h"
 
+#include "pageof.h"
+
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -381,17 +383,7 @@ public:
     }
 };
 
-class CaptionPage : public RibbonPage {
-public:
-    using RibbonPage::RibbonPage;
-    RibbonGroup* insertGroup(int index, const QString& title) override
-    {
-        auto* group = new CaptionGroup(static_cast<QWidget*>(nullptr));
-        group->setTitle(title);
-        RibbonPage::insertGroup(index, group);
-        return group;
-    }
-};
+using CaptionPage = ribbontest::PageOf<CaptionGroup>;
 
 } // namespace pagelayout
 
