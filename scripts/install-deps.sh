@@ -16,6 +16,8 @@ packages=(
   libfontconfig-dev
   # property lists, the SDK configuration file, MD5 of the SDK log id
   libplist-dev libiniparser-dev libmd-dev
+  # strict JSON reading (exact number kinds, bounded depth)
+  nlohmann-json3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # real windows and screenshots of them, fonts to draw text with

@@ -1,11 +1,13 @@
 // Parses the input as JSON text (UTF-8, as files and servers give it), reads
-// it through the inspection functions, writes it back and parses that again.
+// it through the inspection functions, writes it back and parses that again:
+// a value is only ever an object or array, and what Dump writes Parse reads.
 #include "kvplatformutilities/cvqjsonutilities.h"
 
 #include "../qt_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -38,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QVariant value = CvqJsonUtilities::Parse(CString(text));
     if (!value.isValid())
         return 0;
+    if (!CvqJsonUtilities::isDictionary(value) && !CvqJsonUtilities::isArray(value))
+        std::abort();
     inspect(value);
     CvqJsonUtilities::SetStringValue(&value, CString("added"), CString(text.left(16)));
     CvqJsonUtilities::SetJsonValue(&value, CString("copy"), value);
     const CString written = CvqJsonUtilities::Dump(value);
-    inspect(CvqJsonUtilities::Parse(written));
+    const QVariant reread = CvqJsonUtilities::Parse(written);
+    if (!written.IsEmpty() && !reread.isValid())
+        std::abort();
+    inspect(reread);
     return 0;
 }

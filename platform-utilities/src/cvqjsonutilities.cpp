@@ -4,15 +4,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QLocale>
 #include <QSaveFile>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Containers nested deeper than this are refused on reading and on writing,
+// so whatever Dump writes Parse reads back, and no outside document can make
+// the recursive QVariant copies and destructors exhaust the stack.
+constexpr std::size_t c_maxNesting = 512;
 
 bool isNull(const QVariant& v)
 {
@@ -35,11 +43,9 @@ bool isNumberType(int type)
 }
 
 // The JSON form of a value, or nothing when JSON cannot carry it.
-std::optional<QJsonValue> toJson(const QVariant& v, int depth = 0)
+// depth counts the containers around v.
+std::optional<QJsonValue> toJson(const QVariant& v, std::size_t depth = 0)
 {
-    // Deeper than any real document; keeps a hostile value from exhausting the stack.
-    if (depth > 512)
-        return std::nullopt;
     switch (v.metaType().id()) {
     case QMetaType::Nullptr:
         return QJsonValue(QJsonValue::Null);
@@ -63,6 +69,8 @@ std::optional<QJsonValue> toJson(const QVariant& v, int depth = 0)
     case QMetaType::QStringList:
         return QJsonValue(QJsonArray::fromStringList(v.toStringList()));
     case QMetaType::QVariantList: {
+        if (depth >= c_maxNesting)
+            return std::nullopt;
         QJsonArray array;
         for (const QVariant& item : v.toList()) {
             const auto json = toJson(item, depth + 1);
@@ -73,6 +81,8 @@ std::optional<QJsonValue> toJson(const QVariant& v, int depth = 0)
         return QJsonValue(array);
     }
     case QMetaType::QVariantMap: {
+        if (depth >= c_maxNesting)
+            return std::nullopt;
         QJsonObject object;
         const QVariantMap map = v.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -87,6 +97,86 @@ std::optional<QJsonValue> toJson(const QVariant& v, int depth = 0)
         return std::nullopt;
     }
 }
+
+// Builds the value model from the events of a strict reader (RFC 8259: no
+// lenient numbers, escapes or control characters, no lone surrogates, no
+// trailing text, valid UTF-8). An integer literal stays an integer, a number
+// with a fraction or an exponent is a double (sign of -0.0 kept), an integer
+// beyond the 64-bit range becomes a double; a later duplicate key replaces
+// the earlier member.
+class VariantBuilder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    QVariant take() { return std::move(m_root); }
+
+    bool null() override { return add(QVariant::fromValue(nullptr)); }
+    bool boolean(bool value) override { return add(QVariant(value)); }
+    bool number_integer(number_integer_t value) override { return add(QVariant(qlonglong(value))); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        if (value > static_cast<number_unsigned_t>(std::numeric_limits<qlonglong>::max()))
+            return add(QVariant(static_cast<double>(value)));
+        return add(QVariant(qlonglong(value)));
+    }
+    bool number_float(number_float_t value, const string_t&) override { return add(QVariant(double(value))); }
+    bool string(string_t& value) override
+    {
+        return add(QVariant(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open(true); }
+    bool key(string_t& value) override
+    {
+        m_stack.back().key = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool isObject = false;
+        QVariantMap map;
+        QVariantList list;
+        QString key;
+    };
+
+    bool open(bool isObject)
+    {
+        if (m_stack.size() >= c_maxNesting)
+            return false;
+        m_stack.push_back(Frame{isObject, {}, {}, {}});
+        return true;
+    }
+
+    bool close()
+    {
+        Frame frame = std::move(m_stack.back());
+        m_stack.pop_back();
+        return frame.isObject ? add(QVariant(std::move(frame.map))) : add(QVariant(std::move(frame.list)));
+    }
+
+    bool add(QVariant value)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return true;
+        }
+        Frame& top = m_stack.back();
+        if (top.isObject)
+            top.map.insert(top.key, std::move(value));
+        else
+            top.list.append(std::move(value));
+        return true;
+    }
+
+    std::vector<Frame> m_stack;
+    QVariant m_root;
+};
 
 QString numberText(const QVariant& v)
 {
@@ -114,15 +204,14 @@ const QVariant* member(const QVariant& object, const CString& key, QVariantMap& 
 
 QVariant CvqJsonUtilities::Parse(const CString& text)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text.ToUtf8()), &error);
-    if (error.error != QJsonParseError::NoError)
+    const std::string bytes = text.ToUtf8();
+    VariantBuilder builder;
+    if (!nlohmann::json::sax_parse(bytes, &builder, nlohmann::json::input_format_t::json, true))
         return {};
-    if (doc.isObject())
-        return doc.object().toVariantMap();
-    if (doc.isArray())
-        return doc.array().toVariantList();
-    return {};
+    QVariant value = builder.take();
+    if (!isDictionary(value) && !isArray(value))
+        return {};
+    return value;
 }
 
 CString CvqJsonUtilities::Dump(const QVariant& value)

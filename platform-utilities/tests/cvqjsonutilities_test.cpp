@@ -31,6 +31,101 @@ TEST(CvqJsonUtilities, ParseTopLevelObjectsAndArraysOnly)
         EXPECT_FALSE(J::Parse(bad).isValid()) << bad;
 }
 
+CString bytes(const char* data, std::size_t size)
+{
+    return CString::FromUtf8(data, std::ptrdiff_t(size));
+}
+
+// Text that is not JSON gives no value, whatever a lenient reader would make of it.
+TEST(CvqJsonUtilities, ParseRefusesWhatIsNotJson)
+{
+    struct Case { const char* fault; CString text; };
+    const Case cases[] = {
+        {"number", "[1.]"}, {"number", "[.123]"}, {"number", "[-2.]"}, {"number", "[2.e3]"},
+        {"number", "[0.e1]"}, {"number", "[-.5]"}, {"number", "[01]"}, {"number", "[+1]"},
+        {"number", "[1e]"}, {"number", "[0x10]"}, {"number", "[NaN]"}, {"number", "[-Infinity]"},
+        {"escape", R"(["\a"])"}, {"escape", R"(["\x00"])"}, {"escape", R"(["\'"])"},
+        {"escape", R"(["\u00G0"])"}, {"escape", R"(["\u12"])"}, {"escape", bytes("[\"\\\t\"]", 6)},
+        {"control character", bytes("[\"a\nb\"]", 7)}, {"control character", bytes("[\"a\tb\"]", 7)},
+        {"control character", bytes("[\"a\x01z\"]", 7)}, {"control character", bytes("[\"a\x1fz\"]", 7)},
+        {"control character", bytes("[\"a\0b\"]", 7)}, {"control character", bytes("{\"a\rb\":1}", 9)},
+        {"surrogate", R"(["\uD800\uD800\x"])"}, {"surrogate", R"(["\uD800"])"}, {"surrogate", R"(["\uDC00"])"},
+        {"surrogate", R"(["\uD800\u0041"])"}, {"surrogate", R"(["\uDBFF\uDBFF"])"},
+        {"structure", "[1,]"}, {"structure", R"({"a":1,})"}, {"structure", "[1] x"}, {"structure", "[1][2]"},
+        {"structure", "{'a':1}"}, {"structure", "[1 /* note */]"}, {"structure", "[1\f]"},
+        {"structure", R"({"a" 1})"}, {"structure", R"({1:1})"}, {"structure", "[[]"},
+        {"top level", "42"}, {"top level", "-0.5"}, {"top level", R"("text")"}, {"top level", "true"},
+        {"top level", "null"}, {"top level", ""}, {"top level", " \n"},
+        {"range", "[1e400]"}, {"range", "[-1e400]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(J::Parse(c.text).isValid()) << c.fault << ": " << c.text.ToUtf8();
+}
+
+// An integer literal gives an integer, a number with a fraction or exponent a
+// double, as the platform's reader gives them.
+TEST(CvqJsonUtilities, ParseKeepsTheKindOfNumbers)
+{
+    struct Case { const char* text; int type; double value; };
+    const Case cases[] = {
+        {"[1E2]", QMetaType::Double, 100},
+        {"[1.0]", QMetaType::Double, 1},
+        {"[1e-2]", QMetaType::Double, 0.01},
+        {"[2.5E+1]", QMetaType::Double, 25},
+        {"[0]", QMetaType::LongLong, 0},
+        {"[-7]", QMetaType::LongLong, -7},
+        {"[9223372036854775807]", QMetaType::LongLong, 9223372036854775807.0},
+        {"[-9223372036854775808]", QMetaType::LongLong, -9223372036854775808.0},
+        // Beyond the 64-bit range an integer can only be held as a double.
+        {"[9223372036854775808]", QMetaType::Double, 9223372036854775808.0},
+        {"[18446744073709551616]", QMetaType::Double, 18446744073709551616.0},
+        {"[-9223372036854775809]", QMetaType::Double, -9223372036854775809.0},
+        {"[123456789012345678901234567890]", QMetaType::Double, 123456789012345678901234567890.0},
+    };
+    for (const Case& c : cases) {
+        const QVariantList list = J::Parse(c.text).toList();
+        ASSERT_EQ(list.size(), 1) << c.text;
+        EXPECT_EQ(list[0].metaType().id(), c.type) << c.text;
+        EXPECT_EQ(list[0].toDouble(), c.value) << c.text;
+        EXPECT_TRUE(J::isNumber(list[0])) << c.text;
+    }
+    EXPECT_EQ(J::Parse("[9223372036854775807]").toList().value(0).toLongLong(), 9223372036854775807LL);
+
+    const QVariant negativeZero = J::Parse("[-0.0]").toList().value(0);
+    EXPECT_EQ(negativeZero.metaType().id(), QMetaType::Double);
+    EXPECT_TRUE(std::signbit(negativeZero.toDouble()));
+}
+
+TEST(CvqJsonUtilities, ParseOfValidEdgeDocuments)
+{
+    // A surrogate pair and an escaped NUL are good text.
+    const QVariantList strings = J::Parse(R"(["\uD834\uDD1E","a\u0000b","\/\b\f\n\r\t\"\\"])").toList();
+    ASSERT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings[0].toString(), QString::fromUcs4(U"\U0001D11E"));
+    EXPECT_EQ(strings[1].toString(), QString::fromUtf8("a\0b", 3));
+    EXPECT_EQ(strings[2].toString(), QStringLiteral("/\b\f\n\r\t\"\\"));
+    // A later duplicate key replaces the earlier member.
+    EXPECT_EQ(J::Parse(R"({"a":1,"b":true,"a":"last"})"), QVariant(QVariantMap{{"a", "last"}, {"b", true}}));
+    // Blanks around the document, and an empty key.
+    EXPECT_EQ(J::Parse(" \t\r\n{\"\":[ ]} \n"), QVariant(QVariantMap{{"", QVariantList{}}}));
+}
+
+// Nesting is bounded: outside text cannot exhaust the stack, and whatever
+// Dump writes, Parse reads.
+TEST(CvqJsonUtilities, NestingIsBounded)
+{
+    const auto nested = [](int depth) {
+        return CString(QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']')));
+    };
+    const QVariant deepest = J::Parse(nested(512));
+    ASSERT_TRUE(J::isArray(deepest));
+    EXPECT_EQ(J::Dump(deepest), nested(512));
+    EXPECT_FALSE(J::Parse(nested(513)).isValid());
+    EXPECT_FALSE(J::Parse(nested(200000)).isValid());
+    EXPECT_FALSE(J::Parse(CString(QString(200000, QLatin1Char('[')))).isValid());
+    EXPECT_EQ(J::Dump(QVariantList{deepest}), CString());
+}
+
 TEST(CvqJsonUtilities, ParsedValueTypes)
 {
     const QVariantMap m = J::Parse(R"({"s":"x","t":true,"i":9007199254740993,"d":1.5,"n":null,"o":{},"l":[1]})")
