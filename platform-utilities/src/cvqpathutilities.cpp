@@ -267,13 +267,17 @@ CString CvqPathUtilities::RelativeToAbsoluteFilename(const CString& path, const 
 
 CString CvqPathUtilities::AbsoluteToRelativeFilename(const CString& path, const CString& baseFolder)
 {
-    // Every path begins with an empty base: it loses one leading "/" only.
-    if (baseFolder.IsEmpty())
-        return path.Left(1) == CString(u"/") ? path.Mid(1) : path;
-    CString rest;
-    if (!isAtOrBelow(path, baseFolder, &rest))
+    // A plain text prefix: "/a/" is no prefix of "/a", and a repeated slash
+    // after the base is part of the rest. The base must end at a component
+    // boundary, so "/a/bc" is not taken as "c" below "/a/b".
+    if (path.Left(baseFolder.GetLength()) != baseFolder)
         return path;
-    return rest;
+    const CString rest = path.Mid(baseFolder.GetLength());
+    const bool atBoundary = baseFolder.IsEmpty() || endsWithSlash(baseFolder) || rest.IsEmpty()
+        || rest.GetAt(0) == u'/';
+    if (!atBoundary)
+        return path;
+    return rest.GetAt(0) == u'/' ? rest.Mid(1) : rest;
 }
 
 CString CvqPathUtilities::CalcRelativePathname(CString target, CString base)

@@ -524,7 +524,12 @@ CString SECFileSystem::GetFullPathName(const CString& path)
         text = QDir::homePath() + text.mid(1);
     if (!text.startsWith(u'/'))
         text = QDir::currentPath() + u'/' + text;
-    return CString(QDir::cleanPath(text));
+    text = QDir::cleanPath(text);
+    // cleanPath keeps the ".." that would climb above the root; the parent of
+    // the root is the root.
+    while (text.startsWith(u"/..") && (text.size() == 3 || text.at(3) == u'/'))
+        text.remove(0, 3);
+    return CString(text.isEmpty() ? QStringLiteral("/") : text);
 }
 
 CString SECFileSystem::GetFileName(const CString& path)

@@ -111,6 +111,46 @@ TEST(CvqPathUtilities, RelativePathsMatchWholeComponents)
     EXPECT_TRUE(CvqPathUtilities::AreFilenamesEqual(CString("/A/./b"), CString("/a/B/")));
 }
 
+// ".." above the root stays at the root.
+TEST(CvqPathUtilities, DotDotAboveTheRootStaysAtTheRoot)
+{
+    struct Row { const char* path; const char* absolute; };
+    for (const Row& r : {Row{"/../a", "/a"}, Row{"/a/b/../../..", "/"}, Row{"/..", "/"}, Row{"/../..//../x/./y", "/x/y"},
+                         Row{"/a/../../b/..", "/"}, Row{"/..a/b", "/..a/b"}, Row{"/a/..b/../c", "/a/c"}})
+        EXPECT_EQ(CvqPathUtilities::GetAbsolutePath(CString(r.path)), CString(r.absolute)) << r.path;
+
+    struct Rel { const char* path; const char* base; const char* absolute; };
+    for (const Rel& r : {Rel{"../a", "/", "/a"}, Rel{"../../a", "/x", "/a"}, Rel{"../..", "/x/y", "/"},
+                         Rel{"/../a", "/x", "/a"}})
+        EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(CString(r.path), CString(r.base)), CString(r.absolute))
+            << r.path << " from " << r.base;
+}
+
+// The rest of the path after the base (a plain text prefix ending at a
+// component boundary), without one leading "/"; otherwise the path unchanged.
+TEST(CvqPathUtilities, AbsoluteToRelativeSlashCases)
+{
+    struct Row { const char* path; const char* base; const char* result; };
+    const Row rows[] = {
+        {"/a//b", "/a/", "b"},
+        {"/a", "/a/", "/a"},
+        {"/a/", "/a/", ""},
+        {"/a/", "/a", ""},
+        {"/a//b", "/a", "/b"},
+        {"/a/b//", "/a/", "b//"},
+        {"/a/b", "/a//", "/a/b"},
+        {"/a", "/", "a"},
+        {"//a", "/", "a"},
+        {"/", "/", ""},
+        {"/ab", "/a", "/ab"},
+        {"/ab", "/a/", "/ab"},
+        {"a/b", "a", "b"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(CString(r.path), CString(r.base)), CString(r.result))
+            << r.path << " from " << r.base;
+}
+
 TEST(CvqPathUtilities, AddressesAndEscaping)
 {
     struct Parts { const char* address; bool https; const char* server; const char* path; };
