@@ -12,7 +12,9 @@
 
 namespace {
 
-enum class Dest { Text, Skip, FontTable, ColorTable, FieldInstruction };
+// NestTableProps: the properties of a nested table row, whose text is not
+// read but whose \nestrow ends the row.
+enum class Dest { Text, Skip, FontTable, ColorTable, FieldInstruction, NestTableProps };
 
 struct GroupState {
     Dest dest = Dest::Text;
@@ -438,6 +440,10 @@ private:
             // are read as the unmarked ones, but never inside a skipped or table
             // destination, where they would bring text back.
             const bool fieldPart = w == QLatin1String("fldinst") || w == QLatin1String("fldrslt");
+            if (w == QLatin1String("nesttableprops") && s.dest == Dest::Text) {
+                s.dest = Dest::NestTableProps;
+                return;
+            }
             if (!fieldPart || (s.dest != Dest::Text && s.dest != Dest::FieldInstruction)) {
                 s.dest = Dest::Skip;
                 return;
@@ -445,6 +451,11 @@ private:
         }
         if (s.dest == Dest::Skip)
             return;
+        if (s.dest == Dest::NestTableProps) {
+            if (w == QLatin1String("nestrow"))
+                appendText(QChar(u'\n'));
+            return;
+        }
         const bool on = !hasParam || param != 0;
         m_styleDirty = true;
 
@@ -551,13 +562,15 @@ private:
                 s.color = static_cast<int>(param);
         }
         // Special characters
-        else if (w == QLatin1String("par") || w == QLatin1String("sect") || w == QLatin1String("row"))
+        // Cells and rows of nested tables end as those of the outer table do.
+        else if (w == QLatin1String("par") || w == QLatin1String("sect") || w == QLatin1String("row")
+                 || w == QLatin1String("nestrow"))
             put(QChar(u'\n'));
         else if (w == QLatin1String("line"))
             put(QChar(0x2028));
         else if (w == QLatin1String("page"))
             put(QChar(u'\f'));
-        else if (w == QLatin1String("tab") || w == QLatin1String("cell"))
+        else if (w == QLatin1String("tab") || w == QLatin1String("cell") || w == QLatin1String("nestcell"))
             put(QChar(u'\t'));
         else if (const char16_t special = specialCharacter(w))
             put(QChar(special));
@@ -578,7 +591,9 @@ private:
             "footerl", "footerr", "footerf", "footnote", "listtable", "listoverridetable", "revtbl", "rsidtbl",
             "generator", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore",
             "nonshppict", "shp", "shpinst", "bkmkstart", "bkmkend", "xe", "tc", "txe", "annotation", "atnid",
-            "atnauthor", "mmathPr", "pgdsctbl", "filetbl", "expandedcolortbl", "panose", "falt"};
+            "atnauthor", "mmathPr", "pgdsctbl", "filetbl", "expandedcolortbl", "panose", "falt",
+            // the text for readers without nested tables; this one has them
+            "nonesttables"};
         return std::any_of(std::begin(words), std::end(words), [&](const char* x) { return w == QLatin1String(x); });
     }
 
@@ -612,6 +627,7 @@ private:
             break;
         case Dest::ColorTable:
         case Dest::Skip:
+        case Dest::NestTableProps:
             break;
         }
     }

@@ -133,6 +133,31 @@ TEST(CvqRtfConverterUtilities, SkippedDestinationsAndSpecialCharacters)
                                     + QChar(0x2014) + QStringLiteral("F{G}H\\I"));
 }
 
+// A table nested in a cell, as word processors write it: its cells and rows
+// end as the outer table's do (a cell with a tab, a row with a line break),
+// and the text kept for readers without nested tables is not read.
+TEST(CvqRtfConverterUtilities, NestedTableCellsAndRows)
+{
+    Formats formats;
+    const CString text = R::ConvertFromRtfToCharFormats(fixture("nested-table.rtf"), &formats.array);
+    EXPECT_EQ(text.ToQString(), QStringLiteral("A\tB\t\nC\t\n"));
+    EXPECT_EQ(formats.count(), static_cast<std::size_t>(text.GetLength()));
+    EXPECT_EQ(R::ConvertFromRtfToPlainText(fixture("nested-table.rtf")), text);
+
+    struct Case { const char* rtf; const char* text; };
+    const Case cases[] = {
+        // Text and groups inside the row properties stay unread; only the row end counts.
+        {R"({\rtf1 X\nestcell{\*\nesttableprops\trowd hidden{\b more}\cellx10\nestrow}Y})", "X\t\nY"},
+        {R"({\rtf1 {\nonesttables fallback\par {\b text}}Z})", "Z"},
+        // A row end outside the properties group is a row end too.
+        {R"({\rtf1 P\nestcell\nestrow Q})", "P\t\nQ"},
+        // An unknown marked group inside the properties stays skipped.
+        {R"({\rtf1 {\*\nesttableprops{\*\unknown \nestrow}\nestrow}R})", "\nR"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(R::ConvertFromRtfToPlainText(c.rtf), CString(c.text)) << c.rtf;
+}
+
 TEST(CvqRtfConverterUtilities, NonRtfInputGivesNothing)
 {
     for (const char* input : {"", "Hello plain", " {\\rtf1 Hello}", "{\\pict x}", "rtf1"}) {
