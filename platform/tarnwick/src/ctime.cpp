@@ -13,6 +13,44 @@ std::tm localFields(std::int64_t t)
     localtime_r(&value, &tm);
     return tm;
 }
+
+// The offset of local time from UTC at t, in seconds east.
+bool offsetAt(std::int64_t t, std::int64_t* offset)
+{
+    std::tm tm{};
+    const std::time_t value = static_cast<std::time_t>(t);
+    if (!localtime_r(&value, &tm))
+        return false;
+    *offset = tm.tm_gmtoff;
+    return true;
+}
+
+// Local wall-clock fields as an instant by one fixed rule, whatever was
+// converted before (mktime with tm_isdst -1 answers from a guess that earlier
+// calls leave behind, and with a fixed tm_isdst it cannot resolve a change of
+// the standard offset): a wall time that occurs twice is the earlier instant,
+// one that a change skips is read with the offset in force before the change.
+std::int64_t localInstant(std::tm fields)
+{
+    tzset(); // as mktime does: TZ may have changed since the last conversion
+    fields.tm_isdst = 0;
+    const std::int64_t wall = timegm(&fields); // the fields counted as if UTC; normalises them
+    // A wall time lies within 14 hours of its instant, and offset changes are
+    // days apart: a day either side gives the offsets before and after any
+    // change near it.
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    if (!offsetAt(wall - 86400, &before) || !offsetAt(wall + 86400, &after)) {
+        fields.tm_isdst = -1;
+        return static_cast<std::int64_t>(std::mktime(&fields));
+    }
+    std::int64_t offset = 0;
+    if (offsetAt(wall - before, &offset) && offset == before)
+        return wall - before;
+    if (offsetAt(wall - after, &offset) && offset == after)
+        return wall - after;
+    return wall - before;
+}
 } // namespace
 
 CTimeSpan::CTimeSpan(std::int64_t days, int hours, int minutes, int seconds)
@@ -29,7 +67,11 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     tm.tm_hour = hour;
     tm.tm_min = minute;
     tm.tm_sec = second;
-    tm.tm_isdst = dst < 0 ? -1 : (dst > 0 ? 1 : 0);
+    if (dst < 0) {
+        m_time = localInstant(tm);
+        return;
+    }
+    tm.tm_isdst = dst > 0 ? 1 : 0;
     m_time = static_cast<std::int64_t>(std::mktime(&tm));
 }
 

@@ -52,6 +52,49 @@ TEST(CTime, LocalFieldsFollowTheZoneAndDaylightSaving)
     EXPECT_EQ((CTime(2024, 4, 1, 0, 0, 0) - CTime(2024, 3, 31, 0, 0, 0)).GetTotalHours(), 23);
 }
 
+// A wall time that a change skips or repeats is one instant by a fixed rule
+// (the earlier of a repeated time; a skipped time read with the offset before
+// the change), whatever was converted before it. The values are Python
+// zoneinfo's with fold=0.
+TEST(CTime, GapsAndFoldsGiveTheSameInstantEveryTime)
+{
+    struct Case { const char* zone; int y, m, d, h, mi; std::int64_t expected; int hourAfter, minuteAfter; };
+    const Case cases[] = {
+        {"America/St_Johns", 1987, 10, 25, 0, 0, 562127400, 0, 0},      // repeated: the earlier
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, 1729989000, 2, 30},      // repeated: 02:30 CEST
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 1711848600, 3, 30},       // skipped: becomes 03:30
+        {"America/New_York", 2024, 11, 3, 1, 30, 1730611800, 1, 30},    // repeated: 01:30 EDT
+        {"America/New_York", 2024, 3, 10, 2, 30, 1710055800, 3, 30},    // skipped
+        {"Asia/Kathmandu", 1986, 1, 1, 0, 5, 504902100, 0, 20},         // skipped by a change of the standard offset
+    };
+    // Unrelated conversions that leave glibc's guess on either side.
+    const int others[][6] = {{2024, 7, 1, 12, 0, 0}, {2024, 1, 1, 12, 0, 0}, {1970, 1, 2, 0, 0, 0}, {3000, 12, 30, 23, 59, 59}};
+    for (const Case& c : cases) {
+        ZoneGuard zone(c.zone);
+        const CTime first(c.y, c.m, c.d, c.h, c.mi, 0, -1);
+        EXPECT_EQ(first.GetTime(), c.expected) << c.zone;
+        EXPECT_EQ(first.GetHour(), c.hourAfter) << c.zone;
+        EXPECT_EQ(first.GetMinute(), c.minuteAfter) << c.zone;
+        for (const auto& o : others) {
+            const CTime unrelated(o[0], o[1], o[2], o[3], o[4], o[5], -1);
+            EXPECT_EQ(unrelated.GetHour(), o[3]) << c.zone;
+            EXPECT_EQ(CTime(c.y, c.m, c.d, c.h, c.mi, 0, -1).GetTime(), c.expected) << c.zone << " after " << o[0];
+        }
+    }
+    // Out-of-range fields still roll over, also into a skipped hour.
+    {
+        ZoneGuard zone("Europe/Berlin");
+        EXPECT_EQ(CTime(2024, 1, 32, 0, 0, 0, -1), CTime(2024, 2, 1, 0, 0, 0, -1));
+        EXPECT_EQ(CTime(2024, 3, 31, 1, 90, 0, -1).GetTime(), 1711848600);
+    }
+    // A zone set without tzset is read, as mktime reads it.
+    {
+        ZoneGuard zone("UTC");
+        setenv("TZ", "Asia/Tokyo", 1);
+        EXPECT_EQ(CTime(2024, 1, 1, 9, 0, 0, -1).GetTime(), 1704067200);
+    }
+}
+
 TEST(CTimeSpan, PartsKeepTheSign)
 {
     const CTimeSpan span(-1, -13, 0, 0);

@@ -41,8 +41,10 @@ public:
     CTime() = default;
     explicit CTime(std::int64_t secondsSince1970) : m_time(secondsSince1970) {}
     // Local wall-clock fields; dst 1 or 0 says whether daylight saving is in
-    // force, -1 lets the time zone rules decide. Out-of-range fields roll
-    // over into the next larger one.
+    // force, -1 lets the time zone rules decide: a wall time that occurs twice
+    // is the earlier instant, one skipped by a change is read with the offset
+    // before it (02:30 in a gap from 02:00 to 03:00 is 03:30), the same on
+    // every call. Out-of-range fields roll over into the next larger one.
     CTime(int year, int month, int day, int hour, int minute, int second, int dst = -1);
 
     static CTime GetCurrentTime();
