@@ -216,8 +216,13 @@ int CvqDateUtilities::GetCalendarMonthSpan(const CTime& a, const CTime& b)
 
 int CvqDateUtilities::GetCalendarDaySpan(const CTime& a, const CTime& b)
 {
-    // Calendar days, not 24-hour periods: a day of 23 or 25 hours counts once.
-    return int(civilDay(a) - civilDay(b));
+    // The span between the two dates (a time outside the valid range stays as
+    // it is) in whole days, rounded to the nearest day, so that a day of 23 or
+    // 25 hours counts once. The rounding goes both ways: -71 hours across a
+    // spring change are -3 days, as 71 hours are 3.
+    const CTimeSpan span = RemoveTimeFromDate(a) - RemoveTimeFromDate(b);
+    const int hours = span.GetHours();
+    return int(span.GetDays()) + (hours >= 12 ? 1 : (hours <= -12 ? -1 : 0));
 }
 
 int CvqDateUtilities::GetCalendarWeekSpan(const CTime& a, const CTime& b)

@@ -153,6 +153,22 @@ TEST(CvqDateUtilities, DayWeekAndMonthSpansAreCalendarArithmetic)
             }
         }
     }
+    // A time outside the valid range is taken as it is, not as its date.
+    using D = CvqDateUtilities;
+    const CTime beforeMinimum = D::MinimumTime - CTimeSpan(1);
+    const CTime afterMaximum = D::MaximumTime + CTimeSpan(0, 12, 0, 1);
+    struct Span { CTime a, b; int days; };
+    for (const Span& s : {Span{beforeMinimum, D::MinimumTime + CTimeSpan(2, 0, 0, 0), -2},
+                          Span{D::MinimumTime + CTimeSpan(2, 13, 0, 0), beforeMinimum, 2},
+                          Span{beforeMinimum, D::MinimumTime, 0},
+                          Span{beforeMinimum - CTimeSpan(0, 12, 0, 0), D::MinimumTime + CTimeSpan(0, 20, 0, 0), -1},
+                          Span{afterMaximum, D::MaximumTime, 2},
+                          Span{D::MaximumTime, afterMaximum, -2}})
+        EXPECT_EQ(D::GetCalendarDaySpan(s.a, s.b), s.days) << fields(s.a) << " / " << fields(s.b);
+    if (D::MinimumTime.GetTime() == 86400) { // the example, in UTC
+        EXPECT_EQ(D::GetCalendarDaySpan(CTime(86399), CTime(259200)), -2);
+    }
+
     LocaleGuard locale("en_US");   // weeks from Sunday
     const CTime saturday(2024, 3, 30, 20, 0, 0);
     const CTime sunday(2024, 3, 31, 8, 0, 0);
