@@ -35,15 +35,13 @@ std::int64_t localInstant(std::tm fields)
     tzset(); // as mktime does: TZ may have changed since the last conversion
     fields.tm_isdst = 0;
     const std::int64_t wall = timegm(&fields); // the fields counted as if UTC; normalises them
-    // A wall time lies within 14 hours of its instant, and offset changes are
-    // days apart: a day either side gives the offsets before and after any
-    // change near it.
+    // A wall time lies less than a day from its instant, and offset changes
+    // are days apart: a day either side gives the offsets before and after
+    // any change near it.
     std::int64_t before = 0;
     std::int64_t after = 0;
-    if (!offsetAt(wall - 86400, &before) || !offsetAt(wall + 86400, &after)) {
-        fields.tm_isdst = -1;
-        return static_cast<std::int64_t>(std::mktime(&fields));
-    }
+    if (!offsetAt(wall - 86400, &before) || !offsetAt(wall + 86400, &after))
+        return -1; // beyond what the system can break down; mktime fails there too
     std::int64_t offset = 0;
     if (offsetAt(wall - before, &offset) && offset == before)
         return wall - before;
