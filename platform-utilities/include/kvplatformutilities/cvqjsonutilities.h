@@ -21,11 +21,15 @@
 
 class KVPLATFORMUTILITIES_EXPORT CvqJsonUtilities {
 public:
-    // The object or array the text holds; no value for anything else (bad
-    // JSON, a bare string, number, boolean or null, an empty text).
+    // The object or array the text holds; no value for anything else (text
+    // that is not strict JSON, a bare string, number, boolean or null, an
+    // empty text, more than 512 nested containers). An integer literal gives
+    // a qlonglong (a double beyond its range), a number with a fraction or an
+    // exponent a double; of duplicate keys the last counts.
     static QVariant Parse(const CString& text);
     // Compact JSON of an object or array; empty for anything else, and for a
-    // value that holds something JSON cannot carry (a date, NaN, ...).
+    // value that holds something JSON cannot carry (a date, NaN, more than
+    // 512 nested containers, ...).
     static CString Dump(const QVariant& value);
     // A string as its bare text, a boolean as true/false, a number as its
     // shortest digits, null or no value as empty, an object or array as Dump.
