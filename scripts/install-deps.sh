@@ -24,6 +24,8 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core
   # memory checks of code paths that free what they still run in (ribbon teardown)
   valgrind
+  # a signal injected at a chosen system call (writers killed mid-save)
+  strace
   # time zones the date tests pin (TZ=Europe/Berlin, America/New_York)
   tzdata
   # regenerating the ribbon icons (resources/tools/make-icons.sh)

@@ -2,20 +2,60 @@
 
 #include "renamenoreplace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
-// Where the last entry this process appended ended, and in which file: a
-// file that still ends there ends with that entry's line feed, so the check
-// for a cut-off last line reads nothing. Guarded by the writer's mutex.
-std::string lastPath;
-off_t lastEnd = -1;
+using Clock = std::chrono::steady_clock;
+
+// How long an entry waits for another process's lock on the file before it
+// is appended without it.
+constexpr auto kLockPatience = std::chrono::seconds(3);
+
+// The file kept open between entries, and where the last entry this process
+// appended to it ended: a file that still ends there ends with that entry's
+// line feed, so the check for a cut-off last line reads nothing. Guarded by
+// the writer's mutex.
+struct OpenFile {
+    int fd = -1;
+    bool readable = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t lastEnd = -1;
+    std::string path;
+};
+OpenFile current;
+
+// Set when the lock was not had in time: later entries try it once and do
+// not wait, until it is had again.
+bool lockStuck = false;
+
+void closeCurrent()
+{
+    if (current.fd >= 0)
+        ::close(current.fd);
+    current.fd = -1;
+    current.lastEnd = -1;
+}
+
+// A child made by fork shares the open file, and with it the lock, with its
+// parent: it opens its own.
+void forgetInChild()
+{
+    closeCurrent();
+    lockStuck = false;
+}
 
 bool isBadPath(const std::string& path, int error)
 {
@@ -31,78 +71,190 @@ bool isBadPath(const std::string& path, int error)
     return ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
+// Opened for reading too, to look at the last byte; a file that may only be
+// written is appended to without that look.
+bool openCurrent(const std::string& path, bool create, int& error)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+    static const bool forkHandled = ::pthread_atfork(nullptr, nullptr, &forgetInChild) == 0;
+    (void)forkHandled;
+    closeCurrent();
+    if (path.empty()) {
+        error = ENOENT;
+        return false;
+    }
+    const int flags = O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
+    current.readable = true;
+    int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) {
+        current.readable = false;
+        fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
+    }
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    current.fd = fd;
+    current.device = st.st_dev;
+    current.inode = st.st_ino;
+    if (current.path != path)
+        current.path = path;
+    return true;
+}
+
+// An exclusive lock on the open file, waited for at most kLockPatience; false
+// when it was not had (then nothing is held).
+bool lockCurrent()
+{
+    if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0) {
+        lockStuck = false;
+        return true;
+    }
+    if ((errno != EWOULDBLOCK && errno != EINTR) || lockStuck)
+        return false;
+    // Another process writes an entry: that takes microseconds. Polled, as
+    // flock has no time-out.
+    const auto deadline = Clock::now() + kLockPatience;
+    auto pause = std::chrono::microseconds(20);
+    for (int tries = 0;; ++tries) {
+        if (tries < 16)
+            std::this_thread::yield();
+        else {
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(1000));
+        }
+        if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline)
+            break;
+    }
+    lockStuck = true;
+    return false;
+}
+
+void unlockCurrent()
+{
+    ::flock(current.fd, LOCK_UN);
+}
+
+// Takes the lock of the open file (see lockCurrent; locked tells whether it
+// was had) and tells whether path still names that file, with what stat
+// gives for path in st. When it does not, nothing is held.
+bool lockIfStillNamed(const std::string& path, bool& locked, struct stat& st)
+{
+    locked = lockCurrent();
+    if (::stat(path.c_str(), &st) == 0 && st.st_dev == current.device && st.st_ino == current.inode)
+        return true;
+    if (locked)
+        unlockCurrent();
+    locked = false;
+    return false;
+}
+
+// Writes all parts in order, in one call unless the system takes less.
+bool writeAll(int fd, iovec* parts, int count)
+{
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, parts, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        auto done = static_cast<std::size_t>(n);
+        while (count > 0 && done >= parts->iov_len) {
+            done -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + done;
+            parts->iov_len -= done;
+        }
     }
     return true;
 }
 
 } // namespace
 
-// Per entry: open, seek to the end, write, close. Opened for reading too,
-// to look at the last byte when the file did not end where our last entry
-// did; a file that may only be written is appended to without that look.
+// Per entry: lock the open file, make sure the path still names it, look at
+// its last byte when it did not end where our last entry did, write, unlock.
 CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view entry, std::uint64_t& length)
 {
-    bool readable = true;
-    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES) {
-        readable = false;
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    struct stat st {};
+    bool locked = false;
+    bool named = false;
+    // Each turn finds the path naming another file than the one open (moved
+    // aside or removed by another process); a few turns are plenty.
+    for (int turn = 0; turn < 8 && !named; ++turn) {
+        int error = 0;
+        if ((current.fd < 0 || current.path != path) && !openCurrent(path, true, error))
+            return isBadPath(path, error) ? Result::BadPath : Result::Failed;
+        named = lockIfStillNamed(path, locked, st);
+        if (!named)
+            closeCurrent();
     }
-    if (fd < 0)
-        return isBadPath(path, path.empty() ? ENOENT : errno) ? Result::BadPath : Result::Failed;
+    if (!named)
+        return Result::Failed;
 
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    bool ok = end >= 0;
+    // Under the lock no other writer is in the middle of an entry: a last
+    // byte that is no line feed is what a writer that died left.
+    const off_t end = st.st_size;
     bool cutShort = false;
-    if (ok && end > 0 && readable && (end != lastEnd || path != lastPath)) {
+    if (locked && end > 0 && current.readable && end != current.lastEnd) {
         char last = '\n';
-        cutShort = ::pread(fd, &last, 1, end - 1) == 1 && last != '\n';
+        cutShort = ::pread(current.fd, &last, 1, end - 1) == 1 && last != '\n';
     }
-    if (ok && cutShort)
-        ok = writeAll(fd, "\n", 1);
-    ok = ok && writeAll(fd, entry.data(), entry.size());
-    if (::close(fd) != 0 && errno != EINTR)
-        ok = false;
+    char lineFeed = '\n';
+    iovec parts[2] = {{&lineFeed, 1}, {const_cast<char*>(entry.data()), entry.size()}};
+    const bool ok = cutShort ? writeAll(current.fd, parts, 2) : writeAll(current.fd, parts + 1, 1);
+    if (locked)
+        unlockCurrent();
     if (!ok) {
-        lastEnd = -1;
+        current.lastEnd = -1;
         return Result::Failed;
     }
-    // Another process appending between the seek and the write makes this
-    // short by its entry; the next entry then looks at the last byte again.
-    lastEnd = end + (cutShort ? 1 : 0) + static_cast<off_t>(entry.size());
-    if (lastPath != path)
-        lastPath = path;
-    length = static_cast<std::uint64_t>(lastEnd);
+    const off_t after = end + (cutShort ? 1 : 0) + static_cast<off_t>(entry.size());
+    // Without the lock another process may have written meanwhile: the next
+    // entry looks at the last byte again.
+    current.lastEnd = locked ? after : -1;
+    length = static_cast<std::uint64_t>(after);
     return Result::Written;
 }
 
 CString CvqLogFile::MoveAside(const CString& path, const CString& folder, const CString& stem)
 {
     const std::string from = path.ToUtf8();
+    int error = 0;
+    if ((current.fd < 0 || current.path != from) && !openCurrent(from, false, error))
+        return {};
+    struct stat st {};
+    bool locked = false;
+    if (!lockIfStillNamed(from, locked, st))
+        return {};   // moved aside or removed by another process already
+    if (!locked)
+        return {};   // not without the lock: tried again after the next entry
     for (int n = 1; n < 10000; ++n) {
         CString target = folder + stem;
         if (n > 1)
             target.AppendFormat(CString(u" (%d)"), n);
         target += CString(u".xml");
-        int error = 0;
         if (kvplatformutilities::renameNoReplace(from, target.ToUtf8(), error)) {
-            lastEnd = -1;   // the next entry starts a new file
+            closeCurrent();   // drops the lock; the next entry starts a new file
             return target;
         }
         if (error != EEXIST)
-            return {};
+            break;
     }
+    unlockCurrent();
     return {};
+}
+
+void CvqLogFile::Close()
+{
+    closeCurrent();
+    lockStuck = false;
 }
 
 CString CvqLogFile::ExpandHome(const CString& path)

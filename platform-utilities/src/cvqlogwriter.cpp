@@ -83,6 +83,8 @@ void CvqLogWriter::Uninitialize()
     m_isInitialized = false;
     delete m_pLogSettings;
     m_pLogSettings = nullptr;
+    std::lock_guard lock(m_mutex);
+    CvqLogFile::Close();
 }
 
 bool CvqLogWriter::CanLog(EvqLogLevel level)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -15,7 +16,11 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -393,3 +398,177 @@ TEST_F(LogWriterTest, ManyThreadsWritingAndRotatingLoseAndSplitNothing)
     for (const auto& [body, count] : seen)
         EXPECT_EQ(count, 1) << body.toStdString();
 }
+
+namespace {
+
+// Writers in processes of their own (cvqlogwriter_probe), all logging into
+// one folder, as the host, a second instance and a helper may.
+class LogWriterProcessesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_settings = m_dir.filePath("settings.xml");
+        ASSERT_TRUE(testsupport::writeFile(m_settings, kAllCategories));
+        m_folder = m_dir.filePath("logs/");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+    }
+
+    // Starts a writer; the writers of a test are all started before any is
+    // waited for, so that they write at the same time.
+    std::unique_ptr<QProcess> start(const QString& tag, int threads, int entries, int bodyBytes,
+                                    qint64 maxLength = 1000000000, int pauseMicroseconds = 0,
+                                    const QString& stopFile = {})
+    {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args = {m_settings, m_folder, tag, QString::number(threads), QString::number(entries),
+                            QString::number(bodyBytes), QString::number(maxLength)};
+        if (!stopFile.isEmpty())
+            args << QString::number(pauseMicroseconds) << stopFile;
+        child->start(QStringLiteral(CVQLOGWRITER_PROBE), args);
+        EXPECT_TRUE(child->waitForStarted(10000));
+        return child;
+    }
+
+    static void waitUntilLogging(QProcess& child)
+    {
+        while (!child.canReadLine() && child.waitForReadyRead(10000)) {}
+        EXPECT_EQ(child.readLine(), QByteArray("started\n"));
+    }
+
+    // Waits for a writer's end; the number of entries it logged.
+    static long finish(QProcess& child)
+    {
+        if (child.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(child.waitForFinished(60000)) << "a writer did not finish";
+        }
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        const QList<QByteArray> out = child.readAll().trimmed().split('\n');
+        return out.last().toLong();
+    }
+
+    QStringList logFiles() const { return QDir(m_folder).entryList({"*.xml"}, QDir::Files, QDir::Name); }
+
+    // Reads every line of every log file: each whole entry's body key
+    // ("TAG-tT-nN") is counted in entries; a line that is no whole entry must
+    // be what a writer of victimTag left when it was killed: the start of one
+    // entry alone, never followed by anything of another.
+    void readLines(std::map<QString, int>& entries, int& fragments, QChar victimTag = {}) const
+    {
+        for (const QString& name : logFiles()) {
+            const QByteArray contents = testsupport::readFile(QDir(m_folder).filePath(name));
+            EXPECT_TRUE(contents.isEmpty() || contents.endsWith('\n')) << qPrintable(name);
+            QList<QByteArray> lines = contents.split('\n');
+            lines.removeLast();
+            for (const QByteArray& line : lines) {
+                ASSERT_FALSE(line.isEmpty()) << "an empty line in " << qPrintable(name);
+                const QString text = QString::fromUtf8(line);
+                const auto m = kEntry.match(text);
+                if (m.hasMatch() && line.count("<l:LogEntry>") == 1) {
+                    ++entries[m.captured(7).section(u':', 0, 0)];
+                    continue;
+                }
+                const qsizetype body = line.indexOf("<l:Body>");
+                const bool fragment = !victimTag.isNull() && line.count("<l:LogEntry>") <= 1
+                    && !line.contains("</l:LogEntry>")
+                    && (line.startsWith("<l:LogEntry>") || QByteArray("<l:LogEntry>").startsWith(line))
+                    && (body < 0 || text.mid(body + 8).startsWith(victimTag));
+                ASSERT_TRUE(fragment) << "neither an entry nor a killed writer's part of one in " << qPrintable(name)
+                                      << ": " << line.left(300).constData() << " ... " << line.right(300).constData();
+                ++fragments;
+            }
+        }
+    }
+
+    QTemporaryDir m_dir;
+    QString m_settings;
+    QString m_folder;
+};
+
+// Several processes of several threads each: every line is one whole entry,
+// and every entry is there once.
+TEST_F(LogWriterProcessesTest, SeveralProcessesWriteWholeLinesOnly)
+{
+    constexpr int kProcesses = 4, kThreads = 4, kEntries = 500;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int p = 0; p < kProcesses; ++p)
+        children.push_back(start(QStringLiteral("P%1").arg(p), kThreads, kEntries, 1500));
+    for (auto& child : children)
+        EXPECT_EQ(finish(*child), kThreads * kEntries);
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    EXPECT_EQ(entries.size(), size_t(kProcesses * kThreads * kEntries));
+    for (const auto& [key, count] : entries)
+        ASSERT_EQ(count, 1) << qPrintable(key);
+}
+
+// Writers killed with SIGKILL in the middle of their long entries, while
+// others write: a killed writer's part of an entry stays a line of its own,
+// and no entry of the others is lost or joined to it.
+TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn)
+{
+    constexpr int kSurvivors = 2, kKills = 10;
+    const QString stop = m_dir.filePath("stop");
+    std::vector<std::unique_ptr<QProcess>> survivors;
+    for (int p = 0; p < kSurvivors; ++p)
+        survivors.push_back(start(QStringLiteral("S%1").arg(p), 2, 0, 1000, 1000000000, 200, stop));
+    for (int kill = 0; kill < kKills; ++kill) {
+        const std::unique_ptr<QProcess> victim = start(QStringLiteral("V"), 4, 0, 50000);
+        waitUntilLogging(*victim);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kill * 7) % 30));
+        victim->kill();
+        ASSERT_TRUE(victim->waitForFinished(10000));
+    }
+    ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
+    long written = 0;
+    for (auto& child : survivors)
+        written += finish(*child);
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments, u'V');
+    long survived = 0;
+    for (const auto& [key, count] : entries) {
+        if (key.startsWith(u'S')) {
+            ++survived;
+            ASSERT_EQ(count, 1) << qPrintable(key);
+        }
+    }
+    EXPECT_EQ(survived, written);
+    std::printf("%d writers killed, %d parts of entries left, %ld entries of the others\n", kKills, fragments, written);
+}
+
+// Several processes rotate one log: each moves aside only the file it has
+// just written beyond the limit, never one another process has just started.
+TEST_F(LogWriterProcessesTest, RotationMovesAsideOnlyFullFiles)
+{
+    constexpr int kProcesses = 4, kThreads = 2, kEntries = 600;
+    constexpr qint64 kLimit = 64 * 1024;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int p = 0; p < kProcesses; ++p)
+        children.push_back(start(QStringLiteral("R%1").arg(p), kThreads, kEntries, 400, kLimit));
+    for (auto& child : children)
+        EXPECT_EQ(finish(*child), kThreads * kEntries);
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(entries.size(), size_t(kProcesses * kThreads * kEntries));
+    for (const auto& [key, count] : entries)
+        ASSERT_EQ(count, 1) << qPrintable(key);
+    int rotated = 0;
+    for (const QString& name : logFiles()) {
+        if (name == QLatin1String("messages.xml"))
+            continue;
+        ++rotated;
+        EXPECT_GT(QFileInfo(QDir(m_folder).filePath(name)).size(), kLimit) << qPrintable(name);
+    }
+    EXPECT_GT(rotated, 10);
+}
+
+} // namespace

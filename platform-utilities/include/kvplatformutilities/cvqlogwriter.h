@@ -6,12 +6,17 @@
 // the current date and time (never replacing an earlier one).
 //
 // Threads: m_mutex serialises the echo, opening, writing and rotation of
-// entries; nothing else locks. Init and Uninitialize must not run while
-// another thread logs. The file is opened in append mode for every entry, so
-// several processes may share one log folder without losing entries. An
-// entry is formatted (in UTF-8, the bytes stored) before the lock is taken.
-// When the file does not end with a line feed (a last line cut short), the
-// next entry starts a line of its own.
+// entries within the process. Init and Uninitialize must not run while
+// another thread logs. An entry is formatted (in UTF-8, the bytes stored)
+// before the lock is taken.
+//
+// Processes: several may share one log folder. The file stays open between
+// entries (until Uninitialize) and each entry is appended in one write under
+// an flock of the file, after checking that messages.xml still names the open
+// file (else the file it names now is opened). When the file does not end
+// with a line feed, which under that lock means a writer died in the middle
+// of an entry, the entry starts a line of its own. Only the file this process
+// has just written to is moved aside, so never one another process started.
 //
 // Texts are data, never formats. Category and description are escaped as
 // XML text (&, <, >, line breaks); the body escapes only "&" so it may carry

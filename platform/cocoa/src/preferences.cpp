@@ -18,14 +18,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cocoa {
 
 namespace {
 
-// The one lock of the preferences: it guards the settings below and every
-// read-modify-write of a file.
+// Guards the settings below, held only while a file path is made: never
+// while a file is read or written, and never while waiting for the file lock
+// of another process, so a read never waits behind a writer. Writers are
+// serialised by that file lock alone, which holds between threads of one
+// process too (each change opens the lock file anew).
 std::mutex& lock()
 {
     static std::mutex m;
@@ -251,14 +255,52 @@ QJsonObject encodeAll(const QVariantMap& values)
     return object;
 }
 
-// Caller holds lock().
+// QSaveFile writes into "<file>." followed by six letters or digits and
+// renames that over the file; a process killed before the rename leaves it
+// behind. Called while the file lock is held: every save takes it, so a
+// temporary of that exact name is no save in progress but a dead one's. Only
+// plain files of exactly that name are removed; nothing else is touched.
+void removeDeadTemporaries(const QString& path)
+{
+    const QFileInfo store(path);
+    const QString prefix = store.fileName() + QLatin1Char('.');
+    const QByteArray folder = QFile::encodeName(store.absolutePath());
+    const auto isTemporary = [&prefix](const QString& name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+            const char16_t c = name.at(i).unicode();
+            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+                return false;
+        }
+        return true;
+    };
+    const QStringList candidates =
+        QDir(store.absolutePath()).entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        if (!isTemporary(name))
+            continue;
+        const QByteArray full = folder + '/' + QFile::encodeName(name);
+        struct stat st {};
+        // Not followed: a link of that name is no temporary of ours.
+        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(full.constData()) == 0)
+            qInfo("Preferences: removed %s, left by an interrupted save", full.constData());
+    }
+}
+
+// Caller holds the file lock.
 bool save(const QString& path, const QJsonObject& object)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    return file.commit();
+    if (!file.commit())
+        return false;
+    removeDeadTemporaries(path);
+    return true;
 }
 
 } // namespace
@@ -306,8 +348,8 @@ QString Preferences::filePath() const
 
 QVariantMap Preferences::dictionaryRepresentation() const
 {
-    std::lock_guard guard(lock());
-    return load(filePathFor(m_applicationId)).values;
+    // The file is only ever replaced whole: read without the file lock.
+    return load(filePath()).values;
 }
 
 bool Preferences::contains(const QString& key) const
@@ -355,8 +397,7 @@ bool Preferences::remove(const QString& key)
 
 bool Preferences::update(const std::function<void(QVariantMap& values)>& change)
 {
-    std::lock_guard guard(lock());
-    const QString path = filePathFor(m_applicationId);
+    const QString path = filePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const FileLock fileLock(path);

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <linux/capability.h>
@@ -251,6 +255,112 @@ TEST_F(PreferencesTest, AFailedWriteReportsFalse)
     ASSERT_TRUE(testsupport::writeFile(folder.filePath(QStringLiteral("blocked")), "x"));
     cocoa::Preferences::setFolder(folder.filePath(QStringLiteral("blocked")));
     EXPECT_FALSE(cocoa::Preferences(QStringLiteral("app")).setValue(QStringLiteral("k"), 1));
+}
+
+// Another process's change holds the file lock: a change here waits for it,
+// a read meanwhile does not, and both changes are on disk afterwards.
+TEST_F(PreferencesTest, AReadDoesNotWaitForAnotherProcesssChange)
+{
+    using namespace std::chrono_literals;
+    const QString id = QStringLiteral("app.held");
+    cocoa::Preferences prefs(id);
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("before"), 1));
+    QProcess holder;
+    holder.start(QStringLiteral(PREFERENCES_PROBE_PATH),
+                 {folder.path(), id, QStringLiteral("hold"), QStringLiteral("held"), QStringLiteral("3000")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+
+    std::atomic<bool> written {false};
+    bool writeOk = false;
+    std::thread writer([&] {
+        writeOk = prefs.setValue(QStringLiteral("mine"), 2);
+        written = true;
+    });
+    std::this_thread::sleep_for(300ms);   // the writer waits for the file lock by now
+    const auto start = std::chrono::steady_clock::now();
+    const QVariant read = cocoa::Preferences(id).value(QStringLiteral("before"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(written) << "the change waits for the other process";
+    writer.join();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+
+    EXPECT_LT(took, 2s) << "the read waited " << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_EQ(read, QVariant(1));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_TRUE(writeOk);
+    EXPECT_EQ(prefs.dictionaryRepresentation(),
+              (QVariantMap {{QStringLiteral("before"), 1}, {QStringLiteral("held"), true}, {QStringLiteral("mine"), 2}}));
+}
+
+// A save's temporary left by a killed process goes at the next save; any
+// other name beside the store stays.
+TEST_F(PreferencesTest, ASaveRemovesTemporariesOfKilledSavesOnly)
+{
+    cocoa::Preferences prefs(QStringLiteral("app.tmp"));
+    const QString path = prefs.filePath();
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
+    const QStringList dead = {QStringLiteral(".AbCdEf"), QStringLiteral(".x1Y2z3"), QStringLiteral(".QWERTY")};
+    const QStringList kept = {QStringLiteral(".unreadable"), QStringLiteral(".ABCDEFG"), QStringLiteral(".ABCDE"),
+                              QStringLiteral(".AB-DEF"), QStringLiteral(".AB.DEF"), QStringLiteral("ABCDEF"),
+                              QStringLiteral(".ab\u00E9cde")};
+    for (const QString& suffix : dead + kept)
+        ASSERT_TRUE(testsupport::writeFile(path + suffix, "{"));
+    const QString other = folder.filePath(QStringLiteral("app.other.preferences.json.AbCdEf"));
+    const QString outside = folder.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(testsupport::writeFile(other, "{"));
+    ASSERT_TRUE(testsupport::writeFile(outside, "{"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".FOLDER")));
+    ASSERT_TRUE(QFile::link(outside, path + QStringLiteral(".LINKED")));
+
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 2));
+    for (const QString& suffix : dead)
+        EXPECT_FALSE(QFileInfo::exists(path + suffix)) << qPrintable(suffix);
+    for (const QString& suffix : kept)
+        EXPECT_TRUE(QFileInfo::exists(path + suffix)) << qPrintable(suffix);
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".FOLDER")).isDir());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".LINKED")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
+    EXPECT_EQ(prefs.value(QStringLiteral("k")), QVariant(2));
+}
+
+// Writers killed in the middle of a save (SIGKILL at the rename that would
+// have replaced the file) leave the temporaries the next save removes.
+TEST_F(PreferencesTest, TemporariesOfWritersKilledAtTheRenameGoAtTheNextSave)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const testsupport::ProcessResult probe = testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+
+    const QString id = QStringLiteral("app.killed");
+    cocoa::Preferences prefs(id);
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("kept"), 1));   // a file there: a save renames over it
+    const QString path = prefs.filePath();
+    const QString renames = QStringLiteral("rename,renameat,renameat2");
+    constexpr int kKilled = 3;
+    for (int i = 0; i < kKilled; ++i) {
+        const testsupport::ProcessResult killed = testsupport::runProcess(
+            strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("trace=") + renames, QStringLiteral("-e"),
+                     QStringLiteral("inject=") + renames + QStringLiteral(":signal=KILL"),
+                     QStringLiteral(PREFERENCES_PROBE_PATH), folder.path(), id, QStringLiteral("keys"),
+                     QStringLiteral("lost%1-").arg(i), QStringLiteral("1")});
+        ASSERT_TRUE(killed.started && !killed.timedOut);
+        EXPECT_NE(killed.exitCode, 0) << "the writer was killed";
+    }
+    const QFileInfo store(path);
+    const QStringList left = QDir(store.absolutePath()).entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files);
+    ASSERT_EQ(left.size(), kKilled) << qPrintable(left.join(QLatin1Char(' ')));
+    EXPECT_EQ(prefs.keys(), QStringList {QStringLiteral("kept")}) << "the killed saves replaced nothing";
+
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
+    EXPECT_TRUE(QDir(store.absolutePath()).entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files).isEmpty());
+    EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+// A process of its own writing the XML log, for the tests of several
+// processes sharing one log folder.
+//
+//   cvqlogwriter_probe SETTINGS FOLDER TAG THREADS ENTRIES BODY-BYTES MAX-LENGTH [PAUSE STOP-FILE]
+//
+// Prints "started" once the writer is initialised. Each of THREADS threads
+// then logs ENTRIES entries (0: until STOP-FILE exists, or without one until
+// the process is killed) whose bodies read "TAG-t<thread>-n<number>:"
+// followed by the lower case of TAG's first letter up to BODY-BYTES bytes;
+// the writer rotates above MAX-LENGTH bytes; a thread sleeps PAUSE
+// microseconds after each entry. At the end prints the number of
+// entries logged and exits 0.
+#include <kvplatformutilities/cvqlogwriter.h>
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 8 && argc != 10) {
+        std::fprintf(stderr, "usage: %s settings folder tag threads entries body-bytes max-length [pause stop-file]\n",
+                     argv[0]);
+        return 2;
+    }
+    const QString tag = QString::fromUtf8(argv[3]);
+    const int threads = std::atoi(argv[4]);
+    const long entries = std::atol(argv[5]);
+    const int bodyBytes = std::atoi(argv[6]);
+    CvqLogWriter::m_maxFileLength = std::atoll(argv[7]);
+    const auto pause = std::chrono::microseconds(argc == 10 ? std::atol(argv[8]) : 0);
+    const char* stopFile = argc == 10 ? argv[9] : nullptr;
+    CvqLogWriter::Init(CString::FromUtf8(argv[1]), CString::FromUtf8(argv[2]));
+    std::printf("started\n");
+    std::fflush(stdout);
+
+    std::atomic<long> logged {0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            for (long n = 0; entries == 0 || n < entries; ++n) {
+                if (entries == 0 && stopFile && ::access(stopFile, F_OK) == 0)
+                    break;
+                QString body = QStringLiteral("%1-t%2-n%3:").arg(tag).arg(t).arg(n);
+                if (body.size() < bodyBytes)
+                    body += QString(bodyBytes - body.size(), tag.at(0).toLower());
+                CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(body));
+                ++logged;
+                if (pause.count() > 0)
+                    std::this_thread::sleep_for(pause);
+            }
+        });
+    }
+    for (auto& thread : pool)
+        thread.join();
+    CvqLogWriter::Uninitialize();
+    std::printf("%ld\n", logged.load());
+    return 0;
+}
