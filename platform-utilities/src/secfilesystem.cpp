@@ -428,8 +428,6 @@ bool SECFileSystem::CloseFile(CFile* file) const
 
 bool SECFileSystem::CompareFiles(const CString& a, const CString& b, unsigned long chunkSize)
 {
-    if (chunkSize == 0)
-        chunkSize = 1 << 16;
     CFile fileA;
     CFile fileB;
     if (!fileA.Open(a, CFile::modeRead))
@@ -439,6 +437,10 @@ bool SECFileSystem::CompareFiles(const CString& a, const CString& b, unsigned lo
     try {
         std::uint64_t remaining = fileA.GetLength();
         if (remaining != fileB.GetLength())
+            return false;
+        // A read of no bytes while bytes remain ends the comparison unequal:
+        // so does a chunk size of 0 for files that are not empty.
+        if (remaining > 0 && chunkSize == 0)
             return false;
         std::vector<char> bufferA(chunkSize);
         std::vector<char> bufferB(chunkSize);

@@ -279,7 +279,9 @@ TEST_F(FileSystemTest, CompareFilesByBytes)
     file("short", "abc");
     struct Row { const char* a; const char* b; unsigned long chunk; bool same; };
     const Row rows[] = {
-        {"e1", "e2", 4, true}, {"x1", "x2", 3, true}, {"x1", "x2", 0, true}, {"x1", "x3", 3, false},
+        {"e1", "e2", 4, true}, {"x1", "x2", 3, true}, {"x1", "x3", 3, false},
+        // A chunk size of 0 reads nothing: only two empty files compare equal.
+        {"x1", "x2", 0, false}, {"e1", "e2", 0, true},
         {"x1", "short", 3, false}, {"x1", "none", 3, false}, {"none", "x1", 3, false},
     };
     for (const Row& row : rows)
