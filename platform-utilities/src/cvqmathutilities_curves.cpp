@@ -83,12 +83,12 @@ CvqFloatPoint CvqMathUtilities::GetRectangleEdgePoint(CvqFloatRect r, CvqFloatPo
     const float minY = static_cast<float>(CGRectGetMinY(R));
     const float maxY = static_cast<float>(CGRectGetMaxY(R));
     CvqFloatPoint e;
-    // Axis-parallel rays stay on the origin's own line (the middle of the side
-    // only when the origin is the centre).
+    // An axis-parallel ray (and the zero vector, taken as vertical) ends in
+    // the middle of the side it faces, wherever the origin lies.
     if (direction.y == 0 && direction.x != 0) {
-        e = {direction.x >= 0 ? maxX : minX, 0};
+        e = {direction.x >= 0 ? maxX : minX, minY + (maxY - minY) / 2};
     } else if (direction.x == 0) {
-        e = {0, direction.y >= 0 ? maxY : minY};
+        e = {minX + (maxX - minX) / 2, direction.y >= 0 ? maxY : minY};
     } else {
         const auto onHorizontal = [&](float y) { return CvqFloatPoint{y * direction.x / direction.y, y}; };
         const auto onVertical = [&](float x) { return CvqFloatPoint{x, x * direction.y / direction.x}; };

@@ -6,12 +6,14 @@
 #include <kvutilities/cvqstringutilities.h>
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -469,7 +471,8 @@ CString CvqPathUtilities::GetUniqueFilename(const CString& path)
         return path;
     CString folder = SECFileSystem().GetPath(path, true);
     AssureTrailingSlash(&folder);
-    return folder + MakeNameUnique(folder, FileWithExtensionFromFilename(path), GetExtensionFromFileName(path));
+    const CString name = MakeNameUnique(folder, FileWithExtensionFromFilename(path), GetExtensionFromFileName(path));
+    return name.IsEmpty() ? CString() : folder + name;
 }
 
 CString CvqPathUtilities::MakeNameUnique(const CString& folder, const CString& name, const CString& extension)
@@ -493,15 +496,36 @@ CString CvqPathUtilities::MakeNameUnique(const CString& folder, const CString& n
     CString form = pattern;
     if (GetExtensionFromFileName(base) == extension && !extension.IsEmpty()) {
         base = FileWithoutExtensionFromFilename(base);
-        form = FileWithoutExtensionFromFilename(form);
+        // Only an extension the pattern really ends with goes: "a.txt (%d)"
+        // cut at its last dot would be "a", a pattern without a number.
+        if (GetExtensionFromFileName(form) == extension)
+            form = FileWithoutExtensionFromFilename(form);
     }
+    // Every candidate is tested once. A pattern that gives a name already
+    // tried (no number in it, or one that comes round again) would test the
+    // same names for ever: from then on the number follows the base name,
+    // which gives a new name for every number, so the search ends.
+    QSet<QString> tried;
+    bool numberingBase = false;
     CString candidate = AddExtension(base, extension);
-    for (int n = firstNumber; FileOrDirectoryExists(AppendToPath(folder, candidate)); ++n) {
+    for (long long n = firstNumber;; ++n) {
+        if (!tried.contains(candidate.ToQString())) {
+            if (!FileOrDirectoryExists(AppendToPath(folder, candidate)))
+                return candidate;
+            tried.insert(candidate.ToQString());
+        } else if (!numberingBase) {
+            numberingBase = true;
+            form = base;
+            form.Replace(CString(u"%"), CString(u"%%"));
+            form += CString(u" (%d)");
+            n = firstNumber;
+        }
+        if (n > std::numeric_limits<int>::max())
+            return {};   // every number taken
         CString numbered;
-        numbered.Format(form, n);   // type-safe: only the number is ever read
+        numbered.Format(form, int(n));   // type-safe: only the number is ever read
         candidate = AddExtension(numbered, extension);
     }
-    return candidate;
 }
 
 CString CvqPathUtilities::MakeFolderNameUnique(const CString& parentFolder, const CString& name)

@@ -1,12 +1,11 @@
 #include "kvplatformutilities/secfilesystem.h"
 
 #include "kvplatformutilities/cvqpathutilities.h"
+#include "filetree.h"
 #include "renamenoreplace.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,9 +24,10 @@
 
 namespace {
 
+// The path as the file system holds it: names that are not UTF-8 keep their bytes.
 std::string native(const CString& path)
 {
-    return path.ToUtf8();
+    return path.ToFileSystem();
 }
 
 bool lstatOf(const CString& path, struct stat& st)
@@ -36,29 +36,37 @@ bool lstatOf(const CString& path, struct stat& st)
     return !p.empty() && ::lstat(p.c_str(), &st) == 0;
 }
 
-// Entry names of a folder (without "." and ".."), sorted by name ignoring
-// case in the user's locale; false when it cannot be listed.
-bool listFolder(const CString& folder, QStringList& names)
+// Entry names of a folder (without "." and ".."), as the file system has
+// them, sorted by name ignoring case in the user's locale; false when it
+// cannot be listed.
+bool listFolder(const CString& folder, std::vector<CString>& names)
 {
-    QDir dir(folder.ToQString());
-    if (folder.IsEmpty() || !dir.exists())
+    const std::string path = native(folder);
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    if (!dir.isReadable())
+    std::vector<std::string> bytes;
+    const bool ok = kvplatformutilities::entryNames(fd, bytes);
+    ::close(fd);
+    if (!ok)
         return false;
+    names.clear();
+    for (const std::string& name : bytes)
+        names.push_back(CString::FromFileSystem(name));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(names.begin(), names.end(), [&collator](const CString& a, const CString& b) {
+        return collator.compare(a.ToQString(), b.ToQString()) < 0;
+    });
     return true;
 }
 
-CString joinPath(const CString& folder, const QString& name)
+CString joinPath(const CString& folder, const CString& name)
 {
     CString joined = folder;
     if (!joined.IsEmpty() && joined.Right(1) != CString(u"/"))
         joined += u'/';
-    return joined + CString(name);
+    return joined + name;
 }
 
 // A free name beside target (same folder, so the same file system) for the
@@ -79,130 +87,10 @@ CString temporaryBeside(const CString& target)
     return {};
 }
 
-bool copyFileBytes(const std::string& from, const std::string& to, mode_t mode)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    std::vector<char> buffer(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && ok;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
-        if (!ok)
-            break;
-    }
-    ok = ::fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    ::close(in);
-    // The copy keeps the source's permissions (also when they are not writable).
-    ok = ok && ::chmod(to.c_str(), mode & 07777) == 0;
-    return ok;
-}
-
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
     int error = 0;
     return kvplatformutilities::renameNoReplace(from, to, error);
-}
-
-// The entry names of a folder, without "." and ".."; false when it cannot be read whole.
-bool entryNames(const std::string& folder, std::vector<std::string>& names)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return false;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    const bool ok = errno == 0;
-    ::closedir(dir);
-    return ok;
-}
-
-// The copy keeps the source's access and modification times, as a move must.
-void keepTimes(const std::string& path, const struct stat& source)
-{
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-// Copies source (file, link or folder tree) to the new path to, which must
-// not exist. Links are copied as links and never entered.
-bool copyTree(const std::string& from, const std::string& to)
-{
-    struct stat st{};
-    if (::lstat(from.c_str(), &st) != 0)
-        return false;
-    if (S_ISLNK(st.st_mode)) {
-        std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1);
-        const ssize_t n = ::readlink(from.c_str(), target.data(), target.size() - 1);
-        if (n < 0)
-            return false;
-        target[std::size_t(n)] = 0;
-        if (::symlink(target.data(), to.c_str()) != 0)
-            return false;
-        keepTimes(to, st);
-        return true;
-    }
-    if (S_ISREG(st.st_mode)) {
-        if (!copyFileBytes(from, to, st.st_mode))
-            return false;
-        keepTimes(to, st);
-        return true;
-    }
-    if (!S_ISDIR(st.st_mode) || ::mkdir(to.c_str(), 0700) != 0)
-        return false;
-    std::vector<std::string> names;
-    // A folder that cannot be listed fails the copy rather than come out empty.
-    bool ok = entryNames(from, names);
-    for (const std::string& name : names) {
-        if (!copyTree(from + "/" + name, to + "/" + name)) {
-            ok = false;
-            break;
-        }
-    }
-    ::chmod(to.c_str(), st.st_mode & 07777);
-    if (ok)
-        keepTimes(to, st);   // after the entries, whose creation touched the folder
-    return ok;
-}
-
-void removeTree(const std::string& path)
-{
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
-        QDir dir(QString::fromStdString(path));
-        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            removeTree(path + "/" + name.toStdString());
-        ::rmdir(path.c_str());
-    } else {
-        ::unlink(path.c_str());
-    }
 }
 
 // Copies source whole under a temporary name beside target (so that a
@@ -213,8 +101,8 @@ CString copyBeside(const CString& source, const CString& target)
     const CString temporary = temporaryBeside(target);
     if (temporary.IsEmpty())
         return {};
-    if (!copyTree(native(source), native(temporary))) {
-        removeTree(native(temporary));
+    if (!kvplatformutilities::copyTree(native(source), native(temporary))) {
+        kvplatformutilities::removeTree(native(temporary));
         return {};
     }
     return temporary;
@@ -244,10 +132,10 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
     if (temporary.IsEmpty())
         return false;
     if (!renameNoReplace(native(temporary), native(to))) {
-        removeTree(native(temporary));
+        kvplatformutilities::removeTree(native(temporary));
         return false;
     }
-    removeTree(native(from));
+    kvplatformutilities::removeTree(native(from));
     // What could not be removed stays beside the complete copy: reported,
     // never undone.
     return !lstatOf(from, st);
@@ -348,8 +236,18 @@ bool SECFileSystem::MakePath(const CString& path)
 {
     if (path.IsEmpty())
         return false;
-    if (!DirectoryExists(path))
-        QDir().mkpath(path.ToQString());
+    if (!DirectoryExists(path)) {
+        // Each missing folder from the top down; one made meanwhile by
+        // another process is as good.
+        const std::string bytes = native(path);
+        for (std::size_t end = bytes.find('/', 1);; end = bytes.find('/', end + 1)) {
+            const std::string folder = bytes.substr(0, end);
+            if (!folder.empty() && folder.back() != '/' && ::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+                break;
+            if (end == std::string::npos)
+                break;
+        }
+    }
     return DirectoryExists(path);
 }
 
@@ -365,8 +263,8 @@ bool SECFileSystem::RenameDirectory(const CString& oldPath, const CString& newPa
 
 bool SECFileSystem::IsDirectoryEmpty(const CString& path)
 {
-    QStringList names;
-    return listFolder(path, names) && names.isEmpty();
+    std::vector<CString> names;
+    return listFolder(path, names) && names.empty();
 }
 
 bool SECFileSystem::DeleteDirectory(const CString& path, bool evenIfNotEmpty)
@@ -380,8 +278,9 @@ bool SECFileSystem::DeleteDirectory(const CString& path, bool evenIfNotEmpty)
         return ::unlink(native(path).c_str()) == 0;   // the link, not what it points to
     if (!S_ISDIR(st.st_mode))
         return false;
-    removeTree(native(path));
-    return !lstatOf(path, st);
+    // By descriptor: a folder swapped for a link meanwhile is removed as the
+    // link, never followed out of the tree.
+    return kvplatformutilities::removeTree(native(path));
 }
 
 bool SECFileSystem::RenameFile(const CString& oldPath, const CString& newPath)
@@ -428,8 +327,6 @@ bool SECFileSystem::CloseFile(CFile* file) const
 
 bool SECFileSystem::CompareFiles(const CString& a, const CString& b, unsigned long chunkSize)
 {
-    if (chunkSize == 0)
-        chunkSize = 1 << 16;
     CFile fileA;
     CFile fileB;
     if (!fileA.Open(a, CFile::modeRead))
@@ -439,6 +336,10 @@ bool SECFileSystem::CompareFiles(const CString& a, const CString& b, unsigned lo
     try {
         std::uint64_t remaining = fileA.GetLength();
         if (remaining != fileB.GetLength())
+            return false;
+        // A read of no bytes while bytes remain ends the comparison unequal:
+        // so does a chunk size of 0 for files that are not empty.
+        if (remaining > 0 && chunkSize == 0)
             return false;
         std::vector<char> bufferA(chunkSize);
         std::vector<char> bufferB(chunkSize);
@@ -471,14 +372,14 @@ bool SECFileSystem::copyItem(const CString& source, const CString& target)
     // A folder replaces a file (or link) once its copy stands; a file replaces
     // a file at once; nothing replaces a folder.
     if (S_ISDIR(st.st_mode) && targetExists && !targetIsFolder && ::unlink(native(target).c_str()) != 0) {
-        removeTree(native(temporary));
+        kvplatformutilities::removeTree(native(temporary));
         return false;
     }
     const bool moved = S_ISDIR(st.st_mode) || targetIsFolder
         ? renameNoReplace(native(temporary), native(target))
         : ::rename(native(temporary).c_str(), native(target).c_str()) == 0;
     if (!moved)
-        removeTree(native(temporary));
+        kvplatformutilities::removeTree(native(temporary));
     return moved;
 }
 
@@ -506,12 +407,26 @@ bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsig
 bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused)
 {
     (void)unused;
-    const QString root = source.ToQString();
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size()).section(u'/', 0, -1, QString::SectionSkipEmpty);
+    // Every item below source, a folder before its contents, as paths
+    // relative to it in the file system's bytes; listed before anything is
+    // copied, so a target inside source does not feed the walk.
+    std::vector<std::string> items;
+    const std::string root = native(source);
+    const int rootFd = root.empty() ? -1 : ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return true;
+    kvplatformutilities::TreeVisitor visitor;
+    visitor.item = [&items](int, const std::string& name, const struct stat&, const std::vector<std::string>& trail) {
+        std::string relative;
+        for (const std::string& folder : trail)
+            relative += folder + '/';
+        items.push_back(relative + name);
+        return true;
+    };
+    kvplatformutilities::walkTree(rootFd, visitor);
+    ::close(rootFd);
+    for (const std::string& item : items) {
+        const CString relative = CString::FromFileSystem(item);
         CopyFile(joinPath(source, relative), joinPath(target, relative), flags, nullptr);
     }
     return true;
@@ -572,11 +487,10 @@ CStringList* SECFileSystem::GetFileList(const CString& pattern, unsigned long at
     const CString folder = GetPath(pattern, true);
     const CString base = GetBaseFileName(pattern);
     const CString extension = GetExtension(pattern);
-    QStringList names;
+    std::vector<CString> names;
     if (!listFolder(folder.IsEmpty() ? CString(u"./") : folder, names))
         return list;
-    for (const QString& name : names) {
-        const CString entry(name);
+    for (const CString& entry : names) {
         if (!(base == CString(u"*") || base == GetBaseFileName(entry)))
             continue;
         if (!(extension == CString(u"*") || extension == GetExtension(entry)))
@@ -594,10 +508,10 @@ CStringList* SECFileSystem::GetSubdirList(const CString& path, bool unused)
 {
     (void)unused;
     auto* list = new CStringList;
-    QStringList names;
+    std::vector<CString> names;
     if (!listFolder(path, names))
         return list;
-    for (const QString& name : names) {
+    for (const CString& name : names) {
         const CString joined = joinPath(path, name);
         if (DirectoryExists(joined))
             list->AddTail(joined);

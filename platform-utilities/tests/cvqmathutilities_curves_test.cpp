@@ -34,8 +34,33 @@ TEST(CvqMathUtilitiesEdges, RectangleEdgePointTable)
     };
     for (const Case& c : cases)
         expectPoint(M::GetRectangleEdgePoint({0, 0, 100, 50}, c.direction, c.grow), c.expected);
-    // From an origin off the centre.
-    expectPoint(M::GetRectangleEdgePoint({0, 0, 100, 50}, {1, 0}, {10, 10}, 0), {100, 10});
+}
+
+// Axis-parallel and zero directions end in the middle of the side they face,
+// also from an origin off the centre; other directions stay on the ray.
+TEST(CvqMathUtilitiesEdges, RectangleEdgePointFromAnOriginOffTheCentre)
+{
+    struct Case { CvqFloatRect r; CvqFloatPoint direction, origin; float grow; CvqFloatPoint expected; };
+    const Case cases[] = {
+        {{0, 0, 100, 50}, {1, 0}, {10, 10}, 0, {100, 25}},
+        {{0, 0, 100, 50}, {-1, 0}, {10, 10}, 0, {0, 25}},
+        {{0, 0, 100, 50}, {0, 1}, {10, 10}, 0, {50, 50}},
+        {{0, 0, 100, 50}, {0, -1}, {90, 40}, 0, {50, 0}},
+        {{0, 0, 100, 50}, {0, 0}, {10, 10}, 0, {50, 50}},     // zero: vertical, downwards
+        {{0, 0, 100, 50}, {0, 0}, {90, 2}, 0, {50, 50}},
+        {{0, 0, 100, 50}, {3, 0}, {70, 45}, 4, {104, 25}},    // grown; length does not matter
+        {{0, 0, 100, 50}, {0, -2}, {70, 45}, 4, {50, -4}},
+        {{-20, 10, 40, 20}, {-1, 0}, {15, 12}, 0, {-20, 20}}, // off the axes
+        {{-20, 10, 40, 20}, {0, 1}, {-15, 28}, 1, {0, 31}},
+        // Not axis-parallel: the ray itself meets the side.
+        {{0, 0, 100, 50}, {1, 1}, {10, 10}, 0, {50, 50}},
+        {{0, 0, 100, 50}, {4, 1}, {10, 10}, 0, {100, 32.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction (" << c.direction.x << ", " << c.direction.y << ") origin ("
+                                        << c.origin.x << ", " << c.origin.y << ")");
+        expectPoint(M::GetRectangleEdgePoint(c.r, c.direction, c.origin, c.grow), c.expected);
+    }
 }
 
 TEST(CvqMathUtilitiesEdges, EllipseEdgePointTable)

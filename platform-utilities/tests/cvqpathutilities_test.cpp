@@ -251,6 +251,38 @@ TEST(CvqPathUtilities, UniqueNamesTakeCallerTextLiterally)
     QDir::setCurrent(cwd);
 }
 
+// The search for a free name always ends, also when the name holds its
+// extension twice or the caller's pattern gives no new name.
+TEST(CvqPathUtilities, UniqueNameSearchEndsWithAFreeName)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.txt.txt", "a.txt", "b.txt", "b (2).txt", "foo.txt", "foo-.txt", "foo (2).txt"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(name), ""));
+    const CString folder = in(dir);
+    struct Row { CString got; const char* want; };
+    const Row rows[] = {
+        // "a.txt.txt" without its extension is "a.txt": the number comes after it.
+        {CvqPathUtilities::GetUniqueFilename(in(dir, "a.txt.txt")), "a.txt (2).txt"},
+        {CvqPathUtilities::MakeNameUnique(folder, CString("a.txt.txt"), CString("txt")), "a.txt (2).txt"},
+        // The ordinary names stay.
+        {CvqPathUtilities::GetUniqueFilename(in(dir, "b.txt")), "b (3).txt"},
+        {CvqPathUtilities::GetUniqueFilename(in(dir, "c.txt")), "c.txt"},
+        // A pattern without a number: after its one name, the base name is numbered.
+        {CvqPathUtilities::MakeNameUnique(folder, CString("foo"), CString("foo-%s"), CString("txt"), 2), "foo (3).txt"},
+        {CvqPathUtilities::MakeNameUnique(folder, CString("foo"), CString("foo"), CString("txt"), 2), "foo (3).txt"},
+        {CvqPathUtilities::MakeNameUnique(folder, CString("foo.txt"), CString("foo.txt"), CString("txt"), 2),
+         "foo (3).txt"},
+    };
+    for (const Row& row : rows) {
+        const CString want(row.want);
+        EXPECT_TRUE(row.got == want || row.got == CvqPathUtilities::AppendToPath(folder, want))
+            << row.got << " != " << row.want;
+        EXPECT_FALSE(CvqPathUtilities::FileOrDirectoryExists(CvqPathUtilities::AppendToPath(
+            folder, CvqPathUtilities::FileWithExtensionFromFilename(row.got))))
+            << row.got;
+    }
+}
+
 TEST(CvqPathUtilities, FoldersAttributesAndTemporaryNames)
 {
     QTemporaryDir dir;

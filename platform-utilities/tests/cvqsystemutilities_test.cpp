@@ -1,7 +1,10 @@
 #include <kvplatformutilities/cvqdebuginfomanager.h>
 #include <kvplatformutilities/cvqsystemutilities.h>
 
+#include "testsupport.h"
+
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,4 +63,52 @@ TEST(CvqSystemUtilities, IdentityAndVersionAsThePlatformGivesThem)
     EXPECT_FALSE(CvqSystemUtilities::GetOperatingSystemName().IsEmpty());
     EXPECT_TRUE(CvqSystemUtilities::Is64BitOs());
     EXPECT_FALSE(CvqSystemUtilities::IsARM64());
+}
+
+// Only a file of 32 hexadecimal digits holds a machine id; anything else
+// (systemd's first-boot "uninitialized", a cut or padded line) is none.
+TEST(CvqSystemUtilities, MachineGuidOnlyFromARealId)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray id = "0123456789abcdef0123456789ABCDEF";
+    const char* const guid = "01234567-89AB-CDEF-0123-456789ABCDEF";
+    struct Row { QByteArray first; QByteArray second; const char* want; };
+    const Row rows[] = {
+        {id + "\n", {}, guid},
+        {id, {}, guid},
+        {"uninitialized\n", {}, ""},
+        {"abc\n", {}, ""},
+        {"", {}, ""},
+        {"\n", {}, ""},
+        {id.left(31) + "\n", {}, ""},
+        {id + "0\n", {}, ""},
+        {id.left(31) + "g\n", {}, ""},
+        {id.left(16) + " " + id.mid(17) + "\n", {}, ""},
+        {"00000000000000000000000000000000\n", {}, ""},
+        {id + "\n" + id + "\n", {}, ""},
+        // The first file holds no id: the second is asked.
+        {"uninitialized\n", id + "\n", guid},
+        {"uninitialized\n", "abc", ""},
+    };
+    const QByteArray saved = qgetenv("QUILLMAP_MACHINE_ID_FILES");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first.toStdString() + " / " + row.second.toStdString());
+        const QString first = dir.filePath("first");
+        const QString second = dir.filePath("second");
+        ASSERT_TRUE(testsupport::writeFile(first, row.first));
+        QFile::remove(second);
+        if (!row.second.isNull()) {
+            ASSERT_TRUE(testsupport::writeFile(second, row.second));
+        }
+        qputenv("QUILLMAP_MACHINE_ID_FILES", (first + ":" + second).toUtf8());
+        EXPECT_EQ(CvqSystemUtilities::GetMachineGuid(), CString(row.want));
+    }
+    // No file at all: no id.
+    qputenv("QUILLMAP_MACHINE_ID_FILES", dir.filePath("missing").toUtf8());
+    EXPECT_TRUE(CvqSystemUtilities::GetMachineGuid().IsEmpty());
+    if (saved.isNull())
+        qunsetenv("QUILLMAP_MACHINE_ID_FILES");
+    else
+        qputenv("QUILLMAP_MACHINE_ID_FILES", saved);
 }

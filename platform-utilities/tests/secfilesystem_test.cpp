@@ -11,14 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -123,6 +133,82 @@ protected:
 
     QTemporaryDir m_other{QStringLiteral("/dev/shm/secfilesystem_test-XXXXXX")};
 };
+
+// Files by their bytes, for names that are not UTF-8 and for paths longer
+// than the system takes whole.
+bool makeFileAt(int folderFd, const std::string& name, const std::string& data, mode_t mode = 0644)
+{
+    const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, data.data(), data.size()) == ssize_t(data.size());
+    return ::close(fd) == 0 && ok;
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::string data;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(unreadable)";
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        data.append(buffer, std::size_t(n));
+    ::close(fd);
+    return data;
+}
+
+// The entries of a folder as the file system has them, sorted.
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Everything that must not change in a folder outside the tree: the mode of
+// the folder, and the name, mode and content of each file.
+std::string snapshotOf(const std::string& folder)
+{
+    struct stat st{};
+    std::string text = ::lstat(folder.c_str(), &st) == 0 ? std::to_string(st.st_mode) : "(missing)";
+    for (const std::string& name : entriesOf(folder)) {
+        const std::string path = folder + "/" + name;
+        text += "\n" + name + " " + (::lstat(path.c_str(), &st) == 0 ? std::to_string(st.st_mode) : "?") + " "
+            + readBytes(path);
+    }
+    return text;
+}
+
+bool existsNoFollow(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Removes what a test left in folder under names that Qt cannot name (and
+// so QTemporaryDir cannot remove).
+void removeEntriesOf(const std::string& folder)
+{
+    SECFileSystem fileSystem;
+    for (const std::string& name : entriesOf(folder)) {
+        const CString path = CString::FromFileSystem(folder + "/" + name);
+        EXPECT_TRUE(fileSystem.DeleteDirectory(path, true) || fileSystem.DeleteFile(path)) << name;
+    }
+}
+
+// The descriptors this process has open.
+int openDescriptors()
+{
+    return int(entriesOf("/proc/self/fd").size()) - 1;   // less the one that lists them
+}
 
 } // namespace
 
@@ -279,7 +365,9 @@ TEST_F(FileSystemTest, CompareFilesByBytes)
     file("short", "abc");
     struct Row { const char* a; const char* b; unsigned long chunk; bool same; };
     const Row rows[] = {
-        {"e1", "e2", 4, true}, {"x1", "x2", 3, true}, {"x1", "x2", 0, true}, {"x1", "x3", 3, false},
+        {"e1", "e2", 4, true}, {"x1", "x2", 3, true}, {"x1", "x3", 3, false},
+        // A chunk size of 0 reads nothing: only two empty files compare equal.
+        {"x1", "x2", 0, false}, {"e1", "e2", 0, true},
         {"x1", "short", 3, false}, {"x1", "none", 3, false}, {"none", "x1", 3, false},
     };
     for (const Row& row : rows)
@@ -522,4 +610,233 @@ TEST_F(CrossFileSystemTest, FailedMoveAcrossFileSystemsKeepsTheSource)
     }
     if (skipped > 0)
         GTEST_SKIP() << skipped << " case(s) not run: this process ignores file permissions";
+}
+
+// While a recursive delete runs, a second process keeps exchanging folders of
+// the tree with links to a folder outside it. The delete may fail, but it
+// never removes or changes anything outside (the old walk, which tested a
+// path and then used it again, deleted outside files and opened their
+// folder's mode to u+rwx).
+TEST_F(FileSystemTest, RecursiveDeleteNeverLeavesItsTreeWhileItIsChanged)
+{
+    const std::string root = m_dir.path().toStdString();
+    const std::string outside = root + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    {
+        const int fd = ::open(outside.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(makeFileAt(fd, "o" + std::to_string(i), "outside", 0640));
+        ::close(fd);
+    }
+    ASSERT_EQ(::chmod(outside.c_str(), 0555), 0);   // so that a u+rwx shows
+    const std::string before = snapshotOf(outside);
+    const int swapped[] = {0, 3, 6, 9};
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int rounds = 0; rounds < 30 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+        SCOPED_TRACE("round " + std::to_string(rounds));
+        // 10 folders of 100 files; beside 4 of them a link to the outside folder.
+        const std::string tree = root + "/tree" + std::to_string(rounds);
+        ASSERT_EQ(::mkdir(tree.c_str(), 0755), 0);
+        for (int d = 0; d < 10; ++d) {
+            const std::string folder = tree + "/d" + std::to_string(d);
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(makeFileAt(fd, "o" + std::to_string(i), "inside"));
+            ::close(fd);
+        }
+        for (const int d : swapped)
+            ASSERT_EQ(::symlink(outside.c_str(), (tree + "/l" + std::to_string(d)).c_str()), 0);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only system calls here: exchange each folder with its link, and
+            // put a link back where the delete removed one.
+            ::alarm(20);
+            for (;;) {
+                for (const int d : swapped) {
+                    const std::string folder = tree + "/d" + std::to_string(d);
+                    const std::string link = tree + "/l" + std::to_string(d);
+                    if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) {
+                        ::symlink(outside.c_str(), folder.c_str());
+                        ::symlink(outside.c_str(), link.c_str());
+                    }
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const bool deleted = m_fs.DeleteDirectory(CString::FromFileSystem(tree), true);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        EXPECT_EQ(snapshotOf(outside), before);
+        if (deleted) {
+            EXPECT_FALSE(existsNoFollow(tree));
+        }
+        // Undisturbed, the rest goes, and still nothing outside.
+        EXPECT_TRUE(!existsNoFollow(tree) || m_fs.DeleteDirectory(CString::FromFileSystem(tree), true));
+        EXPECT_EQ(snapshotOf(outside), before);
+        if (HasFailure())
+            break;
+    }
+    ::chmod(outside.c_str(), 0755);
+}
+
+// A tree 10,000 folders deep (far past the longest path the system takes)
+// goes whole, with links, a fifo and unreadable entries on the way, while
+// only a few descriptors may be open; what the links point to stays.
+TEST_F(FileSystemTest, RecursiveDeleteOfATreeTenThousandLevelsDeep)
+{
+    constexpr int kDepth = 10'000;
+    // On tmpfs where there is one: the depth is the point, not the disk.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/secfilesystem_test-XXXXXX"));
+    const std::string root = (memory.isValid() ? memory.path() : m_dir.path()).toStdString();
+    const std::string outside = root + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    ASSERT_TRUE(makeFileAt(AT_FDCWD, outside + "/precious", "P"));
+    const std::string before = snapshotOf(outside);
+
+    const std::string deep = root + "/deep";
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    int fd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < kDepth; ++level) {
+        if (level % 1000 == 500) {
+            ASSERT_TRUE(makeFileAt(fd, "file", "F"));
+            ASSERT_TRUE(makeFileAt(fd, "unreadable", "U", 0));
+            ASSERT_EQ(::symlinkat(outside.c_str(), fd, "link"), 0);
+            ASSERT_EQ(::symlinkat((outside + "/precious").c_str(), fd, "filelink"), 0);
+            ASSERT_EQ(::mkfifoat(fd, "fifo", 0600), 0);
+            ASSERT_EQ(::mkdirat(fd, "closed", 0755), 0);
+            const int closed = ::openat(fd, "closed", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(closed, 0);
+            ASSERT_TRUE(makeFileAt(closed, "inside", "I"));
+            ::close(closed);
+            ASSERT_EQ(::fchmodat(fd, "closed", 0, 0), 0);   // neither readable nor searchable
+        }
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0) << "level " << level;
+    }
+    ::close(fd);
+
+    struct rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, rlim_t(openDescriptors() + 32));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    bool deleted = false;
+    {
+        PermissionsObeyed obeyed;
+        deleted = m_fs.DeleteDirectory(CString::FromFileSystem(deep), true);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(existsNoFollow(deep));
+    EXPECT_EQ(snapshotOf(outside), before);
+}
+
+// Names that are not UTF-8 keep their bytes through every operation: listed,
+// and then found, copied, moved and removed under the names listed.
+TEST_F(FileSystemTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::string odd[] = {"bad\xff\xfename", "caf\xe9", "\x80", "\xed\xb2\x80", "cut\xe2\x82", "ok-\xc3\xbc"};
+    const std::string root = m_dir.path().toStdString();
+    const std::string src = root + "/src";
+    ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
+    for (const std::string& name : odd) {
+        ASSERT_TRUE(makeFileAt(AT_FDCWD, src + "/" + name, "file " + name));
+        ASSERT_EQ(::mkdir((src + "/dir-" + name).c_str(), 0755), 0);
+        ASSERT_TRUE(makeFileAt(AT_FDCWD, src + "/dir-" + name + "/" + name, "deep " + name));
+    }
+    const std::vector<std::string> tree = entriesOf(src);
+    const auto bytesOf = [](CStringList* list) {
+        std::unique_ptr<CStringList> owned(list);
+        std::vector<std::string> names;
+        for (const CString& entry : *owned) {
+            const std::string path = entry.ToFileSystem();
+            names.push_back(path.substr(path.rfind('/') + 1));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const CString source = CString::FromFileSystem(src);
+
+    // Lists: every name, and each one names its entry.
+    std::vector<std::string> files(std::begin(odd), std::end(odd));
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> folders;
+    for (const std::string& name : odd)
+        folders.push_back("dir-" + name);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(bytesOf(m_fs.GetFileList(source + CString("/*.*"), 0x30)), tree);
+    EXPECT_EQ(bytesOf(m_fs.GetFileList(source + CString("/*.*"), 0x20)), files);
+    EXPECT_EQ(bytesOf(m_fs.GetSubdirList(source, false)), folders);
+    std::unique_ptr<CStringList> listed(m_fs.GetFileList(source + CString("/*.*"), 0x20));
+    for (const CString& entry : *listed) {
+        SCOPED_TRACE(entry.ToFileSystem());
+        EXPECT_TRUE(m_fs.FileExists(entry));
+        unsigned long long size = 0;
+        EXPECT_TRUE(m_fs.GetFileSize(entry, size));
+        EXPECT_EQ(size, readBytes(entry.ToFileSystem()).size());
+        EXPECT_TRUE(m_fs.CompareFiles(entry, entry, 4));
+    }
+    const CString oddFolder = CString::FromFileSystem(src + "/dir-" + odd[0]);
+    EXPECT_FALSE(m_fs.IsDirectoryEmpty(oddFolder));
+    EXPECT_TRUE(m_fs.DirectoryExists(oddFolder));
+
+    // Copies: the whole tree, one file, one folder.
+    const std::string dst = root + "/dst";
+    ASSERT_EQ(::mkdir(dst.c_str(), 0755), 0);
+    EXPECT_TRUE(m_fs.CopyFiles(source, CString::FromFileSystem(dst), 0, false));
+    EXPECT_EQ(entriesOf(dst), tree);
+    for (const std::string& name : odd) {
+        EXPECT_EQ(readBytes(dst + "/" + name), "file " + name);
+        EXPECT_EQ(readBytes(dst + "/dir-" + name + "/" + name), "deep " + name);
+    }
+    EXPECT_TRUE(m_fs.CopyFile(oddFolder, CString::FromFileSystem(root + "/copy\xff"), 0, nullptr));
+    EXPECT_EQ(readBytes(root + "/copy\xff/" + odd[0]), "deep " + odd[0]);
+    EXPECT_TRUE(m_fs.CopyFile(CString::FromFileSystem(src + "/" + odd[1]), CString::FromFileSystem(root + "/one\xfe"),
+                              0, nullptr));
+    EXPECT_EQ(readBytes(root + "/one\xfe"), "file " + odd[1]);
+
+    // Folders and files made, renamed and deleted under such names.
+    EXPECT_TRUE(m_fs.MakeDirectory(CString::FromFileSystem(root + "/made\xff")));
+    EXPECT_TRUE(m_fs.MakePath(CString::FromFileSystem(root + "/path\xff/sub\xfe")));
+    EXPECT_TRUE(existsNoFollow(root + "/path\xff/sub\xfe"));
+    EXPECT_TRUE(m_fs.RenameFile(CString::FromFileSystem(root + "/one\xfe"), CString::FromFileSystem(root + "/two\xfe")));
+    EXPECT_EQ(readBytes(root + "/two\xfe"), "file " + odd[1]);
+    EXPECT_TRUE(m_fs.DeleteFile(CString::FromFileSystem(root + "/two\xfe")));
+    EXPECT_FALSE(existsNoFollow(root + "/two\xfe"));
+    EXPECT_TRUE(m_fs.RenameDirectory(CString::FromFileSystem(dst), CString::FromFileSystem(root + "/moved\xff")));
+    EXPECT_EQ(entriesOf(root + "/moved\xff"), tree);
+    EXPECT_TRUE(m_fs.DeleteDirectory(CString::FromFileSystem(root + "/moved\xff"), true));
+    EXPECT_FALSE(existsNoFollow(root + "/moved\xff"));
+    EXPECT_TRUE(m_fs.DeleteDirectory(source, true));
+    EXPECT_FALSE(existsNoFollow(src));
+    removeEntriesOf(root);
+}
+
+// A move to another file system copies and removes names of any bytes.
+TEST_F(CrossFileSystemTest, RenameDirectoryAcrossFileSystemsKeepsNamesThatAreNotUtf8)
+{
+    const std::string src = m_dir.path().toStdString() + "/src\xfe";
+    ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
+    ASSERT_TRUE(makeFileAt(AT_FDCWD, src + "/bad\xff\xfename", "B"));
+    ASSERT_EQ(::mkdir((src + "/caf\xe9").c_str(), 0755), 0);
+    ASSERT_TRUE(makeFileAt(AT_FDCWD, src + "/caf\xe9/\x80", "C"));
+    const std::string to = m_other.path().toStdString() + "/moved\xff";
+    EXPECT_TRUE(m_fs.RenameDirectory(CString::FromFileSystem(src), CString::FromFileSystem(to)));
+    EXPECT_FALSE(existsNoFollow(src));
+    EXPECT_EQ(readBytes(to + "/bad\xff\xfename"), "B");
+    EXPECT_EQ(readBytes(to + "/caf\xe9/\x80"), "C");
+    EXPECT_EQ(entriesOf(m_other.path().toStdString()), std::vector<std::string>{"moved\xff"});
+    removeEntriesOf(m_other.path().toStdString());
 }

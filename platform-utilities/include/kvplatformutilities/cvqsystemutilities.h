@@ -10,7 +10,8 @@ class KVPLATFORMUTILITIES_EXPORT CvqSystemUtilities {
 public:
     // The machine id (/etc/machine-id, else the D-Bus one) in the UUID text
     // form, upper case: 8-4-4-4-12 hexadecimal digits. Empty when the
-    // machine has none.
+    // machine has none: a file that holds no 32-digit id (systemd's
+    // "uninitialized" of a first boot, an empty or cut line) counts as none.
     static CString GetMachineGuid();
     // The operating system's name and version, such as "Debian GNU/Linux 12 (bookworm)".
     static CString GetOperatingSystemName();

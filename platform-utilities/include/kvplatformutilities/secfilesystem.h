@@ -11,6 +11,12 @@
 //
 // Lists are CStringList (a CAtlList<CString>), made with new; the caller
 // deletes them. Entries are full paths.
+//
+// Paths are passed to the system as CString::ToFileSystem gives them, and
+// names read from folders are made with CString::FromFileSystem: a name that
+// is not UTF-8 keeps its bytes (each stray byte held as U+DC80..U+DCFF), so
+// every path a list gives names its entry when passed back. Such a text is
+// not for QFile or QDir, which would write those bytes as UTF-8.
 #pragma once
 
 #include "kvplatformutilities_export.h"
@@ -54,9 +60,17 @@ public:
     // file system the item is copied and then removed: a failed copy leaves
     // the source whole and nothing at newPath; a source that cannot be removed
     // completely after the copy gives false, with the whole copy at newPath.
+    // Copy and removal walk by descriptor, as DeleteDirectory does (the copy
+    // holds two descriptors per level, so a tree deeper than the descriptor
+    // limit allows fails to move and stays whole).
     bool RenameDirectory(const CString& oldPath, const CString& newPath);
     bool IsDirectoryEmpty(const CString& path);   // false when it cannot be listed
-    // Removes the folder and its contents; links inside are removed, never followed.
+    // Removes the folder and its contents, at any depth. The tree is walked by
+    // descriptor, as rm -r does: links inside are removed, never followed,
+    // also when another process puts a link in place of a folder meanwhile
+    // (which may make the delete fail, never reach outside the tree).
+    // Folders inside that their owner may not read or write are opened up to
+    // be emptied. False when anything is left at path.
     bool DeleteDirectory(const CString& path, bool evenIfNotEmpty);
 
     // Files.
@@ -72,7 +86,8 @@ public:
     // A folder replaces a file (not a folder) at the target.
     // prompt is not shown: nothing asks the user.
     bool CopyFile(const CString& source, const CString& target, unsigned int flags, const unsigned short* prompt);
-    // CopyFile for every item below source (folder links not entered); true.
+    // CopyFile for every item below source (folder links not entered), a
+    // folder before its contents, all listed before the first copy; true.
     bool CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused);
 
     // Path text. GetFullPathName: absolute (relative to the working folder, a

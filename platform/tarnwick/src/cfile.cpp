@@ -83,7 +83,7 @@ bool CFile::Open(const CString& path, unsigned flags, CFileException* error)
     }
     if (flags & modeAppend)
         oflags |= O_APPEND;
-    const std::string native = path.ToUtf8();
+    const std::string native = path.ToFileSystem();
     const int fd = native.empty() ? -1 : ::open(native.c_str(), oflags, 0666);
     if (fd < 0) {
         const int err = native.empty() ? ENOENT : errno;
@@ -197,13 +197,13 @@ std::uint64_t CFile::GetLength() const
 
 void CFile::Rename(const CString& oldPath, const CString& newPath)
 {
-    if (::rename(oldPath.ToUtf8().c_str(), newPath.ToUtf8().c_str()) != 0)
+    if (::rename(oldPath.ToFileSystem().c_str(), newPath.ToFileSystem().c_str()) != 0)
         throwFor(errno, oldPath);
 }
 
 void CFile::Remove(const CString& path)
 {
-    const std::string native = path.ToUtf8();
+    const std::string native = path.ToFileSystem();
     struct stat st{};
     // Folders are not files: removing one is refused as MFC does.
     if (::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -214,7 +214,7 @@ void CFile::Remove(const CString& path)
 
 bool CFile::GetStatus(const CString& path, CFileStatus& status)
 {
-    const std::string native = path.ToUtf8();
+    const std::string native = path.ToFileSystem();
     if (native.empty())
         return false;
     struct stat linkStat{};
@@ -247,7 +247,7 @@ bool CFile::GetStatus(const CString& path, CFileStatus& status)
     status.m_size = S_ISDIR(st.st_mode) ? 0 : std::uint64_t(st.st_size);
     status.m_attribute = attribute;
     if (char* full = ::realpath(native.c_str(), nullptr)) {
-        status.m_szFullName = CString(full);
+        status.m_szFullName = CString::FromFileSystem(full);
         ::free(full);
     } else {
         status.m_szFullName = path;
@@ -257,7 +257,7 @@ bool CFile::GetStatus(const CString& path, CFileStatus& status)
 
 void CFile::SetStatus(const CString& path, const CFileStatus& status)
 {
-    const std::string native = path.ToUtf8();
+    const std::string native = path.ToFileSystem();
     struct stat st{};
     if (::stat(native.c_str(), &st) != 0)
         throwFor(errno, path);

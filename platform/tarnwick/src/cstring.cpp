@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 CFormatArg::CFormatArg(const CString& v) : m_kind(Kind::Text), m_text(&v.ToQString()) {}
@@ -61,6 +62,110 @@ CString CString::FromUtf8(const char* data, std::ptrdiff_t length)
 std::string CString::ToUtf8() const
 {
     return m_str.toStdString();
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at data[0] (at most n bytes
+// available) and its code point; 0 when it is not one (a stray continuation,
+// a cut sequence, an overlong form, a surrogate or a value past U+10FFFF).
+int utf8Sequence(const unsigned char* data, std::size_t n, char32_t& code)
+{
+    const unsigned char lead = data[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (n < std::size_t(length) || data[1] < low || data[1] > high)
+        return 0;
+    code = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((data[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (data[i] & 0x3F);
+    }
+    return length;
+}
+
+constexpr char16_t kEscapedByte = 0xDC00;   // U+DC80..U+DCFF hold the bytes 0x80..0xFF
+
+} // namespace
+
+CString CString::FromFileSystem(const char* data, std::ptrdiff_t length)
+{
+    if (!data)
+        return {};
+    const std::size_t n = length < 0 ? std::strlen(data) : std::size_t(length);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    QString text;
+    text.reserve(qsizetype(n));
+    for (std::size_t i = 0; i < n;) {
+        if (bytes[i] < 0x80) {
+            text += QChar(char16_t(bytes[i++]));
+            continue;
+        }
+        char32_t code = 0;
+        const int sequence = utf8Sequence(bytes + i, n - i, code);
+        if (sequence == 0) {
+            text += QChar(char16_t(kEscapedByte + bytes[i++]));
+            continue;
+        }
+        if (code > 0xFFFF) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+        i += std::size_t(sequence);
+    }
+    return CString(text);
+}
+
+std::string CString::ToFileSystem() const
+{
+    std::string bytes;
+    bytes.reserve(std::size_t(m_str.size()));
+    const auto put = [&bytes](unsigned value) { bytes += char(value); };
+    for (qsizetype i = 0; i < m_str.size(); ++i) {
+        const char16_t unit = m_str.at(i).unicode();
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < m_str.size() && QChar::isLowSurrogate(m_str.at(i + 1).unicode())) {
+            code = QChar::surrogateToUcs4(unit, m_str.at(++i).unicode());
+        } else if (unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF) {
+            put(unit - kEscapedByte);   // a byte that was not UTF-8, given back as it was
+            continue;
+        } else if (QChar::isSurrogate(unit)) {
+            code = QChar::ReplacementCharacter;   // no text and no byte: as Qt writes it
+        }
+        if (code < 0x80) {
+            put(code);
+        } else if (code < 0x800) {
+            put(0xC0 | (code >> 6));
+            put(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            put(0xE0 | (code >> 12));
+            put(0x80 | ((code >> 6) & 0x3F));
+            put(0x80 | (code & 0x3F));
+        } else {
+            put(0xF0 | (code >> 18));
+            put(0x80 | ((code >> 12) & 0x3F));
+            put(0x80 | ((code >> 6) & 0x3F));
+            put(0x80 | (code & 0x3F));
+        }
+    }
+    return bytes;
 }
 
 const unsigned short* CString::GetString() const

@@ -78,3 +78,28 @@ TEST(CString, Utf8AndUtf16RoundTrip)
     EXPECT_EQ(s.ToUtf8(), std::string("Grüße 🌍"));
     EXPECT_EQ(CString(s.GetString()), s);
 }
+
+// File names of any bytes come back as the same bytes; valid UTF-8 is text.
+TEST(CString, FileSystemNamesKeepTheirBytes)
+{
+    const std::string names[] = {
+        "plain", "Grüße 🌍", "bad\xff\xfename", "\x80", "\xc3", "\xc3(", "caf\xe9",          // Latin-1
+        "\xe2\x82", "\xe2\x82\xac\xe2", "\xc0\xaf", "\xe0\x80\xaf",                            // cut, overlong
+        "\xed\xa0\x80\xed\xb0\x80", "\xed\xb2\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", // surrogates, too large
+        "\xef\xbf\xbd", "\xf0\x9f\x8c\x8d\xff",
+    };
+    for (const std::string& bytes : names) {
+        const CString name = CString::FromFileSystem(bytes);
+        EXPECT_EQ(name.ToFileSystem(), bytes) << name.ToUtf8();
+        EXPECT_EQ(CString::FromFileSystem(name.ToFileSystem()), name);
+    }
+    EXPECT_EQ(CString::FromFileSystem("Grüße 🌍"), CString::FromUtf8("Grüße 🌍"));
+    // Each stray byte is one unit of its own, so names still compare and split.
+    const CString odd = CString::FromFileSystem("bad\xff\xfename");
+    EXPECT_EQ(odd.GetLength(), 9);
+    EXPECT_EQ(odd.Left(3), CString("bad"));
+    EXPECT_EQ(odd.Mid(5), CString("name"));
+    EXPECT_NE(CString::FromFileSystem("caf\xe9"), CString::FromFileSystem("caf\xc3\xa9"));
+    // Lone surrogates that stand for no byte are written as U+FFFD.
+    EXPECT_EQ(CString(QString(QChar(0xD800))).ToFileSystem(), "\xef\xbf\xbd");
+}

@@ -1,5 +1,6 @@
 // CFile, CFileStatus, CFileException: binary files on POSIX descriptors.
-// Paths are CStrings, passed to the system as UTF-8. Failures of Read,
+// Paths are CStrings, passed to the system as CString::ToFileSystem gives them
+// (UTF-8, with the bytes of names that are not UTF-8 kept). Failures of Read,
 // Write, Close, Rename, Remove and SetStatus throw a CFileException* made
 // with new (the catcher calls Delete()); Open and GetStatus report through
 // their result instead.

@@ -64,6 +64,18 @@ public:
 
     static CString FromUtf8(const char* data, std::ptrdiff_t length = -1);
     std::string ToUtf8() const;
+    // A file name or path as the file system holds it, in bytes: valid UTF-8
+    // is read as text, and each byte that is not part of valid UTF-8 is kept
+    // as the lone surrogate U+DC80..U+DCFF (0x80..0xFF; a name of any bytes
+    // is text too). ToFileSystem gives those bytes back, so a name read from
+    // a folder always names the same entry again. Qt's own file names
+    // (QFile::encodeName) are UTF-8 and would lose such a byte.
+    static CString FromFileSystem(const char* data, std::ptrdiff_t length = -1);
+    static CString FromFileSystem(const std::string& bytes)
+    {
+        return FromFileSystem(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));
+    }
+    std::string ToFileSystem() const;
     const QString& ToQString() const { return m_str; }
     // NUL-terminated UTF-16, valid while this value is unchanged.
     const unsigned short* GetString() const;
