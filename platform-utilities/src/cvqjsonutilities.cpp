@@ -206,8 +206,15 @@ QVariant CvqJsonUtilities::Parse(const CString& text)
 {
     const std::string bytes = text.ToUtf8();
     VariantBuilder builder;
-    if (!nlohmann::json::sax_parse(bytes, &builder, nlohmann::json::input_format_t::json, true))
+    try {
+        // Faults are reported to the builder, which stops the reading; the
+        // reader throws for none of them, but outside text must never escape
+        // as an exception.
+        if (!nlohmann::json::sax_parse(bytes, &builder, nlohmann::json::input_format_t::json, true))
+            return {};
+    } catch (const nlohmann::json::exception&) {
         return {};
+    }
     QVariant value = builder.take();
     if (!isDictionary(value) && !isArray(value))
         return {};

@@ -71,6 +71,27 @@ TEST(CvqDateUtilities, OleConversionsClampToTheValidRange)
     EXPECT_EQ(CvqDateUtilities::COleDateTimeToCTime(CvqDateUtilities::CTimeToCOleDateTime(t)), t);
 }
 
+// Conversions from wall-clock fields give one instant for a repeated or
+// skipped time, whatever was converted before.
+TEST(CvqDateUtilities, WallTimesInChangesAreTheSameInstantEveryTime)
+{
+    struct Row { const char* zone; COleDateTime wall; std::int64_t instant; };
+    const Row rows[] = {
+        {"Europe/Berlin", COleDateTime(2024, 10, 27, 2, 30, 0), 1729989000},     // repeated: the earlier
+        {"Europe/Berlin", COleDateTime(2024, 3, 31, 2, 30, 0), 1711848600},      // skipped: 03:30
+        {"America/New_York", COleDateTime(2024, 11, 3, 1, 30, 0), 1730611800},
+        {"America/New_York", COleDateTime(2024, 3, 10, 2, 30, 0), 1710055800},
+    };
+    for (const Row& r : rows) {
+        if (zone() != r.zone)
+            continue;
+        for (const COleDateTime& unrelated : {COleDateTime(2024, 7, 1, 12, 0, 0), COleDateTime(2024, 1, 1, 12, 0, 0)}) {
+            CvqDateUtilities::COleDateTimeToCTime(unrelated);
+            EXPECT_EQ(CvqDateUtilities::COleDateTimeToCTime(r.wall).GetTime(), r.instant) << r.zone;
+        }
+    }
+}
+
 TEST(CvqDateUtilities, UtcAndLocalUseTheOffsetOfTheArgumentsInstant)
 {
     struct Row { const char* zone; Fields utc; Fields local; };
