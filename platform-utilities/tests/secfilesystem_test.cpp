@@ -648,19 +648,21 @@ TEST_F(FileSystemTest, RecursiveDeleteNeverLeavesItsTreeWhileItIsChanged)
                 ASSERT_TRUE(makeFileAt(fd, "o" + std::to_string(i), "inside"));
             ::close(fd);
         }
-        for (const int d : swapped)
-            ASSERT_EQ(::symlink(outside.c_str(), (tree + "/l" + std::to_string(d)).c_str()), 0);
+        std::vector<std::pair<std::string, std::string>> pairs;   // folder, link
+        for (const int d : swapped) {
+            pairs.emplace_back(tree + "/d" + std::to_string(d), tree + "/l" + std::to_string(d));
+            ASSERT_EQ(::symlink(outside.c_str(), pairs.back().second.c_str()), 0);
+        }
 
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Only system calls here: exchange each folder with its link, and
-            // put a link back where the delete removed one.
+            // Only system calls here (no allocation after a fork): exchange
+            // each folder with its link, and put a link back where the delete
+            // removed one.
             ::alarm(20);
             for (;;) {
-                for (const int d : swapped) {
-                    const std::string folder = tree + "/d" + std::to_string(d);
-                    const std::string link = tree + "/l" + std::to_string(d);
+                for (const auto& [folder, link] : pairs) {
                     if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) {
                         ::symlink(outside.c_str(), folder.c_str());
                         ::symlink(outside.c_str(), link.c_str());
