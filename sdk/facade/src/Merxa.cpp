@@ -54,10 +54,19 @@ bool isBlank(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// The file without the lines iniparser cannot read, each dropped one logged;
-// a logical line (with its continuation lines) goes whole. False when nothing
-// had to be dropped, or the file cannot be read here (iniparser then reads
-// it as it is).
+bool endsInBackslash(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return !text.empty() && text.back() == '\\';
+}
+
+// The file without the lines iniparser cannot read, each dropped one logged.
+// A logical line goes whole: a line that ends in a backslash (blanks after it
+// aside) continues on the next one however long it is, and a continuation
+// line read on its own would be a key of its own or fail the whole file.
+// False when nothing had to be dropped, or the file cannot be read here
+// (iniparser then reads it as it is).
 bool withoutOverlongLines(const char* path, std::string& kept)
 {
     std::ifstream in(path, std::ios::binary);
@@ -67,7 +76,11 @@ bool withoutOverlongLines(const char* path, std::string& kept)
     if (in.bad())
         return false;
     bool dropped = false;
-    std::string carried;          // what iniparser keeps of the lines continued so far
+    // What iniparser keeps of the lines continued so far: the joined text
+    // without blanks at its end and without the backslash. Kept only while
+    // the logical line still fits; past that, whether each line continues is
+    // all that matters.
+    std::string carried;
     std::size_t groupStart = 0;   // offset of the logical line's first physical line
     int groupLine = 1;            // and its number
     bool groupBad = false;
@@ -77,17 +90,29 @@ bool withoutOverlongLines(const char* path, std::string& kept)
         const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
         const std::string_view line(text.data() + pos, (newline == std::string::npos ? text.size() : newline) - pos);
         ++lineNo;
-        groupBad = groupBad || line.find('\0') != std::string_view::npos || line.size() + carried.size() > kIniLineRoom;
-        std::string joined = carried;
-        joined.append(line.substr(0, std::min(line.size(), kIniLineRoom)));
-        while (!joined.empty() && isBlank(joined.back()))
-            joined.pop_back();
         pos = end;
-        if (!joined.empty() && joined.back() == '\\' && pos < text.size()) {
-            joined.pop_back();
-            carried = joined;
-            continue;
+        bool continues = false;
+        if (groupBad || line.find('\0') != std::string_view::npos || line.size() + carried.size() > kIniLineRoom) {
+            // A blank line continues what came before it when that ends in a
+            // backslash, as in iniparser's joined buffer.
+            const bool blank = std::all_of(line.begin(), line.end(), isBlank);
+            continues = endsInBackslash(blank ? std::string_view(carried) : line);
+            groupBad = true;
+            carried.clear();
+        } else {
+            std::string joined = carried;
+            joined.append(line);
+            while (!joined.empty() && isBlank(joined.back()))
+                joined.pop_back();
+            continues = !joined.empty() && joined.back() == '\\';
+            if (continues)
+                joined.pop_back();
+            carried = std::move(joined);
         }
+        // A backslash on the last line continues into nothing: iniparser
+        // ends there.
+        if (continues && pos < text.size())
+            continue;
         if (groupBad) {
             MERXA_LOG("MerxaConfig_load", "Merxa.ini line %d is too long to read; ignored", groupLine);
             dropped = true;

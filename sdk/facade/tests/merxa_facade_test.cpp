@@ -185,6 +185,18 @@ TEST_F(MerxaFacadeTest, LinesTooLongForIniparserAreIgnored)
         {"continued lines that together do not fit",
          "Debug = " + QByteArray(600, 'c') + "  \\\n" + QByteArray(600, 'd') + "\nOther = 1\n", "", {4}},
         {"continued lines that fit", "Debug = ab \\\ncd\n", "ab cd", {}},
+        {"a chain of continued lines that fits", "Debug = a \\\nb\\\n \\\nc\n", "a b c", {}},
+        // The whole value goes, however long each line is: a continuation
+        // line read on its own would be a key or fail the whole file.
+        {"a far too long line continued", "Debug = " + QByteArray(5000, 'x') + " \\\nthe rest of it\nDebug = 1\n", "1", {4}},
+        {"a far too long line continued by a key line",
+         "Debug = " + QByteArray(1100, 'x') + "\\\nDebug = 2\nConfigUrl = \n", "", {4}},
+        {"a chain with a far too long line in the middle",
+         "Debug = a \\\n" + QByteArray(3000, 'b') + " \\  \nc \\\n\\\nd\n; after\nDebug = 3\n", "3", {4}},
+        {"two far too long continued values",
+         "Debug = " + QByteArray(2000, 'x') + "\\\nmore\nWebUrl = https://a\nDebug = " + QByteArray(1023, 'y')
+             + "\\\r\nmore\r\nDebug = 4\n",
+         "4", {4, 7}},
         {"a NUL byte", QByteArray("Debug = a\0b\n", 12), "", {4}},
     };
     for (const Case& c : cases) {
