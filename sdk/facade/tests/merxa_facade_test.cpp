@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,10 +49,12 @@ protected:
         return env;
     }
 
-    QByteArray run(const QStringList& args)
+    QByteArray run(const QStringList& args, const QProcessEnvironment& extra = {})
     {
+        QProcessEnvironment env = probeEnvironment();
+        env.insert(extra);
         const testsupport::ProcessResult result =
-            testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, probeEnvironment(), 30000);
+            testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, env, 30000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
@@ -212,6 +215,41 @@ TEST_F(MerxaFacadeTest, LinesTooLongForIniparserAreIgnored)
                         .arg(kDefaultWorkflows, refused, QString::fromUtf8(c.debug));
         EXPECT_EQ(texts(log(), QStringLiteral("MerxaConfig_load")), expected);
     }
+}
+
+// The settings fetches of merxa_Init and of a counted use each end by the
+// request time-out however the server sends, and say why in the SDK log.
+TEST_F(MerxaFacadeTest, SettingsFetchesEndByTheDeadline)
+{
+    testsupport::LocalHttpServer server;
+    testsupport::LocalHttpServer::Answer drip {200, "{", 0};
+    drip.streamChunk = " ";
+    drip.streamEveryMs = 100;
+    server.setAnswer(QStringLiteral("/sizes.json"), drip);
+    testsupport::LocalHttpServer::Answer endless {200, "{", 0};
+    endless.streamChunk = QByteArray(16 * 1024, ' ');
+    server.setAnswer(QStringLiteral("/settings.json"), endless);
+    const QString sizes = server.url(QStringLiteral("/sizes.json")).toString();
+    const QString settings = server.url(QStringLiteral("/settings.json")).toString();
+    const QString ini = writeIni("[Global]\nLocalizationUrl = " + sizes.toUtf8() + "\nConfigUrl = " + settings.toUtf8() + "\n");
+
+    QProcessEnvironment timeout;
+    timeout.insert(QStringLiteral("MERXA_PROBE_TIMEOUT_MS"), QStringLiteral("1000"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(run({QStringLiteral("uses"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1"),
+                   QStringLiteral("1")},
+                  timeout),
+              "result 0\nshown 0\n");
+    EXPECT_LT(timer.elapsed(), 3000) << "merxa_Init waits 1 s at most, the use much less";
+    const QStringList lines = texts(log());
+    EXPECT_TRUE(lines.contains(QStringLiteral("-[MXSRatingSettings requestRatingsDialogInfo:]: ERROR: dialog sizes from %1 "
+                                              "not used: no whole answer within 1000 ms").arg(sizes)))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("-[MXSRatingSettings requestRatingsSettings:]: ERROR: rating settings from %1 "
+                                              "not used: answer larger than 1048576 bytes; refused; the last counts stay")
+                                   .arg(settings)))
+        << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MerxaFacadeTest, LanguageIsLowerCasedIntoThePagePath)
