@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct LogEntry {
@@ -108,6 +110,8 @@ const QString kDefaultLocalization =
 TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
 {
     const QString loadFailed = QStringLiteral("merxa_Init: Call End. Load Merxa.ini Failed");
+    const QString fifo = home.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QStringList failedLoad = {
         QStringLiteral("MerxaStore_InitLogInfo: InitLogInfo"), QStringLiteral("merxa_Init: Call Start."),
         QStringLiteral("MerxaConfig_load: Call Start."), loadFailed, QStringLiteral("merxa_Uninit: Call."),
@@ -123,6 +127,9 @@ TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
     };
     const Case cases[] = {
         {"missing file", {}, home.filePath(QStringLiteral("absent.ini")), QStringLiteral("23 1"), 2, failedLoad, {}},
+        // Not a file to read: nothing waits on a FIFO without a writer.
+        {"a FIFO", {}, fifo, QStringLiteral("23 1"), 2, failedLoad, {}},
+        {"a folder", {}, home.filePath(QStringLiteral("Documents")), QStringLiteral("23 1"), 2, failedLoad, {}},
         {"no path", {}, QStringLiteral("-"), QStringLiteral("23 1"), 2, failedLoad, {}},
         {"a line without =", "[Global]\nWebUrl = https://a\nbroken line\n", {}, QStringLiteral("23 1"), 2, failedLoad, {}},
         {"version 0.0", "[Global]\n", {}, QStringLiteral("0 0"), 6,
