@@ -33,14 +33,6 @@ cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes
     return *result;
 }
 
-// The server sees the client close the connection within a few seconds.
-bool closedByPeerSoon(const testsupport::LocalHttpServer& server, int streams)
-{
-    for (int i = 0; i < 300 && server.streamsClosedByPeer() < streams; ++i)
-        QThread::msleep(10);
-    return server.streamsClosedByPeer() >= streams;
-}
-
 TEST(HttpFetch, AnswersAndFailures)
 {
     testsupport::LocalHttpServer server;
@@ -89,9 +81,7 @@ TEST(HttpFetch, ASilentServerEndsAtTheTimeout)
 TEST(HttpFetch, AnswersPastTheCapAreRefusedAtOnce)
 {
     testsupport::LocalHttpServer server;
-    const QByteArray chunk(16 * 1024, 'x');
-    testsupport::LocalHttpServer::Answer endless {200, "{\"a\":\"", 0};
-    endless.streamChunk = chunk;
+    auto endless = testsupport::LocalHttpServer::Answer::endless("{\"a\":\"");
     server.setAnswer(QStringLiteral("/endless"), endless);
     endless.announcedLength = 10LL * 1024 * 1024 * 1024;
     server.setAnswer(QStringLiteral("/announced"), endless);
@@ -116,7 +106,7 @@ TEST(HttpFetch, AnswersPastTheCapAreRefusedAtOnce)
         else
             EXPECT_LT(cocoa::httpLoaderBytes().peak, 1024);
         EXPECT_EQ(cocoa::httpLoaderBytes().held, 0);
-        EXPECT_TRUE(closedByPeerSoon(server, ++streams));
+        EXPECT_TRUE(server.waitForStreamsClosedByPeer(++streams));
     }
 }
 
@@ -140,10 +130,7 @@ TEST(HttpFetch, AnAnswerOfExactlyTheCapIsKept)
 TEST(HttpFetch, ADrippingAnswerEndsAtTheDeadline)
 {
     testsupport::LocalHttpServer server;
-    testsupport::LocalHttpServer::Answer drip {200, "{", 0};
-    drip.streamChunk = " ";
-    drip.streamEveryMs = 100;
-    server.setAnswer(QStringLiteral("/drip"), drip);
+    server.setAnswer(QStringLiteral("/drip"), testsupport::LocalHttpServer::Answer::dripping("{", 100));
     // Slow but whole within the deadline: still an answer.
     server.setAnswer(QStringLiteral("/slow"), {200, "{}", 300});
 
@@ -155,7 +142,7 @@ TEST(HttpFetch, ADrippingAnswerEndsAtTheDeadline)
     EXPECT_LT(elapsed, 1500);
     EXPECT_FALSE(response.answered());
     EXPECT_TRUE(response.errorText.contains(QLatin1String("within 800 ms"))) << response.errorText.toStdString();
-    EXPECT_TRUE(closedByPeerSoon(server, 1));
+    EXPECT_TRUE(server.waitForStreamsClosedByPeer(1));
 
     const cocoa::HttpResponse slow = fetchAndWait(server.url(QStringLiteral("/slow")), 2000);
     EXPECT_TRUE(slow.succeeded()) << slow.errorText.toStdString();
@@ -167,10 +154,7 @@ TEST(HttpFetch, ADrippingAnswerEndsAtTheDeadline)
 TEST(HttpFetch, CancelEndsTheTransfer)
 {
     testsupport::LocalHttpServer server;
-    testsupport::LocalHttpServer::Answer drip {200, "{", 0};
-    drip.streamChunk = " ";
-    drip.streamEveryMs = 50;
-    server.setAnswer(QStringLiteral("/drip"), drip);
+    server.setAnswer(QStringLiteral("/drip"), testsupport::LocalHttpServer::Answer::dripping("{", 50));
 
     auto done = std::make_shared<std::counting_semaphore<2>>(0);
     auto result = std::make_shared<cocoa::HttpResponse>();
@@ -187,7 +171,7 @@ TEST(HttpFetch, CancelEndsTheTransfer)
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_FALSE(result->answered());
     EXPECT_TRUE(result->errorText.contains(QLatin1String("cancelled"))) << result->errorText.toStdString();
-    EXPECT_TRUE(closedByPeerSoon(server, 1));
+    EXPECT_TRUE(server.waitForStreamsClosedByPeer(1));
     fetch.cancel(); // after the end: nothing more happens
     EXPECT_FALSE(done->try_acquire_for(std::chrono::milliseconds(200)));
 }

@@ -106,6 +106,28 @@ void LocalHttpServer::setAnswer(const QString& path, const Answer& answer)
     m_answers.insert(path, answer);
 }
 
+LocalHttpServer::Answer LocalHttpServer::Answer::dripping(const QByteArray& head, int everyMs)
+{
+    Answer answer {200, head, 0};
+    answer.streamChunk = " ";
+    answer.streamEveryMs = everyMs;
+    return answer;
+}
+
+LocalHttpServer::Answer LocalHttpServer::Answer::endless(const QByteArray& head)
+{
+    Answer answer {200, head, 0};
+    answer.streamChunk = QByteArray(16 * 1024, ' ');
+    return answer;
+}
+
+bool LocalHttpServer::waitForStreamsClosedByPeer(int count) const
+{
+    for (int i = 0; i < 300 && streamsClosedByPeer() < count; ++i)
+        QThread::msleep(10);
+    return streamsClosedByPeer() >= count;
+}
+
 int LocalHttpServer::streamsClosedByPeer() const
 {
     QMutexLocker locker(&m_mutex);

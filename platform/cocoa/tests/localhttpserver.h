@@ -29,6 +29,11 @@ public:
         QByteArray streamChunk = {};
         int streamEveryMs = 0;
         qint64 announcedLength = -1;
+
+        // `head`, then one blank every `everyMs`: never idle, never done.
+        static Answer dripping(const QByteArray& head, int everyMs);
+        // `head`, then blanks as fast as the peer reads them.
+        static Answer endless(const QByteArray& head);
     };
 
     LocalHttpServer();   // listening when constructed
@@ -42,6 +47,8 @@ public:
     QStringList requestedPaths() const;
     // Streamed answers whose peer has closed the connection so far.
     int streamsClosedByPeer() const;
+    // Waits (a few seconds at most) until that count reaches `count`.
+    bool waitForStreamsClosedByPeer(int count) const;
 
     // A port on 127.0.0.1 where nothing listens (connections are refused).
     static quint16 refusedPort();

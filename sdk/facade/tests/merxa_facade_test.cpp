@@ -229,13 +229,8 @@ TEST_F(MerxaFacadeTest, LinesTooLongForIniparserAreIgnored)
 TEST_F(MerxaFacadeTest, SettingsFetchesEndByTheDeadline)
 {
     testsupport::LocalHttpServer server;
-    testsupport::LocalHttpServer::Answer drip {200, "{", 0};
-    drip.streamChunk = " ";
-    drip.streamEveryMs = 100;
-    server.setAnswer(QStringLiteral("/sizes.json"), drip);
-    testsupport::LocalHttpServer::Answer endless {200, "{", 0};
-    endless.streamChunk = QByteArray(16 * 1024, ' ');
-    server.setAnswer(QStringLiteral("/settings.json"), endless);
+    server.setAnswer(QStringLiteral("/sizes.json"), testsupport::LocalHttpServer::Answer::dripping("{", 100));
+    server.setAnswer(QStringLiteral("/settings.json"), testsupport::LocalHttpServer::Answer::endless("{"));
     const QString sizes = server.url(QStringLiteral("/sizes.json")).toString();
     const QString settings = server.url(QStringLiteral("/settings.json")).toString();
     const QString ini = writeIni("[Global]\nLocalizationUrl = " + sizes.toUtf8() + "\nConfigUrl = " + settings.toUtf8() + "\n");

@@ -14,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,13 +226,8 @@ TEST_F(MerxaStoreTest, SettingsFetchesEndByTheDeadlineAndClose)
 {
     MXSRatingSettings& settings = MXSRatingSettings::sharedInstance();
     server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(2, 3, "12345")});
-    LocalHttpServer::Answer drip {200, "{\"Ratings\":{", 0};
-    drip.streamChunk = " ";
-    drip.streamEveryMs = 100;
-    server.setAnswer(QStringLiteral("/drip.json"), drip);
-    LocalHttpServer::Answer endless {200, "{\"Ratings\":{", 0};
-    endless.streamChunk = QByteArray(16 * 1024, ' ');
-    server.setAnswer(QStringLiteral("/endless.json"), endless);
+    server.setAnswer(QStringLiteral("/drip.json"), LocalHttpServer::Answer::dripping("{\"Ratings\":{", 100));
+    server.setAnswer(QStringLiteral("/endless.json"), LocalHttpServer::Answer::endless("{\"Ratings\":{"));
     merxa::store::testing::setRequestTimeoutMs(800);
 
     struct Case {
@@ -265,10 +259,7 @@ TEST_F(MerxaStoreTest, SettingsFetchesEndByTheDeadlineAndClose)
         if (c.sizes) {
             EXPECT_EQ(settings.ratingDialogWidth(), 0);
         }
-        ++closed;
-        for (int i = 0; i < 300 && server.streamsClosedByPeer() < closed; ++i)
-            QThread::msleep(10);
-        EXPECT_EQ(server.streamsClosedByPeer(), closed) << "the connection stays open";
+        EXPECT_TRUE(server.waitForStreamsClosedByPeer(++closed)) << "the connection stays open";
     }
 }
 
