@@ -2,6 +2,10 @@
 // file in a temporary folder and the SDK started and stopped on it. The store
 // library is replaced here by a stand-in that checks the record it is lent:
 // every text slot ends within its size.
+//
+// Each input runs a second time behind a value too long to read that goes on
+// over a continuation line. That value is dropped whole, so it may change
+// nothing: the same result and, when the SDK starts, the same record.
 #include "Merxa.h"
 #include "MerxaStore.h"
 
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -38,6 +43,43 @@ void checkSlot(const char* slot, std::size_t size)
         std::abort();
 }
 
+// The record the stand-in was last lent.
+std::optional<MerxaConfig> lent;
+
+// Its own section, so that keys before the input's first section stay
+// outside Global as they were; its continuation line alone would fail the
+// whole file.
+const std::string overlongContinuedValue =
+    "[fuzz-prefix]\nDebug = " + std::string(1100, 'x') + " \\\nthe rest of the value\n";
+
+bool sameRecord(const MerxaConfig& a, const MerxaConfig& b)
+{
+    return std::strcmp(a.language, b.language) == 0 && std::strcmp(a.WebUrl, b.WebUrl) == 0
+        && std::strcmp(a.WorkflowsUrl, b.WorkflowsUrl) == 0 && std::strcmp(a.ConfigUrl, b.ConfigUrl) == 0
+        && std::strcmp(a.LocalizationUrl, b.LocalizationUrl) == 0 && std::strcmp(a.Debug, b.Debug) == 0
+        && a.major == b.major && a.minor == b.minor;
+}
+
+std::optional<MerxaConfig> startAndStop(const std::string& contents, MerxaResult* result)
+{
+    FILE* file = std::fopen(iniPath.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (!contents.empty())
+        std::fwrite(contents.data(), 1, contents.size(), file);
+    std::fclose(file);
+    MerxaInitParams params {};
+    std::memcpy(params.language, "en", 2);
+    params.iniPath = iniPath.c_str();
+    params.major = 23;
+    params.minor = 1;
+    lent.reset();
+    *result = merxa_Init(params);
+    std::optional<MerxaConfig> record = lent;
+    merxa_Uninit();
+    return record;
+}
+
 } // namespace
 
 extern "C" {
@@ -49,6 +91,7 @@ MerxaStoreResult MerxaStore_Init(MerxaConfig* config)
     checkSlot(config->language, sizeof config->language);
     for (const char* slot : {config->WebUrl, config->WorkflowsUrl, config->ConfigUrl, config->LocalizationUrl, config->Debug})
         checkSlot(slot, MERXA_CONFIG_TEXT_SIZE);
+    lent = *config;
     return 0;
 }
 
@@ -71,19 +114,15 @@ int LLVMFuzzerInitialize(int*, char***)
 
 int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen(iniPath.c_str(), "wb");
-    if (!file)
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    MerxaResult plain = 0;
+    MerxaResult behind = 0;
+    const std::optional<MerxaConfig> record = startAndStop(input, &plain);
+    const std::optional<MerxaConfig> recordBehind = startAndStop(overlongContinuedValue + input, &behind);
+    if (plain != behind || record.has_value() != recordBehind.has_value())
         std::abort();
-    if (size)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    MerxaInitParams params {};
-    std::memcpy(params.language, "en", 2);
-    params.iniPath = iniPath.c_str();
-    params.major = 23;
-    params.minor = 1;
-    merxa_Init(params);
-    merxa_Uninit();
+    if (record && !sameRecord(*record, *recordBehind))
+        std::abort();
     return 0;
 }
 

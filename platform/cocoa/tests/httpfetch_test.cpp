@@ -3,23 +3,34 @@
 #include "localhttpserver.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <semaphore>
+#include <string_view>
 
 namespace {
 
 // Fetches and waits as the SDK does: the calling (main) thread blocks.
-cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs)
+// The wait is bounded here only so that a loader that never answers fails
+// the test instead of hanging it.
+cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes = cocoa::kHttpMaxAnswerBytes)
 {
-    std::binary_semaphore done(0);
-    cocoa::HttpResponse result;
-    cocoa::fetchUrl(url, timeoutMs, [&](const cocoa::HttpResponse& response) {
-        result = response;
-        done.release();
-    });
-    EXPECT_TRUE(done.try_acquire_for(std::chrono::seconds(20)));
-    return result;
+    auto done = std::make_shared<std::binary_semaphore>(0);
+    auto result = std::make_shared<cocoa::HttpResponse>();
+    const cocoa::HttpFetch fetch = cocoa::fetchUrl(
+        url, timeoutMs,
+        [done, result](const cocoa::HttpResponse& response) {
+            *result = response;
+            done->release();
+        },
+        maxBytes);
+    if (!done->try_acquire_for(std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(5))) {
+        ADD_FAILURE() << "no completion";
+        fetch.cancel();
+        return {};
+    }
+    return *result;
 }
 
 TEST(HttpFetch, AnswersAndFailures)
@@ -63,6 +74,106 @@ TEST(HttpFetch, ASilentServerEndsAtTheTimeout)
     EXPECT_FALSE(response.answered());
     EXPECT_FALSE(response.errorText.isEmpty());
     EXPECT_LT(timer.elapsed(), 4000);
+}
+
+// An answer that never ends is refused at the cap, whatever its headers say,
+// and its connection closed; the loader holds no more than the cap meanwhile.
+TEST(HttpFetch, AnswersPastTheCapAreRefusedAtOnce)
+{
+    testsupport::LocalHttpServer server;
+    auto endless = testsupport::LocalHttpServer::Answer::endless("{\"a\":\"");
+    server.setAnswer(QStringLiteral("/endless"), endless);
+    endless.announcedLength = 10LL * 1024 * 1024 * 1024;
+    server.setAnswer(QStringLiteral("/announced"), endless);
+
+    int streams = 0;
+    for (const char* path : {"/endless", "/announced"}) {
+        SCOPED_TRACE(path);
+        cocoa::resetHttpLoaderPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const cocoa::HttpResponse response = fetchAndWait(server.url(QLatin1String(path)), 20000);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_FALSE(response.answered());
+        EXPECT_TRUE(response.body.isEmpty());
+        EXPECT_TRUE(response.errorText.contains(QLatin1String("larger than 1048576 bytes")))
+            << response.errorText.toStdString();
+        EXPECT_LE(cocoa::httpLoaderBytes().peak, cocoa::kHttpMaxAnswerBytes);
+        // Without a length the answer is read up to the cap; with one
+        // past it, nothing of the body is taken.
+        if (std::string_view(path) == "/endless")
+            EXPECT_GT(cocoa::httpLoaderBytes().peak, cocoa::kHttpMaxAnswerBytes / 2);
+        else
+            EXPECT_LT(cocoa::httpLoaderBytes().peak, 1024);
+        EXPECT_EQ(cocoa::httpLoaderBytes().held, 0);
+        EXPECT_TRUE(server.waitForStreamsClosedByPeer(++streams));
+    }
+}
+
+TEST(HttpFetch, AnAnswerOfExactlyTheCapIsKept)
+{
+    testsupport::LocalHttpServer server;
+    server.setAnswer(QStringLiteral("/at"), {200, QByteArray(1000, 'a'), 0});
+    server.setAnswer(QStringLiteral("/past"), {200, QByteArray(1001, 'a'), 0});
+    const cocoa::HttpResponse at = fetchAndWait(server.url(QStringLiteral("/at")), 5000, 1000);
+    EXPECT_TRUE(at.succeeded()) << at.errorText.toStdString();
+    EXPECT_EQ(at.body.size(), 1000);
+    const cocoa::HttpResponse past = fetchAndWait(server.url(QStringLiteral("/past")), 5000, 1000);
+    EXPECT_FALSE(past.answered());
+    EXPECT_TRUE(past.errorText.contains(QLatin1String("larger than 1000 bytes"))) << past.errorText.toStdString();
+    EXPECT_EQ(cocoa::httpLoaderBytes().held, 0);
+}
+
+// The time-out is a deadline for the whole answer: a server that keeps
+// sending a byte now and then does not hold the caller past it, and its
+// connection is closed.
+TEST(HttpFetch, ADrippingAnswerEndsAtTheDeadline)
+{
+    testsupport::LocalHttpServer server;
+    server.setAnswer(QStringLiteral("/drip"), testsupport::LocalHttpServer::Answer::dripping("{", 100));
+    // Slow but whole within the deadline: still an answer.
+    server.setAnswer(QStringLiteral("/slow"), {200, "{}", 300});
+
+    QElapsedTimer timer;
+    timer.start();
+    const cocoa::HttpResponse response = fetchAndWait(server.url(QStringLiteral("/drip")), 800);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GE(elapsed, 700);
+    EXPECT_LT(elapsed, 1500);
+    EXPECT_FALSE(response.answered());
+    EXPECT_TRUE(response.errorText.contains(QLatin1String("within 800 ms"))) << response.errorText.toStdString();
+    EXPECT_TRUE(server.waitForStreamsClosedByPeer(1));
+
+    const cocoa::HttpResponse slow = fetchAndWait(server.url(QStringLiteral("/slow")), 2000);
+    EXPECT_TRUE(slow.succeeded()) << slow.errorText.toStdString();
+    EXPECT_EQ(slow.body, "{}");
+}
+
+// A caller that stops waiting cancels: the transfer ends at once, the
+// completion still runs (once), and the connection is closed.
+TEST(HttpFetch, CancelEndsTheTransfer)
+{
+    testsupport::LocalHttpServer server;
+    server.setAnswer(QStringLiteral("/drip"), testsupport::LocalHttpServer::Answer::dripping("{", 50));
+
+    auto done = std::make_shared<std::counting_semaphore<2>>(0);
+    auto result = std::make_shared<cocoa::HttpResponse>();
+    const cocoa::HttpFetch fetch = cocoa::fetchUrl(server.url(QStringLiteral("/drip")), 20000,
+                                                   [done, result](const cocoa::HttpResponse& response) {
+                                                       *result = response;
+                                                       done->release();
+                                                   });
+    QThread::msleep(300);
+    QElapsedTimer timer;
+    timer.start();
+    fetch.cancel();
+    ASSERT_TRUE(done->try_acquire_for(std::chrono::seconds(5)));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(result->answered());
+    EXPECT_TRUE(result->errorText.contains(QLatin1String("cancelled"))) << result->errorText.toStdString();
+    EXPECT_TRUE(server.waitForStreamsClosedByPeer(1));
+    fetch.cancel(); // after the end: nothing more happens
+    EXPECT_FALSE(done->try_acquire_for(std::chrono::milliseconds(200)));
 }
 
 } // namespace

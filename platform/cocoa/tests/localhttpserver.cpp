@@ -32,12 +32,35 @@ void serve(LocalHttpServer* owner, QTcpSocket* socket)
         const QString path = QString::fromLatin1(requestLine.value(1));
         buffer->clear();
         const LocalHttpServer::Answer answer = owner->answerFor(path);
-        QTimer::singleShot(answer.delayMs, socket, [socket, answer] {
+        QTimer::singleShot(answer.delayMs, socket, [owner, socket, answer] {
+            const bool streamed = !answer.streamChunk.isEmpty();
             QByteArray response = "HTTP/1.0 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status)
-                + "\r\nContent-Type: " + answer.contentType + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                + "\r\nConnection: close\r\n\r\n" + answer.body;
+                + "\r\nContent-Type: " + answer.contentType;
+            if (!streamed)
+                response += "\r\nContent-Length: " + QByteArray::number(answer.body.size());
+            else if (answer.announcedLength >= 0)
+                response += "\r\nContent-Length: " + QByteArray::number(answer.announcedLength);
+            response += "\r\nConnection: close\r\n\r\n" + answer.body;
             socket->write(response);
-            socket->disconnectFromHost();
+            if (!streamed) {
+                socket->disconnectFromHost();
+                return;
+            }
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [owner] { owner->noteStreamClosedByPeer(); });
+            const QByteArray chunk = answer.streamChunk;
+            if (answer.streamEveryMs > 0) {
+                auto* drip = new QTimer(socket);
+                QObject::connect(drip, &QTimer::timeout, socket, [socket, chunk] { socket->write(chunk); });
+                drip->start(answer.streamEveryMs);
+                return;
+            }
+            // As fast as the peer reads: keep a little queued, never more.
+            const auto refill = [socket, chunk] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+                    socket->write(chunk);
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+            refill();
         });
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -81,6 +104,40 @@ void LocalHttpServer::setAnswer(const QString& path, const Answer& answer)
 {
     QMutexLocker locker(&m_mutex);
     m_answers.insert(path, answer);
+}
+
+LocalHttpServer::Answer LocalHttpServer::Answer::dripping(const QByteArray& head, int everyMs)
+{
+    Answer answer {200, head, 0};
+    answer.streamChunk = " ";
+    answer.streamEveryMs = everyMs;
+    return answer;
+}
+
+LocalHttpServer::Answer LocalHttpServer::Answer::endless(const QByteArray& head)
+{
+    Answer answer {200, head, 0};
+    answer.streamChunk = QByteArray(16 * 1024, ' ');
+    return answer;
+}
+
+bool LocalHttpServer::waitForStreamsClosedByPeer(int count) const
+{
+    for (int i = 0; i < 300 && streamsClosedByPeer() < count; ++i)
+        QThread::msleep(10);
+    return streamsClosedByPeer() >= count;
+}
+
+int LocalHttpServer::streamsClosedByPeer() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_streamsClosed;
+}
+
+void LocalHttpServer::noteStreamClosedByPeer()
+{
+    QMutexLocker locker(&m_mutex);
+    ++m_streamsClosed;
 }
 
 QStringList LocalHttpServer::requestedPaths() const

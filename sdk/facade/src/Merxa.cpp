@@ -10,12 +10,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #define MERXA_LOG(function, ...) LogExtension(__FILE_NAME__, __LINE__, function, __VA_ARGS__)
@@ -54,20 +55,49 @@ bool isBlank(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// The file without the lines iniparser cannot read, each dropped one logged;
-// a logical line (with its continuation lines) goes whole. False when nothing
-// had to be dropped, or the file cannot be read here (iniparser then reads
-// it as it is).
-bool withoutOverlongLines(const char* path, std::string& kept)
+bool endsInBackslash(std::string_view text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return !text.empty() && text.back() == '\\';
+}
+
+// The configuration file's bytes, read without waiting on it: only a
+// regular file is read, so a FIFO or a device at the path neither blocks
+// merxa_Init nor feeds it without end.
+bool readConfigFile(const char* path, std::string& text)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    bool dropped = false;
-    std::string carried;          // what iniparser keeps of the lines continued so far
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The text without the lines iniparser cannot read, each dropped one logged.
+// A logical line goes whole: a line that ends in a backslash (blanks after it
+// aside) continues on the next one however long it is, and a continuation
+// line read on its own would be a key of its own or fail the whole file.
+std::string withoutOverlongLines(const std::string& text)
+{
+    std::string kept;
+    // What iniparser keeps of the lines continued so far: the joined text
+    // without blanks at its end and without the backslash. Kept only while
+    // the logical line still fits; past that, whether each line continues is
+    // all that matters.
+    std::string carried;
     std::size_t groupStart = 0;   // offset of the logical line's first physical line
     int groupLine = 1;            // and its number
     bool groupBad = false;
@@ -77,20 +107,31 @@ bool withoutOverlongLines(const char* path, std::string& kept)
         const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
         const std::string_view line(text.data() + pos, (newline == std::string::npos ? text.size() : newline) - pos);
         ++lineNo;
-        groupBad = groupBad || line.find('\0') != std::string_view::npos || line.size() + carried.size() > kIniLineRoom;
-        std::string joined = carried;
-        joined.append(line.substr(0, std::min(line.size(), kIniLineRoom)));
-        while (!joined.empty() && isBlank(joined.back()))
-            joined.pop_back();
         pos = end;
-        if (!joined.empty() && joined.back() == '\\' && pos < text.size()) {
-            joined.pop_back();
-            carried = joined;
-            continue;
+        bool continues = false;
+        if (groupBad || line.find('\0') != std::string_view::npos || line.size() + carried.size() > kIniLineRoom) {
+            // A blank line continues what came before it when that ends in a
+            // backslash, as in iniparser's joined buffer.
+            const bool blank = std::all_of(line.begin(), line.end(), isBlank);
+            continues = endsInBackslash(blank ? std::string_view(carried) : line);
+            groupBad = true;
+            carried.clear();
+        } else {
+            std::string joined = carried;
+            joined.append(line);
+            while (!joined.empty() && isBlank(joined.back()))
+                joined.pop_back();
+            continues = !joined.empty() && joined.back() == '\\';
+            if (continues)
+                joined.pop_back();
+            carried = std::move(joined);
         }
+        // A backslash on the last line continues into nothing: iniparser
+        // ends there.
+        if (continues && pos < text.size())
+            continue;
         if (groupBad) {
             MERXA_LOG("MerxaConfig_load", "Merxa.ini line %d is too long to read; ignored", groupLine);
-            dropped = true;
         } else {
             kept.append(text, groupStart, pos - groupStart);
         }
@@ -99,11 +140,11 @@ bool withoutOverlongLines(const char* path, std::string& kept)
         groupStart = pos;
         groupLine = lineNo + 1;
     }
-    return dropped;
+    return kept;
 }
 
-// iniparser reads only named files: what is left is handed to it as an
-// anonymous in-memory file.
+// iniparser reads only named files: the text is handed to it as an
+// anonymous in-memory file, so it reads exactly what was checked.
 dictionary* loadIniText(const std::string& text)
 {
     const int fd = memfd_create("Merxa.ini", MFD_CLOEXEC);
@@ -127,12 +168,10 @@ dictionary* loadIniText(const std::string& text)
 
 dictionary* loadIni(const char* path)
 {
-    if (!path)
+    std::string text;
+    if (!path || !readConfigFile(path, text))
         return nullptr;
-    std::string kept;
-    if (withoutOverlongLines(path, kept))
-        return loadIniText(kept);
-    return iniparser_load(path);
+    return loadIniText(withoutOverlongLines(text));
 }
 
 MerxaConfig* MerxaConfig_load(const MerxaInitParams& params)

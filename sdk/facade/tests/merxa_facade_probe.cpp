@@ -2,6 +2,8 @@
 // would call it, with a scripted web dialog and requests kept on loopback.
 //
 //   merxa_facade_probe <scenario> <ini path or -> <language> <major> <minor> [uses]
+//
+// Requests time out after 3 s, or MERXA_PROBE_TIMEOUT_MS.
 #include "Merxa.h"
 #include "MerxaStore.h"
 
@@ -22,7 +24,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("merxa-facade-probe"));
     merxa::store::testing::setLoopbackOnly(true);
-    merxa::store::testing::setRequestTimeoutMs(3000);
+    const int timeoutMs = qEnvironmentVariableIntValue("MERXA_PROBE_TIMEOUT_MS");
+    merxa::store::testing::setRequestTimeoutMs(timeoutMs > 0 ? timeoutMs : 3000);
     auto dialog = std::make_shared<merxa::store::FakeWebDialog>();
     merxa::store::installWebDialog(dialog);
 

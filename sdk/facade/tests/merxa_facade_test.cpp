@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,10 +51,12 @@ protected:
         return env;
     }
 
-    QByteArray run(const QStringList& args)
+    QByteArray run(const QStringList& args, const QProcessEnvironment& extra = {})
     {
+        QProcessEnvironment env = probeEnvironment();
+        env.insert(extra);
         const testsupport::ProcessResult result =
-            testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, probeEnvironment(), 30000);
+            testsupport::runProcess(QStringLiteral(FACADE_PROBE_PATH), args, env, 30000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
@@ -105,6 +110,8 @@ const QString kDefaultLocalization =
 TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
 {
     const QString loadFailed = QStringLiteral("merxa_Init: Call End. Load Merxa.ini Failed");
+    const QString fifo = home.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QStringList failedLoad = {
         QStringLiteral("MerxaStore_InitLogInfo: InitLogInfo"), QStringLiteral("merxa_Init: Call Start."),
         QStringLiteral("MerxaConfig_load: Call Start."), loadFailed, QStringLiteral("merxa_Uninit: Call."),
@@ -120,6 +127,9 @@ TEST_F(MerxaFacadeTest, InitResultsAndLogLines)
     };
     const Case cases[] = {
         {"missing file", {}, home.filePath(QStringLiteral("absent.ini")), QStringLiteral("23 1"), 2, failedLoad, {}},
+        // Not a file to read: nothing waits on a FIFO without a writer.
+        {"a FIFO", {}, fifo, QStringLiteral("23 1"), 2, failedLoad, {}},
+        {"a folder", {}, home.filePath(QStringLiteral("Documents")), QStringLiteral("23 1"), 2, failedLoad, {}},
         {"no path", {}, QStringLiteral("-"), QStringLiteral("23 1"), 2, failedLoad, {}},
         {"a line without =", "[Global]\nWebUrl = https://a\nbroken line\n", {}, QStringLiteral("23 1"), 2, failedLoad, {}},
         {"version 0.0", "[Global]\n", {}, QStringLiteral("0 0"), 6,
@@ -185,6 +195,18 @@ TEST_F(MerxaFacadeTest, LinesTooLongForIniparserAreIgnored)
         {"continued lines that together do not fit",
          "Debug = " + QByteArray(600, 'c') + "  \\\n" + QByteArray(600, 'd') + "\nOther = 1\n", "", {4}},
         {"continued lines that fit", "Debug = ab \\\ncd\n", "ab cd", {}},
+        {"a chain of continued lines that fits", "Debug = a \\\nb\\\n \\\nc\n", "a b c", {}},
+        // The whole value goes, however long each line is: a continuation
+        // line read on its own would be a key or fail the whole file.
+        {"a far too long line continued", "Debug = " + QByteArray(5000, 'x') + " \\\nthe rest of it\nDebug = 1\n", "1", {4}},
+        {"a far too long line continued by a key line",
+         "Debug = " + QByteArray(1100, 'x') + "\\\nDebug = 2\nConfigUrl = \n", "", {4}},
+        {"a chain with a far too long line in the middle",
+         "Debug = a \\\n" + QByteArray(3000, 'b') + " \\  \nc \\\n\\\nd\n; after\nDebug = 3\n", "3", {4}},
+        {"two far too long continued values",
+         "Debug = " + QByteArray(2000, 'x') + "\\\nmore\nWebUrl = https://a\nDebug = " + QByteArray(1023, 'y')
+             + "\\\r\nmore\r\nDebug = 4\n",
+         "4", {4, 7}},
         {"a NUL byte", QByteArray("Debug = a\0b\n", 12), "", {4}},
     };
     for (const Case& c : cases) {
@@ -200,6 +222,36 @@ TEST_F(MerxaFacadeTest, LinesTooLongForIniparserAreIgnored)
                         .arg(kDefaultWorkflows, refused, QString::fromUtf8(c.debug));
         EXPECT_EQ(texts(log(), QStringLiteral("MerxaConfig_load")), expected);
     }
+}
+
+// The settings fetches of merxa_Init and of a counted use each end by the
+// request time-out however the server sends, and say why in the SDK log.
+TEST_F(MerxaFacadeTest, SettingsFetchesEndByTheDeadline)
+{
+    testsupport::LocalHttpServer server;
+    server.setAnswer(QStringLiteral("/sizes.json"), testsupport::LocalHttpServer::Answer::dripping("{", 100));
+    server.setAnswer(QStringLiteral("/settings.json"), testsupport::LocalHttpServer::Answer::endless("{"));
+    const QString sizes = server.url(QStringLiteral("/sizes.json")).toString();
+    const QString settings = server.url(QStringLiteral("/settings.json")).toString();
+    const QString ini = writeIni("[Global]\nLocalizationUrl = " + sizes.toUtf8() + "\nConfigUrl = " + settings.toUtf8() + "\n");
+
+    QProcessEnvironment timeout;
+    timeout.insert(QStringLiteral("MERXA_PROBE_TIMEOUT_MS"), QStringLiteral("1000"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(run({QStringLiteral("uses"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1"),
+                   QStringLiteral("1")},
+                  timeout),
+              "result 0\nshown 0\n");
+    EXPECT_LT(timer.elapsed(), 3000) << "merxa_Init waits 1 s at most, the use much less";
+    const QStringList lines = texts(log());
+    EXPECT_TRUE(lines.contains(QStringLiteral("-[MXSRatingSettings requestRatingsDialogInfo:]: ERROR: dialog sizes from %1 "
+                                              "not used: no whole answer within 1000 ms").arg(sizes)))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("-[MXSRatingSettings requestRatingsSettings:]: ERROR: rating settings from %1 "
+                                              "not used: answer larger than 1048576 bytes; refused; the last counts stay")
+                                   .arg(settings)))
+        << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MerxaFacadeTest, LanguageIsLowerCasedIntoThePagePath)

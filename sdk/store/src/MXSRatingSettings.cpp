@@ -31,6 +31,9 @@ std::atomic<bool> loopbackOnly{false};
 struct PendingFetch {
     std::binary_semaphore done{0};
     cocoa::HttpResponse response;
+    cocoa::HttpFetch fetch;
+    // The whole request, answer included, ends by then.
+    std::chrono::steady_clock::time_point deadline;
 };
 
 namespace {
@@ -38,6 +41,8 @@ namespace {
 std::shared_ptr<PendingFetch> startFetch(const QString& address)
 {
     auto pending = std::make_shared<PendingFetch>();
+    const int timeoutMs = requestTimeoutMs.load();
+    pending->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const QUrl url(address);
     const QString host = url.host();
     const bool loopback = host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1") || host == QLatin1String("localhost");
@@ -46,23 +51,23 @@ std::shared_ptr<PendingFetch> startFetch(const QString& address)
         pending->done.release();
         return pending;
     }
-    cocoa::fetchUrl(url, requestTimeoutMs.load(), [pending](const cocoa::HttpResponse& response) {
+    pending->fetch = cocoa::fetchUrl(url, timeoutMs, [pending](const cocoa::HttpResponse& response) {
         pending->response = response;
         pending->done.release();
     });
     return pending;
 }
 
-// Waits for the request; the loader's own time-out ends it, the margin only
-// guards against a loader that never answers.
+// Waits for the request until its deadline, which the loader keeps too; a
+// request still running then is cancelled, so nothing of it goes on.
 // *answered tells whether the server answered at all.
 std::optional<QJsonObject> awaitObject(PendingFetch& pending, QString* why, bool* answered = nullptr)
 {
-    const auto limit = std::chrono::milliseconds(requestTimeoutMs.load()) + std::chrono::seconds(5);
     if (answered)
         *answered = false;
-    if (!pending.done.try_acquire_for(limit)) {
-        *why = QStringLiteral("no answer in time");
+    if (!pending.done.try_acquire_until(pending.deadline)) {
+        pending.fetch.cancel();
+        *why = QStringLiteral("no whole answer within %1 ms").arg(requestTimeoutMs.load());
         return std::nullopt;
     }
     const cocoa::HttpResponse& response = pending.response;

@@ -3,8 +3,10 @@
 // dialog's script bridge defers navigations.
 //
 // Thread: the requests and the update methods run on the main thread and
-// block it until the request ends (at most the request time-out); the queue
-// is used from the bridge. One shared instance, never destroyed.
+// block it until the request ends: the request time-out is a deadline for
+// the whole answer, and a request still running then is cancelled. An answer
+// larger than the loader's cap is refused. The queue is used from the
+// bridge. One shared instance, never destroyed.
 #pragma once
 
 #include <QString>
@@ -28,8 +30,9 @@ public:
     // Rating settings: "AppStoreID", "Ratings" > "InitialFeatureUsage" /
     // "RecurringFeatureUsage". The App Store id is cleared first. An answer
     // that is not such a document (an HTTP error, malformed JSON, a key of
-    // the wrong type) sets both counts to 0; when no answer arrives at all
-    // the counts keep the values of the last good fetch (0 before any).
+    // the wrong type) sets both counts to 0; when no whole answer arrives
+    // (no connection, none by the deadline, one too large) the counts keep
+    // the values of the last good fetch (0 before any).
     void requestRatingsSettings(const QString& url);
     // Dialog sizes: all four are 0 unless a good document arrives.
     void requestRatingsDialogInfo(const QString& url);

@@ -219,6 +219,50 @@ TEST_F(MerxaStoreTest, NoAnswerKeepsTheLastGoodCountsABadAnswerClearsThem)
     }
 }
 
+// The request time-out bounds the whole answer: a server that keeps sending
+// slowly, or sends without end, neither holds the caller past it nor keeps
+// its connection; neither is an answer, so the last good counts stay.
+TEST_F(MerxaStoreTest, SettingsFetchesEndByTheDeadlineAndClose)
+{
+    MXSRatingSettings& settings = MXSRatingSettings::sharedInstance();
+    server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(2, 3, "12345")});
+    server.setAnswer(QStringLiteral("/drip.json"), LocalHttpServer::Answer::dripping("{\"Ratings\":{", 100));
+    server.setAnswer(QStringLiteral("/endless.json"), LocalHttpServer::Answer::endless("{\"Ratings\":{"));
+    merxa::store::testing::setRequestTimeoutMs(800);
+
+    struct Case {
+        const char* path;
+        bool sizes;          // the dialog sizes request, else the settings request
+        qint64 atLeastMs;
+    };
+    const Case cases[] = {
+        {"/drip.json", false, 700},
+        {"/endless.json", false, 0},
+        {"/drip.json", true, 700},
+        {"/endless.json", true, 0},
+    };
+    int closed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.sizes ? " sizes" : " settings"));
+        settings.requestRatingsSettings(server.url(QStringLiteral("/settings.json")).toString());
+        QElapsedTimer timer;
+        timer.start();
+        if (c.sizes)
+            settings.requestRatingsDialogInfo(server.url(QLatin1String(c.path)).toString());
+        else
+            settings.requestRatingsSettings(server.url(QLatin1String(c.path)).toString());
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_GE(elapsed, c.atLeastMs);
+        EXPECT_LT(elapsed, 1300);
+        EXPECT_EQ(settings.initialFeatureUsage(), 2);
+        EXPECT_EQ(settings.recurringFeatureUsage(), 3);
+        if (c.sizes) {
+            EXPECT_EQ(settings.ratingDialogWidth(), 0);
+        }
+        EXPECT_TRUE(server.waitForStreamsClosedByPeer(++closed)) << "the connection stays open";
+    }
+}
+
 TEST_F(MerxaStoreTest, DoNotShowStopsCountingUntilTheVersionChanges)
 {
     server.setAnswer(QStringLiteral("/settings.json"), {200, settingsDocument(1, 1)});
