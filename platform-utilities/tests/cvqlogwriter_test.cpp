@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -361,6 +362,40 @@ TEST_F(LogWriterTest, RotatesOnlyAboveTheLimitAndNeverReplacesARotatedFile)
     for (const QString& name : rotated)
         all += testsupport::readFile(QDir(m_folder).filePath(name));
     EXPECT_EQ(all.count("<l:LogEntry>"), 5);
+}
+
+// A lock on the log that is never let go (its holder stopped, say) delays
+// one entry by a few seconds, the entries after it not at all, and loses
+// nothing; once it is free again, entries take it again.
+TEST_F(LogWriterTest, ALockHeldElsewhereDelaysOnlyOneEntryAndLosesNothing)
+{
+    using namespace std::chrono_literals;
+    init(kAllCategories);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("first"));
+    // An open file of its own: flock holds it against the writer's as it
+    // would against another process.
+    const int holder = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("second"));
+    const auto second = std::chrono::steady_clock::now();
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("third"));
+    const auto third = std::chrono::steady_clock::now();
+    ::close(holder);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("fourth"));
+
+    EXPECT_LT(second - start, 10s);
+    EXPECT_LT(third - second, 1s);
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 4);
+    const char* bodies[] = {"first", "second", "third", "fourth"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(all[i].contains(QByteArray("<l:Body>") + bodies[i] + "</l:Body>")) << all[i].constData();
+    // The lock is had again: it is free for others between entries.
+    const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 
 TEST_F(LogWriterTest, ManyThreadsWritingAndRotatingLoseAndSplitNothing)
