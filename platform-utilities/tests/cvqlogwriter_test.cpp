@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -540,6 +541,36 @@ TEST_F(LogWriterProcessesTest, SeveralProcessesWriteWholeLinesOnly)
     EXPECT_EQ(entries.size(), size_t(kProcesses * kThreads * kEntries));
     for (const auto& [key, count] : entries)
         ASSERT_EQ(count, 1) << qPrintable(key);
+}
+
+// A child made by fork (without exec) from a process that has logged
+// writes under a lock of its own, not its parent's: the two never write at
+// once, so no entry of either is taken for a cut-off line.
+TEST_F(LogWriterProcessesTest, AForkedChildLocksTheLogForItself)
+{
+    CvqLogWriter::Init(CString(m_settings), CString(m_folder));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("P-first:"));
+    constexpr int kEntries = 200;
+    const auto logSome = [](const QString& tag) {
+        for (int n = 0; n < kEntries; ++n)
+            CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("%1-n%2:").arg(tag).arg(n) + QString(30000, u'x')));
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        logSome(QStringLiteral("C"));
+        ::_exit(0);
+    }
+    logSome(QStringLiteral("P"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    CvqLogWriter::Uninitialize();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(entries.size(), size_t(2 * kEntries + 1));
 }
 
 // Writers killed with SIGKILL in the middle of their long entries, while
