@@ -200,19 +200,25 @@ CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view 
 
     struct stat st {};
     bool locked = false;
-    bool named = false;
-    // Each turn finds the path naming another file than the one open (moved
-    // aside or removed by another process); a few turns are plenty.
-    for (int turn = 0; turn < 8 && !named; ++turn) {
+    // Each further turn finds the path naming another file than the one open:
+    // moved aside or removed by another process meanwhile. Should that go on
+    // for long, the entry goes to the file the path names then, unlocked.
+    Clock::time_point deadline {};
+    for (int turn = 0;; ++turn) {
         int error = 0;
         if ((current.fd < 0 || current.path != path) && !openCurrent(path, true, error))
             return isBadPath(path, error) ? Result::BadPath : Result::Failed;
-        named = lockIfStillNamed(path, locked, st);
-        if (!named)
-            closeCurrent();
+        if (lockIfStillNamed(path, locked, st))
+            break;
+        closeCurrent();
+        if (turn == 0)
+            deadline = Clock::now() + kLockPatience;
+        else if (Clock::now() >= deadline) {
+            if (!openCurrent(path, true, error) || ::fstat(current.fd, &st) != 0)
+                return isBadPath(path, error) ? Result::BadPath : Result::Failed;
+            break;
+        }
     }
-    if (!named)
-        return Result::Failed;
 
     // Under the lock no other writer is in the middle of an entry: a last
     // byte that is no line feed is what a writer that died left.
