@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 // is appended without it.
 constexpr auto kLockPatience = std::chrono::seconds(3);
 
+// Entries of this process written one after another under one taking of the
+// lock, at most: then other processes get their turn.
+constexpr int kEntriesPerHold = 64;
+
 // The file kept open between entries, and where the last entry this process
 // appended to it ended: a file that still ends there ends with that entry's
 // line feed, so the check for a cut-off last line reads nothing. Guarded by
@@ -33,6 +37,7 @@ struct OpenFile {
     dev_t device = 0;
     ino_t inode = 0;
     off_t lastEnd = -1;
+    int held = 0;   // entries written since the lock was taken, while it is kept
     std::string path;
 };
 OpenFile current;
@@ -41,12 +46,14 @@ OpenFile current;
 // not wait, until it is had again.
 bool lockStuck = false;
 
+// Closing drops a kept lock too.
 void closeCurrent()
 {
     if (current.fd >= 0)
         ::close(current.fd);
     current.fd = -1;
     current.lastEnd = -1;
+    current.held = 0;
 }
 
 // A child made by fork shares the open file, and with it the lock, with its
@@ -137,6 +144,7 @@ bool lockCurrent()
 void unlockCurrent()
 {
     ::flock(current.fd, LOCK_UN);
+    current.held = 0;
 }
 
 // Takes the lock of the open file (see lockCurrent; locked tells whether it
@@ -180,23 +188,37 @@ bool writeAll(int fd, iovec* parts, int count)
 
 // Per entry: lock the open file, make sure the path still names it, look at
 // its last byte when it did not end where our last entry did, write, unlock.
-CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view entry, std::uint64_t& length)
+// An entry that finds the lock kept for it writes at once: since the entry
+// before, no other writer can have written, moved or checked the file.
+CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view entry, std::uint64_t& length,
+                                      bool moreToCome)
 {
+    if (current.held > 0 && current.path != path)
+        unlockCurrent();
+    if (current.held > 0)
+        return appendHeld(entry, length, moreToCome);
+
     struct stat st {};
     bool locked = false;
-    bool named = false;
-    // Each turn finds the path naming another file than the one open (moved
-    // aside or removed by another process); a few turns are plenty.
-    for (int turn = 0; turn < 8 && !named; ++turn) {
+    // Each further turn finds the path naming another file than the one open:
+    // moved aside or removed by another process meanwhile. Should that go on
+    // for long, the entry goes to the file the path names then, unlocked.
+    Clock::time_point deadline {};
+    for (int turn = 0;; ++turn) {
         int error = 0;
         if ((current.fd < 0 || current.path != path) && !openCurrent(path, true, error))
             return isBadPath(path, error) ? Result::BadPath : Result::Failed;
-        named = lockIfStillNamed(path, locked, st);
-        if (!named)
-            closeCurrent();
+        if (lockIfStillNamed(path, locked, st))
+            break;
+        closeCurrent();
+        if (turn == 0)
+            deadline = Clock::now() + kLockPatience;
+        else if (Clock::now() >= deadline) {
+            if (!openCurrent(path, true, error) || ::fstat(current.fd, &st) != 0)
+                return isBadPath(path, error) ? Result::BadPath : Result::Failed;
+            break;
+        }
     }
-    if (!named)
-        return Result::Failed;
 
     // Under the lock no other writer is in the middle of an entry: a last
     // byte that is no line feed is what a writer that died left.
@@ -209,9 +231,9 @@ CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view 
     char lineFeed = '\n';
     iovec parts[2] = {{&lineFeed, 1}, {const_cast<char*>(entry.data()), entry.size()}};
     const bool ok = cutShort ? writeAll(current.fd, parts, 2) : writeAll(current.fd, parts + 1, 1);
-    if (locked)
-        unlockCurrent();
     if (!ok) {
+        if (locked)
+            unlockCurrent();
         current.lastEnd = -1;
         return Result::Failed;
     }
@@ -220,6 +242,29 @@ CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view 
     // entry looks at the last byte again.
     current.lastEnd = locked ? after : -1;
     length = static_cast<std::uint64_t>(after);
+    if (locked) {
+        if (moreToCome)
+            current.held = 1;
+        else
+            unlockCurrent();
+    }
+    return Result::Written;
+}
+
+CvqLogFile::Result CvqLogFile::appendHeld(std::string_view entry, std::uint64_t& length, bool moreToCome)
+{
+    iovec part = {const_cast<char*>(entry.data()), entry.size()};
+    if (!writeAll(current.fd, &part, 1)) {
+        unlockCurrent();
+        current.lastEnd = -1;
+        return Result::Failed;
+    }
+    current.lastEnd += static_cast<off_t>(entry.size());
+    length = static_cast<std::uint64_t>(current.lastEnd);
+    if (moreToCome && current.held < kEntriesPerHold)
+        ++current.held;
+    else
+        unlockCurrent();
     return Result::Written;
 }
 
@@ -231,6 +276,8 @@ CString CvqLogFile::MoveAside(const CString& path, const CString& folder, const 
         return {};
     struct stat st {};
     bool locked = false;
+    if (current.held > 0)
+        unlockCurrent();   // taken again below, with the check
     if (!lockIfStillNamed(from, locked, st))
         return {};   // moved aside or removed by another process already
     if (!locked)

@@ -29,7 +29,12 @@ public:
     // written with a line feed in front, so it starts a line of its own. When
     // the lock is not had within a few seconds (a writer stopped while holding
     // it) the entry is appended without the lock and without that repair.
-    static Result Append(const std::string& path, std::string_view entry, std::uint64_t& length);
+    //
+    // moreToCome: another entry of this process follows at once (a thread
+    // waits for the writer's mutex); the lock is then kept for it, for a few
+    // dozen entries at most. The next call (or Close) lets it go.
+    static Result Append(const std::string& path, std::string_view entry, std::uint64_t& length,
+                         bool moreToCome = false);
 
     // Moves the file at path aside to folder + stem + ".xml", or, when that
     // exists, to folder + stem + " (n).xml" with the first free n from 2; an
@@ -45,4 +50,8 @@ public:
 
     // path with a leading "~/" (or "~" alone) standing for $HOME.
     static CString ExpandHome(const CString& path);
+
+private:
+    // Append while the lock is kept from the entry before.
+    static Result appendHeld(std::string_view entry, std::uint64_t& length, bool moreToCome);
 };

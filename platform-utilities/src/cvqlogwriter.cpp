@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,10 @@ namespace {
 
 // An entry buffer grown past this is given back after the entry.
 constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
+
+// Threads about to take the writer's mutex to write an entry: while there are
+// some, the file's lock is kept for the next entry.
+std::atomic<int> entriesWaiting {0};
 
 const CString& generalCategory()
 {
@@ -167,11 +172,13 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
         }
     } releaseLarge;
 
+    entriesWaiting.fetch_add(1, std::memory_order_relaxed);
     std::unique_lock lock(m_mutex);
+    entriesWaiting.fetch_sub(1, std::memory_order_relaxed);
     if (echoed)
         std::fwrite(echo.data(), 1, echo.size(), stderr);
     std::uint64_t length = 0;
-    switch (CvqLogFile::Append(path, entry, length)) {
+    switch (CvqLogFile::Append(path, entry, length, entriesWaiting.load(std::memory_order_relaxed) > 0)) {
     case CvqLogFile::Result::BadPath: {
         if (!firstAttempt)
             return;   // the retry failed too: the entry is dropped

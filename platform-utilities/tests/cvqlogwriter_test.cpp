@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -363,6 +365,40 @@ TEST_F(LogWriterTest, RotatesOnlyAboveTheLimitAndNeverReplacesARotatedFile)
     EXPECT_EQ(all.count("<l:LogEntry>"), 5);
 }
 
+// A lock on the log that is never let go (its holder stopped, say) delays
+// one entry by a few seconds, the entries after it not at all, and loses
+// nothing; once it is free again, entries take it again.
+TEST_F(LogWriterTest, ALockHeldElsewhereDelaysOnlyOneEntryAndLosesNothing)
+{
+    using namespace std::chrono_literals;
+    init(kAllCategories);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("first"));
+    // An open file of its own: flock holds it against the writer's as it
+    // would against another process.
+    const int holder = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("second"));
+    const auto second = std::chrono::steady_clock::now();
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("third"));
+    const auto third = std::chrono::steady_clock::now();
+    ::close(holder);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("fourth"));
+
+    EXPECT_LT(second - start, 10s);
+    EXPECT_LT(third - second, 1s);
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 4);
+    const char* bodies[] = {"first", "second", "third", "fourth"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(all[i].contains(QByteArray("<l:Body>") + bodies[i] + "</l:Body>")) << all[i].constData();
+    // The lock is had again: it is free for others between entries.
+    const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+}
+
 TEST_F(LogWriterTest, ManyThreadsWritingAndRotatingLoseAndSplitNothing)
 {
     init(kAllCategories);
@@ -505,6 +541,36 @@ TEST_F(LogWriterProcessesTest, SeveralProcessesWriteWholeLinesOnly)
     EXPECT_EQ(entries.size(), size_t(kProcesses * kThreads * kEntries));
     for (const auto& [key, count] : entries)
         ASSERT_EQ(count, 1) << qPrintable(key);
+}
+
+// A child made by fork (without exec) from a process that has logged
+// writes under a lock of its own, not its parent's: the two never write at
+// once, so no entry of either is taken for a cut-off line.
+TEST_F(LogWriterProcessesTest, AForkedChildLocksTheLogForItself)
+{
+    CvqLogWriter::Init(CString(m_settings), CString(m_folder));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("P-first:"));
+    constexpr int kEntries = 200;
+    const auto logSome = [](const QString& tag) {
+        for (int n = 0; n < kEntries; ++n)
+            CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("%1-n%2:").arg(tag).arg(n) + QString(30000, u'x')));
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        logSome(QStringLiteral("C"));
+        ::_exit(0);
+    }
+    logSome(QStringLiteral("P"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    CvqLogWriter::Uninitialize();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(entries.size(), size_t(2 * kEntries + 1));
 }
 
 // Writers killed with SIGKILL in the middle of their long entries, while

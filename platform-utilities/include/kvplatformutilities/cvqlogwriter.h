@@ -86,7 +86,9 @@ public:
     static void EscapeXmlCharacters(CString& text);   // "&" only
     static CString CurrentTimeString(CFDateFormatterStyle style);
     static CString Severity(EvqLogLevel level);
-    // Moves the active file aside; the caller holds m_mutex.
+    // Moves the active file aside, when it is still the file this process
+    // last wrote an entry to (or no entry was written yet); the caller holds
+    // m_mutex.
     static void Bak();
 
     static EvqLogLevel m_logLevel;          // for the host; the filters use the settings
