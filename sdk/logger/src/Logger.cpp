@@ -515,6 +515,12 @@ void Logger::AppendLine(const PendingLine& line)
         UpdateFileStatus();
         return;
     }
+    // A file put in the log's place meanwhile (by another process's logger of
+    // an older make, a copy, an editor) is made its owner's alone before a
+    // line goes in, when it is ours to change.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+        ::fchmod(fd, st.st_mode & 0700);
     if (writeDelayUs > 0)
         ::usleep(static_cast<useconds_t>(writeDelayUs));
     const char* p = line.bytes();

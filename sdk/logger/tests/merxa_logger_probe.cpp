@@ -238,6 +238,28 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (scenario == "replaced") {
+        // replaced <log path>: another process puts a world-readable file in
+        // the log's place between two lines.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
+        InitializeLogger(nullptr);
+        LogExtension("probe.cpp", 1, "main", "before");
+        if (!waitFor([&] { return fileContains(path, "before"); }))
+            return 3;
+        const std::string other = std::string(path) + ".other";
+        FILE* file = std::fopen(other.c_str(), "wb");
+        if (!file)
+            return 3;
+        std::fputs("other\n", file);
+        std::fclose(file);
+        if (chmod(other.c_str(), 0644) != 0 || std::rename(other.c_str(), path) != 0)
+            return 3;
+        LogExtension("probe.cpp", 2, "main", "after");
+        return 0;
+    }
+
     if (scenario == "texts") {
         // texts <umask, octal> <text>...: each text through LogExtension and Log.
         if (argc < 3)

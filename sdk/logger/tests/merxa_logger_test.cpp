@@ -369,6 +369,19 @@ TEST_F(MerxaLoggerTest, TheLogFileIsReadableByItsOwnerAlone)
     }
 }
 
+TEST_F(MerxaLoggerTest, AFilePutInTheLogsPlaceIsMadeTheOwnersAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    probe({QStringLiteral("replaced"), logPath});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(logPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "other");
+    EXPECT_TRUE(lines[1].endsWith("[probe.cpp:2 main] after"));
+}
+
 TEST_F(MerxaLoggerTest, PasswordsOfAddressesAreMasked)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
