@@ -50,6 +50,14 @@ bool waitFor(Condition condition)
     return condition();
 }
 
+// Starts the logger and waits until its first line, "before", is in the file.
+bool startWithALineWritten(const char* path)
+{
+    InitializeLogger(nullptr);
+    LogExtension("probe.cpp", 1, "main", "before");
+    return waitFor([&] { return fileContains(path, "before"); });
+}
+
 // Waits at most five seconds for the child; one still running then is
 // killed. Prints how it ended.
 void reapChild(pid_t child)
@@ -143,9 +151,7 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         const char* path = argv[2];
-        InitializeLogger(nullptr);
-        LogExtension("probe.cpp", 1, "main", "before");
-        if (!waitFor([&] { return fileContains(path, "before"); }))
+        if (!startWithALineWritten(path))
             return 3;
         std::remove(path);
         std::printf("after-remove %s\n", b(LogExtension("probe.cpp", 2, "main", "dropped")));
@@ -244,9 +250,7 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         const char* path = argv[2];
-        InitializeLogger(nullptr);
-        LogExtension("probe.cpp", 1, "main", "before");
-        if (!waitFor([&] { return fileContains(path, "before"); }))
+        if (!startWithALineWritten(path))
             return 3;
         const std::string other = std::string(path) + ".other";
         FILE* file = std::fopen(other.c_str(), "wb");
