@@ -447,6 +447,7 @@ bool Logger::WriteLogToFile(PendingLine* line)
 void Logger::WritePending()
 {
     std::lock_guard gate(writeGate);
+    bool firstOfBatch = false;
     for (;;) {
         if (closing.load(std::memory_order_acquire))
             return;
@@ -466,9 +467,11 @@ void Logger::WritePending()
                 batch = next;
             }
             unwritten = oldest;
+            firstOfBatch = true;
         }
         PendingLine* line = unwritten;
-        AppendLine(*line);
+        AppendLine(*line, firstOfBatch);
+        firstOfBatch = false;
         unwritten = line->next;
         PendingLine::Free(line);
     }
@@ -496,7 +499,7 @@ void Logger::CloseAtExit()
     char text[64];
     std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
     PendingLine* last = MakeLine(tag, text);
-    AppendLine(*last);
+    AppendLine(*last, true);
     PendingLine::Free(last);
 }
 
@@ -504,7 +507,7 @@ void Logger::CloseAtExit()
 // opened for reading and appending is there and readable. When that open
 // fails, the plain read check decides whether logging ends (file gone,
 // unreadable, a folder) or only this line is lost (file not writable).
-void Logger::AppendLine(const PendingLine& line)
+void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
 {
     if (!m_enabled.load(std::memory_order_acquire))
         return;
@@ -516,11 +519,15 @@ void Logger::AppendLine(const PendingLine& line)
         return;
     }
     // A file put in the log's place meanwhile (by another process's logger of
-    // an older make, a copy, an editor) is made its owner's alone before a
-    // line goes in, when it is ours to change.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
-        ::fchmod(fd, st.st_mode & 0700);
+    // an older make, a copy, an editor) is made its owner's alone before the
+    // first line of a batch goes in, when it is ours to change. (Once a line
+    // would cost the writer a third of its pace; a batch is what came in
+    // while the one before was written.)
+    if (firstOfBatch) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+            ::fchmod(fd, st.st_mode & 0700);
+    }
     if (writeDelayUs > 0)
         ::usleep(static_cast<useconds_t>(writeDelayUs));
     const char* p = line.bytes();

@@ -43,7 +43,7 @@ private:
     PendingLine* MakeLine(const char* tag, const char* text) const;
     bool WriteLogToFile(PendingLine* line);
     void WritePending();
-    void AppendLine(const PendingLine& line);
+    void AppendLine(const PendingLine& line, bool firstOfBatch);
     void GenerateLogUniqueId();
     const LinePrefix& CurrentPrefix() const;
 
