@@ -133,7 +133,7 @@ TEST(Dispatch, SerialQueueWorksInAForkedChild)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Only async-safe-enough work here, then _exit: this is a copy of the test runner.
+        // A copy of the test runner: it uses the queue alone, then _exits.
         queue.async([fd = pipeFds[1]] { (void)!::write(fd, "c", 1); });
         queue.drain();
         const bool bounded = queue.drain(std::chrono::milliseconds(1000));
