@@ -2,11 +2,13 @@
 # lays out
 #   bin/                            transformlauncher (RUNPATH $ORIGIN/../lib)
 #   lib/                            the libraries and the platform layers they
-#                                   link (RUNPATH $ORIGIN)
+#                                   link (RUNPATH $ORIGIN; libX.so ->
+#                                   libX.so.<major> -> libX.so.<version>)
 #   include/quillmap/               public headers and generated export headers
 #   share/quillmap/bundles/         the ribbon bundle
 #   lib/cmake/Quillmap/             the package: find_package(Quillmap) gives
-#                                   imported targets Quillmap::<name>
+#                                   imported targets Quillmap::<name>; each
+#                                   library is a component of that name
 # (lib/ is GNUInstallDirs' CMAKE_INSTALL_LIBDIR; the run paths follow it.)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -75,6 +77,10 @@ function(quillmap_install)
         install(FILES ${export_header} DESTINATION ${QUILLMAP_INSTALL_INCLUDEDIR})
       endif()
     endif()
+    if(type STREQUAL "SHARED_LIBRARY")
+      # Each library is a component of the package, by its target's name.
+      set_property(GLOBAL APPEND PROPERTY QUILLMAP_COMPONENTS ${export_name})
+    endif()
     install(TARGETS ${target} EXPORT QuillmapTargets
       RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -92,6 +98,7 @@ function(quillmap_install_package)
     FILE QuillmapTargets.cmake
     DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR})
   set(config_dir ${CMAKE_BINARY_DIR}/package)
+  get_property(QUILLMAP_COMPONENTS GLOBAL PROPERTY QUILLMAP_COMPONENTS)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuillmapConfig.cmake.in
     ${config_dir}/QuillmapConfig.cmake
     INSTALL_DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR}

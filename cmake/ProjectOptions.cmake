@@ -28,14 +28,25 @@ if(QUILLMAP_SANITIZE)
     $<${is_executable}:-Wl,--export-dynamic-symbol=_ZdlPvm,--export-dynamic-symbol=_ZdaPvm,--export-dynamic-symbol=_ZdlPvmSt11align_val_t,--export-dynamic-symbol=_ZdaPvmSt11align_val_t>)
 endif()
 
-# quillmap_library(<target> <alias>) gives a shared library the project's
-# conventions: hidden visibility, a generated export header
-# <target_lower>_export.h, run path next to itself.
+# quillmap_library(<target> [C_INTERFACE]) gives a shared library the
+# project's conventions: hidden visibility, a generated export header
+# <target_lower>_export.h, run path next to itself, and a versioned SONAME
+# (lib<target>.so.<major>, file lib<target>.so.<version>). Its public headers
+# need C++20, so a program that includes them is compiled as C++20 at least,
+# whatever it sets itself; a C_INTERFACE library's headers are plain C and
+# ask for no standard.
 include(GenerateExportHeader)
 function(quillmap_library target)
+  cmake_parse_arguments(ARG "C_INTERFACE" "" "" ${ARGN})
   target_link_libraries(${target} PRIVATE Quillmap::project_options)
   string(TOLOWER ${target} lower)
   generate_export_header(${target} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/export/${lower}_export.h)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/export>)
-  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+  if(NOT ARG_C_INTERFACE)
+    target_compile_features(${target} PUBLIC cxx_std_20)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    BUILD_RPATH "$ORIGIN"
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
 endfunction()

@@ -4,10 +4,14 @@
 # temporary home and nothing in its environment pointing back at the source
 # or build tree. Checks the installed layout, that no run path or resolved
 # library leads into the build tree, that the ribbon showed from the
-# installed bundle, and that each log got its line.
+# installed bundle, and that each log got its line. Also checks that every
+# installed library carries a versioned SONAME, that the package finds every
+# Qt module its targets name, and that asking for a component the package
+# does not have fails, naming it.
 #
 #   package_consumer_test.sh <build dir> <consumer source> <libdir> <cmake>
-#                            <generator> <c++ compiler> [<extra c++ flags>]
+#                            <generator> <c++ compiler> <project version>
+#                            [<extra c++ flags>]
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 consumer_source=$2
@@ -15,7 +19,8 @@ libdir=$3
 cmake=$4
 generator=$5
 cxx=$6
-cxx_flags=${7:-}
+version=$7
+cxx_flags=${8:-}
 source_root=$(cd "$consumer_source/../.." && pwd -P)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmap-package.XXXXXX")
@@ -63,6 +68,45 @@ if find "$prefix" -name '*.a' | grep -q .; then fail "static libraries installed
 if grep -rqF -e "$build" -e "$source_root" "$prefix/$libdir/cmake"; then
     fail "the package files name the build or source tree"
 fi
+
+echo "== versioned libraries"
+# libX.so -> libX.so.<major> -> libX.so.<version>, the SONAME naming the
+# major version. The web view's engine is a module, opened by path.
+major=${version%%.*}
+for link in "$prefix/$libdir"/lib*.so; do
+    name=$(basename "$link")
+    [[ $name == libQuillmapWebViewEngine.so ]] && continue
+    soname=$(readelf -d "$link" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [[ $soname == "$name.$major" ]] || fail "$name has the SONAME '$soname', not $name.$major"
+    [[ -L $link && -L $prefix/$libdir/$name.$major && -f $prefix/$libdir/$name.$version ]] \
+        || fail "$name does not lead through $name.$major to $name.$version"
+    [[ $(readlink -f "$link") == "$prefix/$libdir/$name.$version" ]] || fail "$name leads to $(readlink -f "$link")"
+done
+
+echo "== dependencies of the package"
+config=$prefix/$libdir/cmake/Quillmap/QuillmapConfig.cmake
+found=$(sed -n 's/^find_dependency(Qt6 COMPONENTS \(.*\))$/\1/p' "$config")
+for module in $(grep -ho 'Qt6::[A-Za-z]*' "$prefix/$libdir/cmake/Quillmap"/QuillmapTargets*.cmake | sort -u); do
+    [[ " $found " == *" ${module#Qt6::} "* ]] || fail "the targets name $module, which the package does not find"
+done
+others=$(grep -ho '[A-Za-z0-9_]*::[A-Za-z0-9_]*' "$prefix/$libdir/cmake/Quillmap"/QuillmapTargets*.cmake \
+    | grep -v -e '^Quillmap::' -e '^Qt6::' -e '^_cmake_' | sort -u || true)
+[[ -z $others ]] || fail "the targets name packages the config does not find: $others"
+
+echo "== a component the package does not have"
+mkdir -p "$work/missing"
+cat >"$work/missing/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(QuillmapMissingComponent LANGUAGES CXX)
+find_package(Quillmap 1.0 REQUIRED COMPONENTS RibbonDeck NoSuchPart)
+EOF
+if "${clean_env[@]}" "$cmake" -S "$work/missing" -B "$work/missing/build" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" >"$work/missing.log" 2>&1; then
+    fail "a missing component was found"
+fi
+# (cmake wraps the message; the words are joined again to read it.)
+tr -s ' \n' '  ' <"$work/missing.log" | grep -q 'Quillmap has no component "NoSuchPart"; its components are: .*RibbonDeck' \
+    || { cat "$work/missing.log"; fail "no clear message for the missing component"; }
 
 echo "== consumer"
 "${clean_env[@]}" "$cmake" -S "$consumer_source" -B "$work/consumer" -G "$generator" \

@@ -1,11 +1,37 @@
 // CvqLogSettings: the filters of CvqLogWriter, read once from the log
 // settings file when constructed and never changed afterwards, so any
-// thread may read them without a lock. The file is XML whose root holds
-// "ls:Enable", "ls:StdOut", "ls:Level" (first of each counts),
-// "ls:IncludeCategory" ("*" for all) and "ls:ExcludeCategory" (every one).
-// Texts are compared exactly: no trimming, case-sensitive. A missing or
-// malformed file leaves every default (logging disabled). No DTD or
-// external entity is ever loaded.
+// thread may read them without a lock. The file is XML; only the direct
+// children of its root element count, by these names (prefix "ls"):
+//
+//   element              counts         value                  default
+//   ls:Enable            the first one  "true" turns logging   false
+//                                       on; any other text off
+//   ls:StdOut            the first one  "true" echoes each     false
+//                                       entry to stderr
+//   ls:Level             the first one  LogEmergency (0),      LogDebug
+//                                       LogCritical, LogError,
+//                                       LogWarning, LogNotice,
+//                                       LogInfo, LogDebug (6);
+//                                       an entry is written when its level
+//                                       is at most this; other texts change
+//                                       nothing
+//   ls:IncludeCategory   every one      a category written,    none
+//                                       or "*" for all
+//   ls:ExcludeCategory   every one      a category never       none
+//                                       written ("*" is a
+//                                       name like any other)
+//
+// For example:
+//   <LogSettings xmlns:ls="urn:quillmap:logsettings">
+//     <ls:Enable>true</ls:Enable>
+//     <ls:Level>LogWarning</ls:Level>
+//     <ls:IncludeCategory>*</ls:IncludeCategory>
+//     <ls:ExcludeCategory>Cache</ls:ExcludeCategory>
+//   </LogSettings>
+// Texts are compared exactly: no trimming (a line break around "true" does
+// not enable), case-sensitive. With logging on but no ls:IncludeCategory,
+// no category passes. A missing or malformed file leaves every default
+// (logging disabled). No DTD or external entity is ever loaded.
 #pragma once
 
 #include "kvplatformutilities_export.h"

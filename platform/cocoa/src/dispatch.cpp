@@ -7,10 +7,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 namespace cocoa {
 
@@ -38,7 +43,20 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-struct SerialQueue::Private {
+// A forked child has only the thread that forked: a queue's worker and its
+// running block stayed in the parent. Each live queue is listed, so the
+// fork can hold every queue's mutex (its state is whole in the child) and
+// the child can give every queue a state of its own.
+struct ForkedQueue {
+    virtual void lockForFork() = 0;
+    virtual void unlockInParent() = 0;
+    virtual void forgetParent() = 0;
+
+protected:
+    ~ForkedQueue() = default;
+};
+
+struct SerialQueue::Private final : ForkedQueue {
     QString label;
     std::mutex mutex;
     std::condition_variable wake;
@@ -46,7 +64,7 @@ struct SerialQueue::Private {
     std::deque<Block> blocks;
     bool running = false;
     bool quitting = false;
-    std::thread worker;
+    std::thread worker;   // started by the first block, again in a forked child
 
     void loop()
     {
@@ -66,23 +84,89 @@ struct SerialQueue::Private {
                 idle.notify_all();
         }
     }
+
+    void lockForFork() override { mutex.lock(); }
+    void unlockInParent() override { mutex.unlock(); }
+
+    // In the child, which runs alone here, with the mutex held since the
+    // fork. The parent's worker can be neither joined nor detached, and its
+    // condition variables may be waited on by threads that do not exist here:
+    // both are dropped without their destructors. The parent's blocks are the
+    // parent's work: released, never run.
+    void forgetParent() override
+    {
+        new (&wake) std::condition_variable;
+        new (&idle) std::condition_variable;
+        new (&worker) std::thread;
+        std::deque<Block> parentBlocks;
+        parentBlocks.swap(blocks);
+        running = false;
+        quitting = false;
+        mutex.unlock();
+    }
 };
+
+namespace {
+
+struct LiveQueues {
+    std::mutex mutex;
+    std::vector<ForkedQueue*> queues;
+};
+
+// Never destroyed: a queue may outlive static destruction.
+LiveQueues& liveQueues()
+{
+    static LiveQueues* const live = [] {
+        auto* created = new LiveQueues;
+        pthread_atfork(
+            [] {
+                LiveQueues& queues = liveQueues();
+                queues.mutex.lock();
+                for (ForkedQueue* queue : queues.queues)
+                    queue->lockForFork();
+            },
+            [] {
+                LiveQueues& queues = liveQueues();
+                for (ForkedQueue* queue : queues.queues)
+                    queue->unlockInParent();
+                queues.mutex.unlock();
+            },
+            [] {
+                LiveQueues& queues = liveQueues();
+                for (ForkedQueue* queue : queues.queues)
+                    queue->forgetParent();
+                queues.mutex.unlock();
+            });
+        return created;
+    }();
+    return *live;
+}
+
+} // namespace
 
 SerialQueue::SerialQueue(const QString& label)
     : d(std::make_unique<Private>())
 {
     d->label = label;
-    d->worker = std::thread([p = d.get()] { p->loop(); });
+    LiveQueues& live = liveQueues();
+    std::lock_guard lock(live.mutex);
+    live.queues.push_back(d.get());
 }
 
 SerialQueue::~SerialQueue()
 {
     {
+        LiveQueues& live = liveQueues();
+        std::lock_guard lock(live.mutex);
+        live.queues.erase(std::find(live.queues.begin(), live.queues.end(), static_cast<ForkedQueue*>(d.get())));
+    }
+    {
         std::lock_guard lock(d->mutex);
         d->quitting = true;
     }
     d->wake.notify_all();
-    d->worker.join();
+    if (d->worker.joinable())
+        d->worker.join();
 }
 
 QString SerialQueue::label() const
@@ -97,6 +181,8 @@ void SerialQueue::async(Block block)
     {
         std::lock_guard lock(d->mutex);
         d->blocks.push_back(std::move(block));
+        if (!d->worker.joinable())
+            d->worker = std::thread([p = d.get()] { p->loop(); });
     }
     d->wake.notify_one();
 }
@@ -107,6 +193,14 @@ void SerialQueue::drain()
     if (std::this_thread::get_id() == d->worker.get_id())
         return; // a block waiting for its own queue would wait forever
     d->idle.wait(lock, [this] { return d->blocks.empty() && !d->running; });
+}
+
+bool SerialQueue::drain(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(d->mutex);
+    if (std::this_thread::get_id() == d->worker.get_id())
+        return false;
+    return d->idle.wait_for(lock, timeout, [this] { return d->blocks.empty() && !d->running; });
 }
 
 struct ModalSession::Private {

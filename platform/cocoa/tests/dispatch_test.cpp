@@ -8,9 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +94,77 @@ TEST(Dispatch, SerialQueueDestructorRunsWhatIsQueued)
             queue.async([&] { QThread::usleep(100); ++count; });
     }
     EXPECT_EQ(count.load(), 50);
+}
+
+TEST(Dispatch, SerialQueueDrainCanBeBounded)
+{
+    std::atomic<bool> release{false};
+    cocoa::SerialQueue queue(QStringLiteral("Q"));
+    queue.async([&] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_FALSE(queue.drain(std::chrono::milliseconds(50)));
+    release = true;
+    EXPECT_TRUE(queue.drain(std::chrono::milliseconds(5000)));
+}
+
+// A child forked while the worker runs a block, with more queued behind it,
+// gets a queue of its own: its blocks run, the parent's do not, and drain
+// returns. The parent's queue goes on as before.
+TEST(Dispatch, SerialQueueWorksInAForkedChild)
+{
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    std::atomic<bool> release{false};
+    std::atomic<int> parentBlocks{0};
+    cocoa::SerialQueue queue(QStringLiteral("Q"));
+    queue.async([&] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    for (int i = 0; i < 10; ++i)
+        queue.async([&, fd = pipeFds[1]] {
+            ++parentBlocks;
+            (void)!::write(fd, "p", 1);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the worker is in the first block
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A copy of the test runner: it uses the queue alone, then _exits.
+        queue.async([fd = pipeFds[1]] { (void)!::write(fd, "c", 1); });
+        queue.drain();
+        const bool bounded = queue.drain(std::chrono::milliseconds(1000));
+        std::thread other([&] { queue.async([fd = pipeFds[1]] { (void)!::write(fd, "d", 1); }); });
+        other.join();
+        queue.drain();
+        ::_exit(bounded ? 0 : 1);
+    }
+
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the child hung in drain";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char seen[64] = {};
+    const ssize_t n = ::read(pipeFds[0], seen, sizeof seen - 1);
+    EXPECT_EQ(std::string(seen, n > 0 ? std::size_t(n) : 0), "cd") << "the child ran its own blocks and none of the parent's";
+
+    release = true;
+    queue.drain();
+    EXPECT_EQ(parentBlocks.load(), 10);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }
 
 TEST(Dispatch, ModalRunReturnsTheStopCode)

@@ -8,7 +8,13 @@
  *
  * Thread: the host's main thread. merxa_Init blocks for the store's settings
  * request (bounded by its time-out); merxa_InvokeProductReview may run the
- * modal rating dialog. */
+ * modal rating dialog.
+ *
+ * Qt: the settings requests run on Qt's network stack, so the host creates
+ * its Qt application object (QApplication, or QCoreApplication for a host
+ * without windows) before merxa_Init. Without one the request fails at once:
+ * the SDK log gets an error line and merxa_Init goes on without the
+ * fetched dialog sizes (its result does not change). The rating dialog needs a QApplication. */
 #ifndef MERXA_H
 #define MERXA_H
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -260,6 +261,33 @@ TEST_F(MerxaFacadeTest, LanguageIsLowerCasedIntoThePagePath)
     const QByteArray out = run({QStringLiteral("language"), ini, QStringLiteral("DE"), QStringLiteral("4"), QStringLiteral("2")});
     EXPECT_TRUE(out.contains("result 0\n"));
     EXPECT_TRUE(out.contains("loaded page:x/de.html\n")) << out.constData();
+}
+
+// The log is its owner's alone, and passwords in Merxa.ini's addresses do
+// not reach it: each is written as ***, in the configuration line and in
+// every line that names the address.
+TEST_F(MerxaFacadeTest, PasswordsOfTheIniAddressesAreMaskedInTheLog)
+{
+    QString localization = refused;
+    localization.replace(QStringLiteral("http://"), QStringLiteral("http://u:pw@")).append(QStringLiteral("/l.json"));
+    const QString ini = writeIni("[Global]\nWebUrl = http://user:secret@127.0.0.1/web\nLocalizationUrl = "
+                                 + localization.toUtf8() + "\nConfigUrl = https://anonymous@h/c.json\n");
+    EXPECT_EQ(run({QStringLiteral("init"), ini, QStringLiteral("en"), QStringLiteral("23"), QStringLiteral("1")}),
+              "result 0\n");
+    QString masked = localization;
+    masked.replace(QStringLiteral("u:pw@"), QStringLiteral("u:***@"));
+    EXPECT_EQ(texts(log(), QStringLiteral("MerxaConfig_load")).value(1),
+              QStringLiteral("MerxaConfig_load: Call End. Ret[2:1]: [Global] WebUrl:http://user:***@127.0.0.1/web "
+                             "WorkflowsUrl:%1 ConfigUrl:https://anonymous@h/c.json LocalizationUrl:%2 Debug:")
+                  .arg(kDefaultWorkflows, masked));
+    const QString logPath = home.filePath(QStringLiteral("Documents/MERXA-LOG.log"));
+    const QByteArray contents = testsupport::readFile(logPath);
+    EXPECT_TRUE(contents.contains("u:***@")) << "the settings request's error names the address";
+    EXPECT_FALSE(contents.contains("secret"));
+    EXPECT_FALSE(contents.contains("pw@"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(logPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(MerxaFacadeTest, ASecondInitReleasesTheFirstRecord)

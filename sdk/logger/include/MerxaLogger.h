@@ -7,10 +7,18 @@
  * tag or text is written as the two characters \r or \n, so an entry is
  * always one line. Texts are data: they are never used as a format.
  *
+ * The file is readable by its owner alone (mode 600). A password in an
+ * address, as in scheme://user:password@host, is written as ***.
+ *
  * Thread: any thread may call every function. A call formats in memory and
  * queues the line; the file is written on the logger's own serial queue, in
- * queueing order. A true result means the line was queued; lines still
- * queued when the process exits normally are written before it ends.
+ * queueing order. A true result means the line was queued. When the process
+ * exits normally (return from main, exit) lines still queued are written
+ * for at most two seconds; the rest are dropped, and a last line says how
+ * many. After that nothing more is written, so every line is whole. _exit
+ * and signals skip that wait, as they skip stdio's buffers: lines still
+ * queued then are lost. A forked child logs on, with its own process id and
+ * writer; the lines its parent had queued are written by the parent alone.
  * Logging turns off for good once the log file cannot be opened (removed,
  * made unreadable, never created). Null strings are taken as empty texts. */
 #ifndef MERXA_LOGGER_H

@@ -7,7 +7,10 @@
 
 #include <md5.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +52,10 @@ namespace {
 
 const char kMerxaLogFile[] = "MERXA-LOG.log";
 
+// How long the process's exit waits for the writer; what is still queued
+// then is dropped, and counted in one last line.
+constexpr std::chrono::milliseconds kExitDrainBound{2000};
+
 std::atomic<Logger*> logger{nullptr};
 std::mutex mutex;
 
@@ -62,19 +69,69 @@ std::atomic<PendingLine*> pending{nullptr};
 // when it is false.
 std::atomic<bool> writerScheduled{false};
 
+// A writer run holds writeGate and checks `closing` before each line; the
+// exit sets `closing` and then takes the gate, so once it has it no line is
+// being written and none will be (a write the process ended in the middle
+// of would leave a cut line).
+std::mutex writeGate;
+std::atomic<bool> closing{false};
+// The writer's taken lines, oldest first, the one being written at the head;
+// under writeGate.
+PendingLine* unwritten = nullptr;
+
 // Process id, and a count of forks that tells threads to take their ids again.
 std::atomic<unsigned long> processId{0};
 std::atomic<unsigned> forkGeneration{0};
 
-// Set once the process is exiting: from then on a caller waits for its line.
-std::atomic<bool> exiting{false};
+#ifdef MERXA_LOGGER_TEST_SEAMS
+// Tests slow the writer and shorten the exit bound through the environment.
+long environmentNumber(const char* name, long fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+const long writeDelayUs = environmentNumber("MERXA_LOGGER_TEST_WRITE_DELAY_US", 0);
+const std::chrono::milliseconds exitDrainBound{environmentNumber("MERXA_LOGGER_TEST_EXIT_BOUND_MS", kExitDrainBound.count())};
+#else
+constexpr long writeDelayUs = 0;
+constexpr std::chrono::milliseconds exitDrainBound = kExitDrainBound;
+#endif
 
-// Writes what is queued before the process ends (normal exit, return from main).
+void freeLines(PendingLine* line)
+{
+    while (line) {
+        PendingLine* next = line->next;
+        PendingLine::Free(line);
+        line = next;
+    }
+}
+
+// A forked child has only the thread that forked. Its logger is the
+// parent's (same file, same log id) with a process id and a writer of its
+// own: the lines the parent had queued are the parent's to write, its writer
+// and whatever it held stayed there. (The queue resets itself.) The creation
+// mutex is held across the fork, so the child never finds a logger half made.
+[[maybe_unused]] const int forkHandlers = pthread_atfork(
+    [] { mutex.lock(); },
+    [] { mutex.unlock(); },
+    [] {
+        processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
+        forkGeneration.fetch_add(1, std::memory_order_relaxed);
+        freeLines(pending.exchange(nullptr, std::memory_order_relaxed));
+        freeLines(unwritten);
+        unwritten = nullptr;
+        writerScheduled.store(false, std::memory_order_relaxed);
+        new (&writeGate) std::mutex; // the parent's writer may have held it
+        mutex.unlock();
+    });
+
+// The process's normal exit (return from main, exit()) writes what is queued,
+// for at most the bound. _exit and kills skip it, as they skip stdio's buffers.
 struct DrainAtExit {
     ~DrainAtExit()
     {
-        exiting.store(true, std::memory_order_release);
-        logQueue->drain();
+        if (Logger* created = Logger::GetLogger())
+            created->CloseAtExit();
     }
 } drainAtExit;
 
@@ -113,6 +170,70 @@ const char* orEmpty(const char* text)
     return text ? text : "";
 }
 
+bool isSchemeCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+// The next password of an address ("scheme://user:password@host...") in
+// text from offset `from`: its first and end offsets. The address's
+// authority ends at "/", "?", "#" or a blank; its last "@" ends the user
+// information, whose first ":" starts the password. An empty password is
+// none.
+bool findPassword(const char* text, std::size_t length, std::size_t from, std::size_t& first, std::size_t& end)
+{
+    while (from < length) {
+        const void* found = ::memmem(text + from, length - from, "://", 3);
+        if (!found)
+            return false;
+        const std::size_t scheme = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+        const std::size_t authority = scheme + 3;
+        std::size_t stop = authority;
+        while (stop < length && text[stop] != '/' && text[stop] != '?' && text[stop] != '#'
+               && !std::isspace(static_cast<unsigned char>(text[stop])))
+            ++stop;
+        from = stop;
+        if (scheme == 0 || !isSchemeCharacter(text[scheme - 1]))
+            continue;
+        std::size_t at = stop;
+        while (at > authority && text[at - 1] != '@')
+            --at;
+        if (at == authority)
+            continue;
+        --at;
+        const void* colon = std::memchr(text + authority, ':', at - authority);
+        if (!colon)
+            continue;
+        first = static_cast<std::size_t>(static_cast<const char*>(colon) - text) + 1;
+        if (first == at)
+            continue;
+        end = at;
+        return true;
+    }
+    return false;
+}
+
+// The log keeps its lines from other eyes, but not from whoever the owner
+// shows a log to: a password in an address is written as "***". False, with
+// masked untouched, when text holds none.
+bool maskPasswords(const char* text, std::size_t length, std::string& masked)
+{
+    std::size_t first = 0;
+    std::size_t end = 0;
+    if (!findPassword(text, length, 0, first, end))
+        return false;
+    std::string out;
+    std::size_t copied = 0;
+    do {
+        out.append(text + copied, first - copied);
+        out.append("***");
+        copied = end;
+    } while (findPassword(text, length, end, first, end));
+    out.append(text + copied, length - copied);
+    masked = std::move(out);
+    return true;
+}
+
 } // namespace
 
 Logger* Logger::GetLogger()
@@ -135,10 +256,6 @@ void Logger::InitSingleton(const char* unused)
 void Logger::Initialize(const char* /*unused*/)
 {
     processId.store(GetProcessId(), std::memory_order_relaxed);
-    pthread_atfork(nullptr, nullptr, [] {
-        processId.store(GetProcessId(), std::memory_order_relaxed);
-        forkGeneration.fetch_add(1, std::memory_order_relaxed);
-    });
     GenerateLogUniqueId();
 
     // Documents: the XDG user folder when one is set, else ~/Documents.
@@ -157,9 +274,14 @@ void Logger::Initialize(const char* /*unused*/)
         struct stat st {};
         if (::lstat(m_logPath, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
             ::unlink(m_logPath);
-        const int fd = ::open(m_logPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        // The log may hold addresses and what pages report: its owner's
+        // alone, whatever the umask (which may also have taken the owner's
+        // own write bit). A file of an earlier run, of any mode, is gone.
+        const int fd = ::open(m_logPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
             ::close(fd);
+        }
     }
     UpdateFileStatus();
 }
@@ -209,7 +331,8 @@ const LinePrefix& Logger::CurrentPrefix() const
 
 // The message goes through a buffer on the stack; one longer than that is
 // formatted into the tail of the line's own allocation and escaped forward
-// into place, so a line costs one allocation whatever its length.
+// into place, so a line costs one allocation whatever its length (one more
+// when a password is masked).
 bool Logger::LogExtension(const char* file, int line, const char* function, const char* format, va_list args)
 {
     char shortText[1024];
@@ -220,6 +343,13 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
         const int formatted = std::vsnprintf(shortText, sizeof shortText, format, measure);
         va_end(measure);
         length = formatted > 0 ? static_cast<std::size_t>(formatted) : 0;
+    }
+    const bool fitted = length < sizeof shortText;
+    const char* message = shortText;
+    std::string masked;
+    if (fitted && maskPasswords(shortText, length, masked)) {
+        message = masked.data();
+        length = masked.size();
     }
     file = orEmpty(file);
     function = orEmpty(function);
@@ -233,8 +363,7 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
     // prefix "[" file ":" line " " function "] "
     const std::size_t head = prefix.size + 1 + escapedLength(file, fileLength) + 1 + numberLength + 1
         + escapedLength(function, functionLength) + 2;
-    const bool fitted = length < sizeof shortText;
-    const std::size_t room = head + (fitted ? escapedLength(shortText, length) : 2 * length + 1) + 1;
+    const std::size_t room = head + (fitted ? escapedLength(message, length) : 2 * length + 1) + 1;
     PendingLine* pendingLine = PendingLine::Make(room);
     char* out = pendingLine->bytes();
     std::memcpy(out, prefix.text, prefix.size);
@@ -249,11 +378,21 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
     *out++ = ']';
     *out++ = ' ';
     if (fitted) {
-        out = copyEscaped(out, shortText, length);
+        out = copyEscaped(out, message, length);
     } else {
         char* tail = pendingLine->bytes() + room - (length + 1);
         std::vsnprintf(tail, length + 1, format, args);
-        out = copyEscaped(out, tail, length);
+        if (maskPasswords(tail, length, masked)) {
+            // Rare: the line is made again around the masked text.
+            const std::size_t headSize = static_cast<std::size_t>(out - pendingLine->bytes());
+            PendingLine* remade = PendingLine::Make(headSize + escapedLength(masked.data(), masked.size()) + 1);
+            std::memcpy(remade->bytes(), pendingLine->bytes(), headSize);
+            PendingLine::Free(pendingLine);
+            pendingLine = remade;
+            out = copyEscaped(pendingLine->bytes() + headSize, masked.data(), masked.size());
+        } else {
+            out = copyEscaped(out, tail, length);
+        }
     }
     *out++ = '\n';
     pendingLine->size = static_cast<std::size_t>(out - pendingLine->bytes());
@@ -262,10 +401,20 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
 
 bool Logger::Log(const char* tag, const char* text)
 {
+    return WriteLogToFile(MakeLine(tag, text));
+}
+
+PendingLine* Logger::MakeLine(const char* tag, const char* text) const
+{
     tag = orEmpty(tag);
     text = orEmpty(text);
     const std::size_t tagLength = std::strlen(tag);
-    const std::size_t textLength = std::strlen(text);
+    std::size_t textLength = std::strlen(text);
+    std::string masked;
+    if (maskPasswords(text, textLength, masked)) {
+        text = masked.data();
+        textLength = masked.size();
+    }
     const LinePrefix& prefix = CurrentPrefix();
     PendingLine* line = PendingLine::Make(prefix.size + escapedLength(tag, tagLength) + 1
                                           + escapedLength(text, textLength) + 1);
@@ -276,7 +425,7 @@ bool Logger::Log(const char* tag, const char* text)
     out = copyEscaped(out, text, textLength);
     *out++ = '\n';
     line->size = static_cast<std::size_t>(out - line->bytes());
-    return WriteLogToFile(line);
+    return line;
 }
 
 bool Logger::WriteLogToFile(PendingLine* line)
@@ -289,44 +438,76 @@ bool Logger::WriteLogToFile(PendingLine* line)
     // pending: either it sees this line or this caller sees it idle.
     if (!writerScheduled.load(std::memory_order_seq_cst) && !writerScheduled.exchange(true))
         logQueue->async([this] { WritePending(); });
-    if (exiting.load(std::memory_order_acquire))
-        logQueue->drain();
     return true;
 }
 
 // One writer run on the queue: takes every pending line, oldest first, until
-// none is left, then goes idle.
+// none is left, then goes idle. Once the log closes it stops between two
+// lines, and stays scheduled, so nothing wakes it again.
 void Logger::WritePending()
 {
+    std::lock_guard gate(writeGate);
+    bool firstOfBatch = false;
     for (;;) {
-        PendingLine* batch = pending.exchange(nullptr, std::memory_order_acquire);
-        if (!batch) {
-            writerScheduled.store(false, std::memory_order_seq_cst);
-            if (!pending.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
-                return;
-            continue;
+        if (closing.load(std::memory_order_acquire))
+            return;
+        if (!unwritten) {
+            PendingLine* batch = pending.exchange(nullptr, std::memory_order_acquire);
+            if (!batch) {
+                writerScheduled.store(false, std::memory_order_seq_cst);
+                if (!pending.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
+                    return;
+                continue;
+            }
+            PendingLine* oldest = nullptr;
+            while (batch) {
+                PendingLine* next = batch->next;
+                batch->next = oldest;
+                oldest = batch;
+                batch = next;
+            }
+            unwritten = oldest;
+            firstOfBatch = true;
         }
-        PendingLine* oldest = nullptr;
-        while (batch) {
-            PendingLine* next = batch->next;
-            batch->next = oldest;
-            oldest = batch;
-            batch = next;
-        }
-        while (oldest) {
-            PendingLine* next = oldest->next;
-            AppendLine(*oldest);
-            PendingLine::Free(oldest);
-            oldest = next;
-        }
+        PendingLine* line = unwritten;
+        AppendLine(*line, firstOfBatch);
+        firstOfBatch = false;
+        unwritten = line->next;
+        PendingLine::Free(line);
     }
+}
+
+void Logger::CloseAtExit()
+{
+    // The writer goes on with lines logged meanwhile; the bound is for all.
+    logQueue->drain(exitDrainBound);
+    closing.store(true, std::memory_order_release);
+    std::lock_guard gate(writeGate); // the line being written, if any, ends first
+    std::size_t dropped = 0;
+    for (PendingLine* line = unwritten; line; line = line->next)
+        ++dropped;
+    PendingLine* rest = pending.exchange(nullptr, std::memory_order_acquire);
+    for (PendingLine* line = rest; line; line = line->next)
+        ++dropped;
+    freeLines(unwritten);
+    unwritten = nullptr;
+    freeLines(rest);
+    if (dropped == 0)
+        return;
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "[%s:%d DrainAtExit]", __FILE_NAME__, __LINE__);
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
+    PendingLine* last = MakeLine(tag, text);
+    AppendLine(*last, true);
+    PendingLine::Free(last);
 }
 
 // One open per line serves as the status check too: a file that can be
 // opened for reading and appending is there and readable. When that open
 // fails, the plain read check decides whether logging ends (file gone,
 // unreadable, a folder) or only this line is lost (file not writable).
-void Logger::AppendLine(const PendingLine& line)
+void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
 {
     if (!m_enabled.load(std::memory_order_acquire))
         return;
@@ -337,6 +518,18 @@ void Logger::AppendLine(const PendingLine& line)
         UpdateFileStatus();
         return;
     }
+    // A file put in the log's place meanwhile (by another process's logger of
+    // an older make, a copy, an editor) is made its owner's alone before the
+    // first line of a batch goes in, when it is ours to change. (Once a line
+    // would cost the writer a third of its pace; a batch is what came in
+    // while the one before was written.)
+    if (firstOfBatch) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+            ::fchmod(fd, st.st_mode & 0700);
+    }
+    if (writeDelayUs > 0)
+        ::usleep(static_cast<useconds_t>(writeDelayUs));
     const char* p = line.bytes();
     std::size_t left = line.size;
     while (left > 0) {

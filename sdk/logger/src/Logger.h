@@ -7,7 +7,9 @@
 // "MXSLOG_QUEUE_SERIAL" is woken only when its writer is idle; the writer
 // takes every pending line at once and appends each in caller order with one
 // open, write and close, so a removed file is noticed before the next write.
-// The instance is created once and never destroyed.
+// The process's exit drains the queue for a bounded time and then closes the
+// log between two lines. A forked child keeps the instance with a fresh
+// queue state of its own. The instance is created once and never destroyed.
 #pragma once
 
 #include <atomic>
@@ -29,15 +31,19 @@ public:
     bool LogExtension(const char* file, int line, const char* function, const char* format, va_list args);
     bool Log(const char* tag, const char* text);
     bool CanDoLog() const;
+    // At the process's normal exit: waits a bounded time for the writer,
+    // then closes the log for good, writing one line on what it dropped.
+    void CloseAtExit();
 
 private:
     Logger() = default;
 
     void Initialize(const char* unused);
     bool UpdateFileStatus();
+    PendingLine* MakeLine(const char* tag, const char* text) const;
     bool WriteLogToFile(PendingLine* line);
     void WritePending();
-    void AppendLine(const PendingLine& line);
+    void AppendLine(const PendingLine& line, bool firstOfBatch);
     void GenerateLogUniqueId();
     const LinePrefix& CurrentPrefix() const;
 

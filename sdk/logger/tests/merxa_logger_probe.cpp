@@ -2,6 +2,7 @@
 // run, and prints what the test needs to check (results, ids) on stdout.
 #include "MerxaLogger.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +48,54 @@ bool waitFor(Condition condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return condition();
+}
+
+// Starts the logger and waits until its first line, "before", is in the file.
+bool startWithALineWritten(const char* path)
+{
+    InitializeLogger(nullptr);
+    LogExtension("probe.cpp", 1, "main", "before");
+    return waitFor([&] { return fileContains(path, "before"); });
+}
+
+// Waits at most five seconds for the child; one still running then is
+// killed. Prints how it ended.
+void reapChild(pid_t child)
+{
+    int status = 0;
+    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        std::printf("child hung\n");
+        return;
+    }
+    if (WIFEXITED(status))
+        std::printf("child exited %d\n", WEXITSTATUS(status));
+    else
+        std::printf("child signalled %d\n", WTERMSIG(status));
+}
+
+// The child's part of the fork scenario; returns main's result, or ends the
+// child itself.
+int forkedChild(const std::string& action, const char* path)
+{
+    if (action == "silent")
+        return 0;
+    std::thread second([] {
+        for (int i = 0; i < 500; ++i)
+            LogExtension("probe.cpp", 2, "child", "second n%d", i);
+    });
+    for (int i = 0; i < 500; ++i)
+        LogExtension("probe.cpp", 1, "child", "main n%d", i);
+    second.join();
+    if (action == "log-_exit") {
+        // _exit runs no exit handler: the child waits for its writer itself.
+        const bool written = waitFor([&] { return fileContains(path, "main n499") && fileContains(path, "second n499"); });
+        std::fflush(stdout);
+        _exit(written ? 0 : 1);
+    }
+    return 0;
 }
 
 } // namespace
@@ -98,9 +151,7 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         const char* path = argv[2];
-        InitializeLogger(nullptr);
-        LogExtension("probe.cpp", 1, "main", "before");
-        if (!waitFor([&] { return fileContains(path, "before"); }))
+        if (!startWithALineWritten(path))
             return 3;
         std::remove(path);
         std::printf("after-remove %s\n", b(LogExtension("probe.cpp", 2, "main", "dropped")));
@@ -130,6 +181,99 @@ int main(int argc, char** argv)
         }
         for (std::thread& worker : workers)
             worker.join();
+        return 0;
+    }
+
+    if (scenario == "fork") {
+        // fork <child action> <log path>: the parent's writer is busy with a
+        // backlog when it forks.
+        if (argc < 4)
+            return 2;
+        InitializeLogger(nullptr);
+        for (int i = 0; i < 20000; ++i)
+            LogExtension("probe.cpp", 1, "parent", "before n%d", i);
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0)
+            return 3;
+        if (child == 0)
+            return forkedChild(argv[2], argv[3]);
+        std::printf("child-pid %d\n", static_cast<int>(child));
+        reapChild(child);
+        LogExtension("probe.cpp", 3, "parent", "after fork");
+        return 0;
+    }
+
+    if (scenario == "exit-while-logging") {
+        // exit-while-logging <log path>: threads keep logging lines of up to
+        // 40,000 bytes, each saying how long its filler is, while main
+        // returns. They hold the backlog near 2 MB, so the writer is always
+        // busy and memory stays small.
+        if (argc < 3)
+            return 2;
+        static std::atomic<long long> queuedBytes{0};
+        static std::string path = argv[2];
+        InitializeLogger(nullptr);
+        for (int t = 0; t < 16; ++t) {
+            std::thread([t] {
+                unsigned seed = 7u + static_cast<unsigned>(t);
+                const std::string filler(40000, 'f');
+                for (int i = 0;; ++i) {
+                    struct stat st {};
+                    while (::stat(path.c_str(), &st) == 0 && queuedBytes.load() - st.st_size > (2 << 20))
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    seed = seed * 1103515245u + 12345u;
+                    const int length = static_cast<int>((seed >> 8) % 40000);
+                    LogExtension("probe.cpp", t, "worker", "t%d n%d len%d %.*s|", t, i, length, length, filler.c_str());
+                    queuedBytes += length + 120;
+                }
+            }).detach();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return 0;
+    }
+
+    if (scenario == "backlog") {
+        // backlog <lines>: queues them all and returns at once.
+        if (argc < 3)
+            return 2;
+        InitializeLogger(nullptr);
+        const int lines = std::atoi(argv[2]);
+        for (int i = 0; i < lines; ++i)
+            LogExtension("probe.cpp", 1, "main", "n%d", i);
+        return 0;
+    }
+
+    if (scenario == "replaced") {
+        // replaced <log path>: another process puts a world-readable file in
+        // the log's place between two lines.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
+        if (!startWithALineWritten(path))
+            return 3;
+        const std::string other = std::string(path) + ".other";
+        FILE* file = std::fopen(other.c_str(), "wb");
+        if (!file)
+            return 3;
+        std::fputs("other\n", file);
+        std::fclose(file);
+        if (chmod(other.c_str(), 0644) != 0 || std::rename(other.c_str(), path) != 0)
+            return 3;
+        LogExtension("probe.cpp", 2, "main", "after");
+        return 0;
+    }
+
+    if (scenario == "texts") {
+        // texts <umask, octal> <text>...: each text through LogExtension and Log.
+        if (argc < 3)
+            return 2;
+        umask(static_cast<mode_t>(std::strtol(argv[2], nullptr, 8)));
+        InitializeLogger(nullptr);
+        for (int i = 3; i < argc; ++i) {
+            LogExtension("probe.cpp", i, "texts", "%s", argv[i]);
+            Log("tag", argv[i]);
+        }
         return 0;
     }
 

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,12 +28,15 @@ protected:
         logPath = documents + QStringLiteral("/MERXA-LOG.log");
     }
 
-    testsupport::ProcessResult probe(const QStringList& args, const QString& program = QStringLiteral(LOGGER_PROBE_PATH))
+    testsupport::ProcessResult probe(const QStringList& args, const QString& program = QStringLiteral(LOGGER_PROBE_PATH),
+                                     const QMap<QString, QString>& extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 20000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
@@ -231,6 +238,176 @@ TEST_F(MerxaLoggerTest, KeepsEachThreadsOrderAndWholeLines)
             EXPECT_EQ(threadOf[worker], m.captured(3));
         }
         threadOf[worker] = m.captured(3);
+    }
+}
+
+// A child forked while the parent's writer is busy has a writer of its own:
+// it writes its lines (never the parent's), and ends.
+TEST_F(MerxaLoggerTest, AForkedChildLogsAndEnds)
+{
+    struct Case {
+        const char* action;
+        int childLines;
+    };
+    const Case cases[] = {{"log-return", 1000}, {"silent", 0}, {"log-_exit", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QDir(documents).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(documents));
+        const auto result = probe({QStringLiteral("fork"), QString::fromLatin1(c.action), logPath});
+        EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+        const QByteArray parentPid = result.out.split(' ').value(1);
+        const QByteArray childPid = outValue(result.out, "child-pid");
+
+        std::map<QByteArray, int> perPid;
+        int childMain = 0;
+        int childSecond = 0;
+        for (const QByteArray& line : linesOf(testsupport::readFile(logPath))) {
+            const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(line));
+            ASSERT_TRUE(m.hasMatch()) << line.left(200).constData();
+            const QByteArray pid = m.captured(2).toLatin1();
+            ++perPid[pid];
+            if (pid == childPid) {
+                const QString tail = m.captured(5);
+                EXPECT_TRUE(tail.startsWith(QStringLiteral("[probe.cpp:"))) << line.constData();
+                EXPECT_EQ(tail.contains(QStringLiteral("main n")) ? childMain++ : childSecond++,
+                          tail.section(QLatin1Char('n'), -1).toInt()) << "order in the child: " << line.constData();
+            }
+        }
+        EXPECT_EQ(perPid.size(), c.childLines ? 2u : 1u);
+        EXPECT_EQ(perPid[parentPid], 20000 + 1) << "the parent's lines, once each";
+        EXPECT_EQ(perPid[childPid], c.childLines) << "the child's lines, and none of the parent's";
+    }
+}
+
+// Sixteen threads log long lines while main returns: once the exit drain
+// ends nothing more is written, so the file holds whole lines only (a write
+// the process ends in the middle of stops at a page boundary), and a line on
+// what was dropped can only come last.
+TEST_F(MerxaLoggerTest, ExitWhileThreadsLogLeavesWholeLines)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QRegularExpression dropped(QStringLiteral(R"(^\[Logger\.cpp:\d+ DrainAtExit\] \d+ queued lines dropped at exit$)"));
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        probe({QStringLiteral("exit-while-logging"), logPath}, QStringLiteral(LOGGER_PROBE_PATH),
+              {{QStringLiteral("MERXA_LOGGER_TEST_EXIT_BOUND_MS"), QStringLiteral("50")}});
+        const QByteArray contents = testsupport::readFile(logPath);
+        ASSERT_TRUE(contents.endsWith('\n')) << "the last of " << contents.size() << " bytes ends no line";
+        const QList<QByteArray> lines = linesOf(contents);
+        ASSERT_FALSE(lines.isEmpty());
+        for (int i = 0; i < lines.size(); ++i) {
+            const QByteArray& line = lines[i];
+            // "... worker] tT nN lenL " then L times 'f' and "|"
+            const qsizetype len = line.indexOf(" worker] t") >= 0 ? line.indexOf(" len") : -1;
+            if (len >= 0) {
+                const qsizetype filler = line.indexOf(' ', len + 1) + 1;
+                ASSERT_GT(filler, 0) << "line " << i << " was cut";
+                ASSERT_TRUE(line.endsWith('|')) << "line " << i << " was cut";
+                ASSERT_EQ(line.size() - filler - 1, line.mid(len + 4, filler - len - 5).toInt()) << "line " << i << " was cut";
+                continue;
+            }
+            const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(line));
+            ASSERT_TRUE(m.hasMatch()) << "line " << i << ": " << line.left(120).constData();
+            EXPECT_TRUE(dropped.match(m.captured(5)).hasMatch()) << line.left(200).constData();
+            EXPECT_EQ(i, lines.size() - 1) << "the line on what was dropped comes last";
+        }
+    }
+}
+
+// With a writer slowed to 2 ms a line, 1000 queued lines would take two
+// seconds; the exit drain gives up at its bound and says how many it dropped.
+TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QElapsedTimer timer;
+    timer.start();
+    probe({QStringLiteral("backlog"), QStringLiteral("1000")}, QStringLiteral(LOGGER_PROBE_PATH),
+          {{QStringLiteral("MERXA_LOGGER_TEST_WRITE_DELAY_US"), QStringLiteral("2000")},
+           {QStringLiteral("MERXA_LOGGER_TEST_EXIT_BOUND_MS"), QStringLiteral("500")}});
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LT(elapsed, 1900) << "the whole backlog took 2 s; the bound is 0.5 s";
+
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_GE(lines.size(), 2);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
+    const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
+    const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
+    ASSERT_TRUE(m.hasMatch()) << lines.last().constData();
+    EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
+    EXPECT_GT(m.captured(1).toInt(), 0);
+}
+
+// The log may hold addresses with passwords: it is its owner's alone, whatever
+// the umask and whatever file an earlier run left.
+TEST_F(MerxaLoggerTest, TheLogFileIsReadableByItsOwnerAlone)
+{
+    struct Case {
+        const char* name;
+        const char* umask;
+        bool earlierFile;
+    };
+    const Case cases[] = {
+        {"permissive umask", "0", false},
+        {"usual umask, a world-readable file of an earlier run", "022", true},
+        {"umask without the owner's write bit", "277", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(documents).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(documents));
+        if (c.earlierFile) {
+            ASSERT_TRUE(testsupport::writeFile(logPath, "earlier\n"));
+            ASSERT_EQ(::chmod(QFile::encodeName(logPath).constData(), 0644), 0);
+        }
+        probe({QStringLiteral("texts"), QString::fromLatin1(c.umask), QStringLiteral("one")});
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(logPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(linesOf(testsupport::readFile(logPath)).size(), 2) << "the lines of this run only";
+    }
+}
+
+TEST_F(MerxaLoggerTest, AFilePutInTheLogsPlaceIsMadeTheOwnersAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    probe({QStringLiteral("replaced"), logPath});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(logPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "other");
+    EXPECT_TRUE(lines[1].endsWith("[probe.cpp:2 main] after"));
+}
+
+TEST_F(MerxaLoggerTest, PasswordsOfAddressesAreMasked)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString longTail = QString(3000, QLatin1Char('q'));
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Call End. Ret[2:1]: [Global] WebUrl:http://user:secret@127.0.0.1:8765/web "
+                        "WorkflowsUrl:https://flows.example.com ConfigUrl:https://a:b@h/c.json LocalizationUrl: Debug:1"),
+         QStringLiteral("Call End. Ret[2:1]: [Global] WebUrl:http://user:***@127.0.0.1:8765/web "
+                        "WorkflowsUrl:https://flows.example.com ConfigUrl:https://a:***@h/c.json LocalizationUrl: Debug:1")},
+        {QStringLiteral("HTTP://U:p@ss@host?x=1"), QStringLiteral("HTTP://U:***@host?x=1")},
+        {QStringLiteral("ftp://anonymous@host/ and https://user:@host/"), QStringLiteral("ftp://anonymous@host/ and https://user:@host/")},
+        {QStringLiteral("http://host:8080/path@x?q=a:b@c#f:g@h"), QStringLiteral("http://host:8080/path@x?q=a:b@c#f:g@h")},
+        {QStringLiteral("mailto:a:b@c, http://u:p, ://u:p@h"), QStringLiteral("mailto:a:b@c, http://u:p, ://u:p@h")},
+        {QStringLiteral("navigate to url:https://u:pw@h/intro/en.html?debug=1 ") + longTail,
+         QStringLiteral("navigate to url:https://u:***@h/intro/en.html?debug=1 ") + longTail},
+    };
+    QStringList args = {QStringLiteral("texts"), QStringLiteral("077")};
+    for (const auto& c : cases)
+        args << c.first;
+    probe(args);
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 2 * cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString written = kLine.match(QString::fromLatin1(lines[2 * i])).captured(5);
+        EXPECT_EQ(written, QStringLiteral("[probe.cpp:%1 texts] ").arg(i + 3) + cases[i].second);
+        EXPECT_EQ(kLine.match(QString::fromLatin1(lines[2 * i + 1])).captured(5), QStringLiteral("tag ") + cases[i].second);
     }
 }
 

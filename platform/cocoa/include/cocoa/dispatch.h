@@ -11,6 +11,7 @@
 
 #include "quillmapcocoa_export.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -30,7 +31,10 @@ QUILLMAPCOCOA_EXPORT void postToMainThreadAfter(int delayMs, Block block);
 QUILLMAPCOCOA_EXPORT bool isMainThread();
 
 // A named serial queue: blocks run one after another, in order, on one worker
-// thread of their own. Destroying the queue runs what is queued, then joins.
+// thread of their own, started by the first block. Destroying the queue runs
+// what is queued, then joins. In a forked child every queue starts empty and
+// idle, with a worker of its own: what the parent queued runs in the parent
+// only.
 class QUILLMAPCOCOA_EXPORT SerialQueue {
 public:
     explicit SerialQueue(const QString& label);
@@ -42,6 +46,9 @@ public:
     void async(Block block);
     // Waits until every block queued before this call has run.
     void drain();
+    // The same, for at most timeout; false when blocks were still queued or
+    // running then.
+    bool drain(std::chrono::milliseconds timeout);
 
 private:
     struct Private;
