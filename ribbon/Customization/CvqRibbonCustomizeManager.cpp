@@ -63,8 +63,6 @@ Qtitan::RibbonGroup* CvqRibbonCustomizeManager::groupById(const QString& id) con
 
 QAction* CvqRibbonCustomizeManager::actionById(const QString& id) const
 {
-    // The command identifiers are gathered with the categories.
-    fillCategories();
     return m_actionById.value(id);
 }
 
