@@ -22,6 +22,8 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core
   # memory checks of code paths that free what they still run in (ribbon teardown)
   valgrind
+  # a kill injected at a chosen system call of a child process (the ribbon layout store)
+  strace
   # time zones the date tests pin (TZ=Europe/Berlin, America/New_York)
   tzdata
   # regenerating the ribbon icons (resources/tools/make-icons.sh)
