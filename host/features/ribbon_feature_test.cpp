@@ -8,17 +8,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <cstdio>
 #include <functional>
@@ -147,39 +143,9 @@ TEST(HostRibbon, TheUsersLayoutOutlivesAKillAtEveryFileReplacementOfTheStart)
     EXPECT_GE(killed, 2) << "the start's save replaces the file in more than one step";
 }
 
-// A 64 KiB tmpfs, mounted while it lives; unmounted = not permitted here.
-struct SmallDisk {
-    QTemporaryDir dir;
-    bool mounted = dir.isValid() && ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
-    }
-    void fill() const
-    {
-        QFile filler(dir.filePath("filler"));
-        const QByteArray block(4096, 'x');
-        if (filler.open(QIODevice::WriteOnly))
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
-    }
-};
-
-// The pid of a process that has ended.
-qint64 deadPid()
-{
-    QProcess process;
-    process.start("true", {});
-    process.waitForStarted();
-    const qint64 pid = process.processId();
-    process.waitForFinished();
-    return pid;
-}
-
 TEST(HostRibbon, ASettingsLockThatCannotBeHadNeitherHangsTheHostNorChangesTheFile)
 {
-    SmallDisk disk;
+    testsupport::SmallDisk disk;
     struct Case {
         const char* name;
         QString configFolder;
@@ -187,11 +153,10 @@ TEST(HostRibbon, ASettingsLockThatCannotBeHadNeitherHangsTheHostNorChangesTheFil
     };
     QList<Case> cases{{"a dangling link at the lock's path", QString(),
                        [](const QString& lock) { ASSERT_TRUE(QFile::link(lock + ".nowhere", lock)); }}};
-    if (disk.mounted)
-        cases.append({"a lock left by a dead process on a full disk", disk.dir.filePath("config"),
+    if (disk.mounted())
+        cases.append({"a lock left by a dead process on a full disk", disk.path() + "/config",
                       [&disk](const QString& lock) {
-                          testsupport::writeFile(lock, QByteArray::number(deadPid()) + "\nquillmap-host\n"
-                                                           + QSysInfo::machineHostName().toUtf8() + "\n");
+                          ASSERT_TRUE(testsupport::writeStaleLock(lock));
                           disk.fill();
                       }});
     else

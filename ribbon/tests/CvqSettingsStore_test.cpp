@@ -4,19 +4,16 @@
 // the save give up within its bound, say so once, and leave the file as it was.
 #include "Customization/CvqSettingsStore.h"
 #include "ribbontestsupport.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <functional>
 
@@ -64,17 +61,6 @@ QByteArray writeOldFile()
         settings.sync();
     }
     return readAll(QSettings().fileName());
-}
-
-// The pid of a process that has ended.
-qint64 deadPid()
-{
-    QProcess process;
-    process.start("true", {});
-    process.waitForStarted();
-    const qint64 pid = process.processId();
-    process.waitForFinished();
-    return pid;
 }
 
 TEST(SettingsStore, KeysChangeInOneReplacementAndReadBackAsBefore)
@@ -152,39 +138,9 @@ TEST(SettingsStore, AnEmptyLockOrADanglingLinkMakesTheSaveGiveUpWithinItsBound)
     }
 }
 
-// A 64 KiB tmpfs, mounted while it lives; unmounted = not permitted here.
-class SmallDisk {
-public:
-    SmallDisk()
-    {
-        m_mounted = m_dir.isValid() && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-    // Writes a file until the disk has no room left.
-    void fill() const
-    {
-        QFile filler(QDir(path()).filePath("filler"));
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
-
 TEST(SettingsStore, ALockLeftByADeadProcessOnAFullDiskMakesTheSaveGiveUpWithinItsBound)
 {
-    SmallDisk disk;
+    testsupport::SmallDisk disk;
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     QByteArray old;
@@ -194,10 +150,7 @@ TEST(SettingsStore, ALockLeftByADeadProcessOnAFullDiskMakesTheSaveGiveUpWithinIt
         file = settings.file();
         old = writeOldFile();
         ASSERT_FALSE(old.isEmpty());
-        QFile lock(file + ".lock");
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid()) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-        lock.close();
+        ASSERT_TRUE(testsupport::writeStaleLock(file + ".lock"));
         disk.fill();
         expectGivesUp(file, old, {"a stale lock on a full disk", {}});
         EXPECT_EQ(filesBeside(file).filter(".store-").size(), 0);
