@@ -166,12 +166,16 @@ void CRibbonConfigurationManager::fillCommandCategories(const QList<Qtitan::Ribb
 
     // One entry per command, in the ribbon's order, so the list reads the
     // same in every window and every run.
+    const QList<QAction*> actions = manager->actionsAll();
     QSet<QAction*> seenActions;
+    seenActions.reserve(actions.size());
     QSet<QString> seenCommands;
-    for (QAction* action : manager->actionsAll()) {
-        if (seenActions.contains(action))
-            continue;
+    seenCommands.reserve(actions.size());
+    for (QAction* action : actions) {
+        const qsizetype seen = seenActions.size();
         seenActions.insert(action);
+        if (seenActions.size() == seen)
+            continue;
         const QString command = action->property(CRibbonControlHelper::propertyKeyAction).toString();
         // An entry without a command would do nothing in a group of the
         // user's; one without a name would be a blank line.
@@ -213,7 +217,8 @@ void CRibbonConfigurationManager::registerAction(QObject* object)
         key = action->toolTip();
     if (key.isEmpty())
         return;
-    if (!m_titleMap.contains(key)) {
+    const auto first = m_titleMap.find(key);
+    if (first == m_titleMap.end()) {
         m_titleMap.insert(key, action);
         return;
     }
@@ -223,7 +228,7 @@ void CRibbonConfigurationManager::registerAction(QObject* object)
         return;
     const QVariant command = action->property(CRibbonControlHelper::propertyKeyAction);
     const QVariant identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier);
-    for (auto it = m_titleMap.find(key); it != m_titleMap.end() && it.key() == key; ++it) {
+    for (auto it = first; it != m_titleMap.end() && it.key() == key; ++it) {
         QAction* other = it.value();
         if (other->property(CRibbonControlHelper::propertyKeyAction) == command
             && other->property(CRibbonControlHelper::propertyKeyIdentifier) == identifier && other->icon().isNull()) {
