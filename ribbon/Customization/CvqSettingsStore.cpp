@@ -100,7 +100,9 @@ bool CvqSettingsStore::store(const Values& values)
                 edit.remove(key);
         }
         edit.sync();
-        if (edit.status() != QSettings::NoError)
+        // A line QSettings cannot parse does not stop it writing, as with
+        // the application's own saves; only a write that failed does.
+        if (edit.status() == QSettings::AccessError)
             return fail(QStringLiteral("the new file cannot be written"));
     }
 

@@ -94,6 +94,15 @@ TEST(SettingsStore, KeysChangeInOneReplacementAndReadBackAsBefore)
     }
     ASSERT_TRUE(CvqSettingsStore::store({{"stateRibbonKept", QVariant()}}));
     EXPECT_FALSE(QSettings().contains("stateRibbonKept"));
+
+    // A file with a line QSettings cannot parse is still saved to, as
+    // QSettings itself would.
+    QFile broken(settings.file());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("[Broken\nkey=1\n");
+    broken.close();
+    EXPECT_TRUE(CvqSettingsStore::store({{"stateRibbon", QByteArray("<RibbonBar>kept</RibbonBar>")}}));
+    EXPECT_EQ(QSettings().value("stateRibbon").toByteArray(), "<RibbonBar>kept</RibbonBar>");
 }
 
 struct LockCase {
