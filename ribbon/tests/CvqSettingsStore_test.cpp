@@ -76,6 +76,9 @@ TEST(SettingsStore, KeysChangeInOneReplacementAndReadBackAsBefore)
     leftover.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
     leftover.close();
 
+    // A lock a dead process left, with room to clear it, does not stop the save.
+    ASSERT_TRUE(testsupport::writeStaleLock(settings.file() + ".lock"));
+
     ASSERT_TRUE(CvqSettingsStore::store({{"stateRibbon", QByteArray("<RibbonBar>new</RibbonBar>")},
                                          {"stateRibbonKept", QVariantList{QVariantMap{{"state", QByteArray("x")}}}}}));
     QSettings read;
