@@ -24,7 +24,7 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core
   # memory checks of code paths that free what they still run in (ribbon teardown)
   valgrind
-  # a signal injected at a chosen system call (writers killed mid-save)
+  # a kill injected at a chosen system call of a child process (saves killed mid-way)
   strace
   # time zones the date tests pin (TZ=Europe/Berlin, America/New_York)
   tzdata

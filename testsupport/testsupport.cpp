@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
+
+#include <sys/mount.h>
 
 namespace testsupport {
 
@@ -49,6 +52,45 @@ bool writeFile(const QString& path, const QByteArray& data)
 QString sourcePath(const QString& relative)
 {
     return QDir(QStringLiteral(QUILLMAP_SOURCE_DIR)).filePath(relative);
+}
+
+qint64 deadPid()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    process.waitForStarted();
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
+
+bool writeStaleLock(const QString& path)
+{
+    // QLockFile's lines: pid, application name, host name.
+    return writeFile(path, QByteArray::number(deadPid()) + "\ngone\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+}
+
+SmallDisk::SmallDisk(int kibibytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
+    m_mounted = m_dir.isValid()
+        && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill() const
+{
+    QFile filler(QDir(path()).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
 }
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -33,5 +34,30 @@ bool writeFile(const QString& path, const QByteArray& data);
 
 // Absolute path of a file below the source tree.
 QString sourcePath(const QString& relative);
+
+// The pid of a process that has ended.
+qint64 deadPid();
+// Writes a QLockFile lock at path as a process that has ended left it (stale).
+bool writeStaleLock(const QString& path);
+
+// A small tmpfs, a disk that can be filled, mounted on a temporary folder
+// while it lives. Not mounted where mounting is not permitted (not root, no
+// CAP_SYS_ADMIN): a test then skips what needs it.
+class SmallDisk {
+public:
+    explicit SmallDisk(int kibibytes = 64);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    // Writes a file on it until there is no room left.
+    void fill() const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 } // namespace testsupport

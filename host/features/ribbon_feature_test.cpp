@@ -1,15 +1,23 @@
 // Runs the sample host headless twice in a temporary configuration folder:
 // the ribbon customisation stored by the first run (changed in between
 // through the store) is what the second run shows, and a stored state that
-// no longer fits gives the default tabs back.
+// no longer fits gives the default tabs back. The user's layout outlives a
+// kill at every file replacement of the start-up, and a settings lock that
+// cannot be had neither hangs the host nor changes the file.
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -17,13 +25,13 @@ struct Host {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
-    Host()
+    explicit Host(const QString& configFolder = QString())
     {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("HOME", dir.path());
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_CONFIG_HOME", configFolder.isEmpty() ? dir.filePath("config") : configFolder);
     }
-    QString settingsFile() const { return dir.filePath("config/Quillmap/QuillmapHost.conf"); }
+    QString settingsFile() const { return env.value("XDG_CONFIG_HOME") + "/Quillmap/QuillmapHost.conf"; }
 
     // The "ribbon tabs:" line the host prints.
     QString run()
@@ -39,6 +47,20 @@ struct Host {
         return QString();
     }
     QByteArray state() const { return QSettings(settingsFile(), QSettings::IniFormat).value("stateRibbon").toByteArray(); }
+    // Every layout the settings file holds: the stored one, then those kept
+    // aside. Read from a copy under a name of its own, so that no cached
+    // reading of an earlier file of the same name and size answers.
+    QList<QByteArray> layouts() const
+    {
+        QTemporaryFile copy(dir.filePath("copy-XXXXXX.conf"));
+        if (!copy.open() || copy.write(testsupport::readFile(settingsFile())) < 0 || !copy.flush())
+            return {};
+        const QSettings settings(copy.fileName(), QSettings::IniFormat);
+        QList<QByteArray> all{settings.value("stateRibbon").toByteArray()};
+        for (const QVariant& kept : settings.value("stateRibbonKept").toList())
+            all << kept.toMap().value("state").toByteArray();
+        return all;
+    }
     void setState(const QByteArray& state) const
     {
         QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -73,6 +95,88 @@ TEST(HostRibbon, TheCustomisationIsKeptAcrossRestarts)
     host.setState(text.toUtf8().left(text.size() / 2));
     EXPECT_EQ(host.run(), defaultTabs);
     EXPECT_FALSE(host.state().contains("Renamed Tab"));
+}
+
+// The stored layout with a group of the user's holding a command this
+// ribbon no longer has: at start-up it is set aside and the default stored.
+QByteArray unfitLayout(const QByteArray& state)
+{
+    QByteArray mine = state;
+    const qsizetype end = mine.indexOf("</RibbonPage>");
+    mine.insert(end, "<RibbonGroup nameId=\"CustomGroup1\" type=\"CustomGroup\" title=\"Mine\">"
+                     "<RibbonAction nameId=\"Gone/Command\"/></RibbonGroup>");
+    return mine;
+}
+
+TEST(HostRibbon, TheUsersLayoutOutlivesAKillAtEveryFileReplacementOfTheStart)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    Host host;
+    ASSERT_FALSE(host.run().isEmpty());
+    const QByteArray mine = unfitLayout(host.state());
+    ASSERT_TRUE(mine.contains("Gone/Command"));
+
+    // The n-th rename(2) of the host, the call that replaces a file, is its
+    // last; once the start has replaced the file, later kills meet only the
+    // saves at exit.
+    int killed = 0;
+    for (int n = 1; n <= 12; ++n) {
+        QFile::remove(host.settingsFile());
+        host.setState(mine);
+        const auto result = testsupport::runProcess(
+            strace,
+            {"-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+             QString("inject=rename:signal=KILL:when=%1").arg(n), HOST_PATH, "--screenshot", host.dir.filePath("host.png")},
+            host.env, 90000);
+        ASSERT_TRUE(result.started);
+        ASSERT_FALSE(result.timedOut);
+        const QList<QByteArray> layouts = host.layouts();
+        EXPECT_TRUE(layouts.contains(mine)) << "killed at rename " << n;
+        if (!result.crashed && result.exitCode == 0)
+            break;
+        ++killed;
+        if (layouts.value(0) != mine)
+            break;
+    }
+    EXPECT_GE(killed, 2) << "the start's save replaces the file in more than one step";
+}
+
+TEST(HostRibbon, ASettingsLockThatCannotBeHadNeitherHangsTheHostNorChangesTheFile)
+{
+    testsupport::SmallDisk disk;
+    struct Case {
+        const char* name;
+        QString configFolder;
+        std::function<void(const QString& lock)> make;
+    };
+    QList<Case> cases{{"a dangling link at the lock's path", QString(),
+                       [](const QString& lock) { ASSERT_TRUE(QFile::link(lock + ".nowhere", lock)); }}};
+    if (disk.mounted())
+        cases.append({"a lock left by a dead process on a full disk", disk.path() + "/config",
+                      [&disk](const QString& lock) {
+                          ASSERT_TRUE(testsupport::writeStaleLock(lock));
+                          disk.fill();
+                      }});
+    else
+        std::fprintf(stderr, "mounting a tmpfs is not permitted here: the full disk case is skipped\n");
+
+    for (const Case& c : cases) {
+        Host host(c.configFolder);
+        ASSERT_FALSE(host.run().isEmpty()) << c.name;
+        // A layout that does not fit: the start stores too, not only the exit.
+        host.setState(unfitLayout(host.state()));
+        const QByteArray old = testsupport::readFile(host.settingsFile());
+        c.make(host.settingsFile() + ".lock");
+
+        const auto result = testsupport::runProcess(HOST_PATH, {"--screenshot", host.dir.filePath("host.png")}, host.env, 40000);
+        ASSERT_TRUE(result.started) << c.name;
+        EXPECT_FALSE(result.timedOut) << c.name;
+        EXPECT_EQ(result.exitCode, 0) << c.name << result.err.toStdString();
+        EXPECT_EQ(testsupport::readFile(host.settingsFile()), old) << c.name;
+        EXPECT_GE(QString::fromUtf8(result.err).count("Ribbon layout not stored"), 2) << c.name << ": start and exit say so";
+    }
 }
 
 } // namespace

@@ -56,9 +56,6 @@ CRibbonConfigurationManager::CRibbonConfigurationManager(CvqRibbonBar* bar, cons
 CRibbonConfigurationManager::~CRibbonConfigurationManager()
 {
     m_configMgrList.removeAll(this);
-    // The bar may outlive this manager; its categories must not call back.
-    if (m_filledManager)
-        m_filledManager->setCategoryFiller(nullptr);
     delete m_adapter;
 }
 
@@ -76,7 +73,6 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
 {
     delete m_adapter;
     m_adapter = new CCustomizeRibbonAdapter(m_ribbonBar, this);
-    m_pages.clear();
     CvqRibbonCustomizeManager* manager = customizeManagerOf(m_ribbonBar);
     if (!m_ribbonBar || !manager)
         return;
@@ -110,20 +106,10 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
 
     m_registration = [this](QObject* object) { registerAction(object); };
 
-    // The commands, walked through every menu, are wanted only by the
-    // dialog and by a stored layout with groups of the user's: they are
-    // gathered when first asked for, from the tabs as the description made
-    // them (a stored layout read meanwhile may have renamed or moved them).
-    for (Qtitan::RibbonPage* page : pages) {
-        if (isContextualPage(page))
-            continue;
-        PageSnapshot snapshot{page, page->title(), {}};
-        for (Qtitan::RibbonGroup* group : page->groups())
-            snapshot.groups.append(group);
-        m_pages.append(snapshot);
-    }
-    manager->setCategoryFiller([this]() { fillCommandCategories(); });
-    m_filledManager = manager;
+    // The command lists and identifiers hold the ribbon as the description
+    // built it, before a stored layout is read: what the user opens later
+    // (menus filled by the host, contextual pages) never joins them.
+    fillCommandCategories(pages);
 
     // The dialog is fitted when it is first made, by whoever asks for it.
     m_dialogPrepared = false;
@@ -136,19 +122,18 @@ void CRibbonConfigurationManager::init(const QVariantList& customizeItems)
         prepareDialog();
 }
 
-void CRibbonConfigurationManager::fillCommandCategories()
+void CRibbonConfigurationManager::fillCommandCategories(const QList<Qtitan::RibbonPage*>& pages)
 {
     CvqRibbonCustomizeManager* manager = customizeManagerOf(m_ribbonBar);
     if (!manager)
         return;
     const QString fontGroupTitle = OvqRibbonControlUtilities::localizedStringWithId(QStringLiteral("IDS_RIBBON_FONT_GROUP"));
-    for (const PageSnapshot& page : std::as_const(m_pages)) {
-        if (!page.page)
+    for (Qtitan::RibbonPage* page : pages) {
+        if (isContextualPage(page))
             continue;
-        for (Qtitan::RibbonGroup* group : page.groups) {
-            if (!group)
-                continue;
-            manager->addToCategory(page.title, group);
+        const QString title = page->title();
+        for (Qtitan::RibbonGroup* group : page->groups()) {
+            manager->addToCategory(title, group);
             for (QAction* action : group->actions()) {
                 m_registration(action);
                 if (action->text() == fontGroupTitle) {
@@ -181,12 +166,16 @@ void CRibbonConfigurationManager::fillCommandCategories()
 
     // One entry per command, in the ribbon's order, so the list reads the
     // same in every window and every run.
+    const QList<QAction*> actions = manager->actionsAll();
     QSet<QAction*> seenActions;
+    seenActions.reserve(actions.size());
     QSet<QString> seenCommands;
-    for (QAction* action : manager->actionsAll()) {
-        if (seenActions.contains(action))
-            continue;
+    seenCommands.reserve(actions.size());
+    for (QAction* action : actions) {
+        const qsizetype seen = seenActions.size();
         seenActions.insert(action);
+        if (seenActions.size() == seen)
+            continue;
         const QString command = action->property(CRibbonControlHelper::propertyKeyAction).toString();
         // An entry without a command would do nothing in a group of the
         // user's; one without a name would be a blank line.
@@ -206,7 +195,6 @@ void CRibbonConfigurationManager::prepareDialog()
     m_dialogPrepared = true;
     // Widened once: a second init must not widen the dialog again.
     CvqRibbonControlUtilities::widenOnce(m_ribbonBar->customizeDialog(), 390);
-    m_ribbonBar->customizeManager()->fillCategories();
     m_adapter->setData();
 }
 
@@ -229,7 +217,8 @@ void CRibbonConfigurationManager::registerAction(QObject* object)
         key = action->toolTip();
     if (key.isEmpty())
         return;
-    if (!m_titleMap.contains(key)) {
+    const auto first = m_titleMap.find(key);
+    if (first == m_titleMap.end()) {
         m_titleMap.insert(key, action);
         return;
     }
@@ -239,7 +228,7 @@ void CRibbonConfigurationManager::registerAction(QObject* object)
         return;
     const QVariant command = action->property(CRibbonControlHelper::propertyKeyAction);
     const QVariant identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier);
-    for (auto it = m_titleMap.find(key); it != m_titleMap.end() && it.key() == key; ++it) {
+    for (auto it = first; it != m_titleMap.end() && it.key() == key; ++it) {
         QAction* other = it.value();
         if (other->property(CRibbonControlHelper::propertyKeyAction) == command
             && other->property(CRibbonControlHelper::propertyKeyIdentifier) == identifier && other->icon().isNull()) {

@@ -62,16 +62,10 @@ public:
     static QList<CRibbonConfigurationManager*> managers();
 
 private:
-    // A tab as the description made it, before any stored layout was read.
-    struct PageSnapshot {
-        QPointer<Qtitan::RibbonPage> page;
-        QString title;
-        QList<QPointer<Qtitan::RibbonGroup>> groups;
-    };
-
     void registerAction(QObject* object);
-    // The tabs' categories, the commands and their identifiers.
-    void fillCommandCategories();
+    // The tabs' categories, the commands and their identifiers, from pages
+    // (the bar's tabs as built).
+    void fillCommandCategories(const QList<Qtitan::RibbonPage*>& pages);
     void prepareDialog();
 
     static QList<CRibbonConfigurationManager*> m_configMgrList;
@@ -82,8 +76,6 @@ private:
     QSet<QString> m_notInRibbonIds;
     QString m_currentPageId;
     std::function<void(QObject*)> m_registration;
-    QList<PageSnapshot> m_pages;
-    QPointer<Qtitan::RibbonCustomizeManager> m_filledManager;
     QMetaObject::Connection m_dialogConnection;
     bool m_dialogPrepared = false;
 };

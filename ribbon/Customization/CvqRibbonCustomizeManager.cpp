@@ -46,9 +46,13 @@ void CvqRibbonCustomizeManager::setPagesGroupsId()
 
 void CvqRibbonCustomizeManager::setActionId(const QString& id, QAction* action)
 {
-    if (id.isEmpty() || m_actionById.contains(id))
+    if (id.isEmpty())
         return;
-    m_actionById.insert(id, action);
+    // One descent of the map: every command passes here while the ribbon is built.
+    const auto at = m_actionById.lowerBound(id);
+    if (at != m_actionById.end() && at.key() == id)
+        return;
+    m_actionById.insert(at, id, action);
 }
 
 Qtitan::RibbonPage* CvqRibbonCustomizeManager::pageById(const QString& id) const
@@ -63,8 +67,6 @@ Qtitan::RibbonGroup* CvqRibbonCustomizeManager::groupById(const QString& id) con
 
 QAction* CvqRibbonCustomizeManager::actionById(const QString& id) const
 {
-    // The command identifiers are gathered with the categories.
-    fillCategories();
     return m_actionById.value(id);
 }
 

@@ -1,6 +1,7 @@
 #include "CvqRibbonSettings.h"
 
 #include "CvqRibbonCustomizeManager.h"
+#include "CvqSettingsStore.h"
 
 #include <qtitan/RibbonBar.h>
 
@@ -50,16 +51,21 @@ CvqRibbonSettings::CvqRibbonSettings(Qtitan::RibbonBar* bar)
 
 CvqRibbonSettings::~CvqRibbonSettings() = default;
 
-void CvqRibbonSettings::writeSettings()
+QByteArray CvqRibbonSettings::currentState() const
 {
     Qtitan::RibbonCustomizeManager* manager = m_ribbonBar ? m_ribbonBar->customizeManager() : nullptr;
     if (!manager)
-        return;
+        return QByteArray();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     manager->saveStateToDevice(&buffer, true);
-    QSettings settings;
-    settings.setValue(stateKey, buffer.data());
+    return buffer.data();
+}
+
+void CvqRibbonSettings::writeSettings()
+{
+    if (m_ribbonBar && m_ribbonBar->customizeManager())
+        CvqSettingsStore::store({{stateKey, currentState()}});
 }
 
 bool CvqRibbonSettings::applyState(const QByteArray& state)
@@ -81,7 +87,7 @@ void CvqRibbonSettings::readSettings()
     CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
     if (!manager)
         return;
-    QSettings settings;
+    const QSettings settings;
     const QByteArray stored = settings.value(stateKey).toByteArray();
     QVariantList kept = settings.value(keptKey).toList();
     const auto keptAt = [&kept](qsizetype i, const QString& field) { return kept.at(i).toMap().value(field).toByteArray(); };
@@ -92,8 +98,7 @@ void CvqRibbonSettings::readSettings()
         for (qsizetype i = kept.size() - 1; i >= 0; --i) {
             if (keptAt(i, keptReplacedByField) == stored && applyState(keptAt(i, keptStateField))) {
                 kept.removeAt(i);
-                settings.setValue(keptKey, kept);
-                writeSettings();
+                CvqSettingsStore::store({{stateKey, currentState()}, {keptKey, kept}});
                 return;
             }
         }
@@ -109,8 +114,7 @@ void CvqRibbonSettings::readSettings()
     for (qsizetype i = kept.size() - 1; i >= 0; --i) {
         if (applyState(keptAt(i, keptStateField))) {
             kept.removeAt(i);
-            settings.setValue(keptKey, kept);
-            writeSettings();
+            CvqSettingsStore::store({{stateKey, currentState()}, {keptKey, kept}});
             return;
         }
     }
@@ -119,8 +123,7 @@ void CvqRibbonSettings::readSettings()
     manager->reset(nullptr);
     manager->commit();
     manager->setEditMode(editMode);
-    writeSettings();
-    const QByteArray replacement = QSettings().value(stateKey).toByteArray();
+    const QByteArray replacement = currentState();
     if (ours) {
         for (QVariant& record : kept) {
             QVariantMap map = record.toMap();
@@ -135,8 +138,12 @@ void CvqRibbonSettings::readSettings()
         if (!known)
             kept.append(QVariantMap{{keptStateField, stored}, {keptReplacedByField, replacement}});
     }
+    // The default and the kept copy of what it replaces go in one save: at
+    // no instant is the user's layout missing from the file.
+    CvqSettingsStore::Values values{{stateKey, replacement}};
     if (!kept.isEmpty())
-        settings.setValue(keptKey, kept);
+        values.append({keptKey, kept});
+    CvqSettingsStore::store(values);
 }
 
 bool CvqRibbonSettings::checkState(QIODevice* device)

@@ -5,7 +5,9 @@
 // XML, a page, group or command this ribbon does not have) is not applied:
 // the default layout is shown and stored in its place, and the state the user
 // stored is kept under "stateRibbonKept" and applied again once it fits
-// (while the stored layout is still the one that replaced it).
+// (while the stored layout is still the one that replaced it). Every change
+// of the stored keys is one save (CvqSettingsStore): bounded in time, and
+// either whole or not at all.
 //
 // Made on the stack for one call; the bar is not owned and its customise
 // manager must be a CvqRibbonCustomizeManager with its identifier maps filled.
@@ -39,6 +41,8 @@ public:
     bool parsingStateGroup(QXmlStreamReader& reader);
 
 private:
+    // The bar's layout as the kit's saved-state XML.
+    QByteArray currentState() const;
     // Checks state and has the kit load it; false when it does not fit or
     // the kit refuses it (the bar is then unchanged).
     bool applyState(const QByteArray& state);

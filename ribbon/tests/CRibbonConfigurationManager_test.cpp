@@ -19,10 +19,21 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +63,52 @@ struct RealWindow {
         return commands;
     }
 };
+
+// Every category of the customise dialog with its entries, by id.
+std::vector<std::string> listsOf(Qtitan::RibbonCustomizeManager* m)
+{
+    std::vector<std::string> lists;
+    for (const QString& category : m->categories()) {
+        QStringList entries;
+        for (Qtitan::RibbonPage* page : m->pagesByCategory(category))
+            entries << m->pageId(page);
+        for (Qtitan::RibbonGroup* group : m->groupsByCategory(category))
+            entries << m->groupId(group);
+        for (QAction* action : m->actionsByCategory(category))
+            entries << m->actionId(action);
+        lists.push_back((category + ": " + entries.join(", ")).toStdString());
+    }
+    return lists;
+}
+
+// The host's sample menus, as the host program answers them.
+void answerMenusAsTheHost(ribbontest::FakeHost& host)
+{
+    const QVariantMap data =
+        cocoa::PropertyList::readFile(QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/sample/host-data.plist")).toMap();
+    const QVariantMap menus = data.value("menus").toMap();
+    for (auto it = menus.cbegin(); it != menus.cend(); ++it)
+        host.menus.insert(it.key(), it.value().toList());
+}
+
+// Opens and closes every menu the host fills; returns the entries the host added.
+QList<QAction*> openDynamicMenus(Quillmap::CvqRibbonBar* bar)
+{
+    QList<QAction*> added;
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        if (menu->property(CRibbonControlHelper::propertyKeyMenuAction).toString().isEmpty())
+            continue;
+        const QList<QAction*> before = menu->actions();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        menu->hide();
+        for (QAction* action : menu->actions())
+            if (!before.contains(action) && !action->isSeparator())
+                added << action;
+    }
+    QCoreApplication::processEvents();
+    return added;
+}
 
 class ConfigurationManager : public ::testing::Test {
 protected:
@@ -113,6 +170,130 @@ TEST_F(ConfigurationManager, TheRealRibbonGetsItsThreeCategoriesInAStableOrder)
     auto* custom = qobject_cast<Quillmap::CvqRibbonCustomizeManager*>(first.manager());
     for (QAction* action : first.manager()->actionsByCategory(Quillmap::categoryAllCommands))
         EXPECT_EQ(custom->actionById(first.manager()->actionId(action)), action);
+}
+
+TEST_F(ConfigurationManager, TheListsHoldTheRibbonAsBuiltWhateverTheUserOpensLater)
+{
+    RealWindow first;
+    const std::vector<std::string> fresh = listsOf(first.manager());
+    ASSERT_TRUE(std::any_of(fresh.begin(), fresh.end(), [](const std::string& list) { return list.starts_with("Font: "); }))
+        << "the font control's commands have their category";
+
+    // Before anything reads the lists: the language changes, the host fills
+    // its menus, a contextual page shows.
+    RealWindow second;
+    answerMenusAsTheHost(*second.host);
+    cocoa::setPreferredLanguages({"de"});
+    const QList<QAction*> dynamic = openDynamicMenus(second.controller.ribbonBar());
+    ASSERT_FALSE(dynamic.isEmpty());
+    second.controller.showContextPage(ID_RIBBON_ICON_VIEW_CVALUE, 0);
+    ASSERT_GT(second.controller.ribbonBar()->pageCount(), 7);
+    EXPECT_EQ(listsOf(second.manager()), fresh);
+
+    // The identifiers know what was built, and nothing the host added since.
+    auto* custom = qobject_cast<Quillmap::CvqRibbonCustomizeManager*>(second.manager());
+    for (QAction* action : second.manager()->actionsByCategory(Quillmap::categoryAllCommands))
+        EXPECT_EQ(custom->actionById(second.manager()->actionId(action)), action);
+    for (QAction* action : dynamic)
+        EXPECT_EQ(custom->actionById(second.manager()->actionId(action)), nullptr)
+            << second.manager()->actionId(action).toStdString();
+
+    // The window read first stays as it was too.
+    answerMenusAsTheHost(*first.host);
+    openDynamicMenus(first.controller.ribbonBar());
+    first.controller.showContextPage(ID_RIBBON_ICON_VIEW_CVALUE, 0);
+    EXPECT_EQ(listsOf(first.manager()), fresh);
+}
+
+TEST_F(ConfigurationManager, ALayoutMadeInTheDialogAfterTheHostFilledItsMenusSurvivesARestart)
+{
+    QString command;
+    QStringList customised;
+    {
+        RealWindow window;
+        answerMenusAsTheHost(*window.host);
+        const QList<QAction*> dynamic = openDynamicMenus(window.controller.ribbonBar());
+        window.controller.customizeRibbon();
+        Qtitan::RibbonCustomizeDialog* dialog = window.controller.ribbonBar()->customizeDialog();
+        QWidget* page = dialog->pageByIndex(1);
+        QComboBox* chooser = page->findChildren<QComboBox*>().value(1);
+        QTreeWidget* commands = page->findChildren<QTreeWidget*>().value(0);
+        QTreeWidget* ribbonTree = page->findChildren<QTreeWidget*>().value(1);
+        const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+        ASSERT_TRUE(chooser && commands && ribbonTree && buttons.size() >= 4);
+        chooser->setCurrentIndex(chooser->findText(Quillmap::categoryAllCommands));
+
+        // What the host put in its menus is not offered; an entry of a menu
+        // the description made is.
+        const QList<QAction*> all = window.manager()->actionsByCategory(Quillmap::categoryAllCommands);
+        EXPECT_EQ(commands->topLevelItemCount(), all.size());
+        for (QAction* action : dynamic)
+            EXPECT_FALSE(all.contains(action)) << action->text().toStdString();
+        QTreeWidgetItem* menuEntry = nullptr;
+        for (int i = 0; i < commands->topLevelItemCount() && !menuEntry; ++i) {
+            QTreeWidgetItem* item = commands->topLevelItem(i);
+            for (QAction* action : all) {
+                if (action->text() != item->text(0))
+                    continue;
+                for (QObject* owner : action->associatedObjects())
+                    if (qobject_cast<QMenu*>(owner))
+                        menuEntry = item;
+            }
+        }
+        ASSERT_NE(menuEntry, nullptr);
+        command = menuEntry->text(0);
+
+        // A new group on Home holding that entry, then OK.
+        ribbonTree->setCurrentItem(ribbonTree->topLevelItem(0));
+        QTest::mouseClick(buttons[3], Qt::LeftButton);
+        commands->setCurrentItem(menuEntry);
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        Qtitan::RibbonPage* home = window.controller.ribbonBar()->page(0);
+        Qtitan::RibbonGroup* mine = home->group(home->groupCount() - 1);
+        ASSERT_TRUE(mine->actions().size() == 1 && mine->actions()[0]->text() == command);
+        for (Qtitan::RibbonGroup* group : home->groups())
+            customised << group->title();
+    }
+
+    RealWindow restarted;
+    Qtitan::RibbonPage* home = restarted.controller.ribbonBar()->page(0);
+    QStringList groups;
+    for (Qtitan::RibbonGroup* group : home->groups())
+        groups << group->title();
+    EXPECT_EQ(groups.join(", ").toStdString(), customised.join(", ").toStdString());
+    Qtitan::RibbonGroup* mine = home->group(home->groupCount() - 1);
+    ASSERT_EQ(mine->actions().size(), 1);
+    EXPECT_EQ(mine->actions()[0]->text(), command);
+    EXPECT_TRUE(QSettings().value("stateRibbonKept").toList().isEmpty()) << "nothing set aside";
+}
+
+TEST_F(ConfigurationManager, AllCommandsIsWholeAfterARestartWithAGroupRemoved)
+{
+    QStringList commands;
+    QByteArray state;
+    {
+        RealWindow window;
+        commands = window.commandsOf(Quillmap::categoryAllCommands);
+        Qtitan::RibbonCustomizeManager* m = window.manager();
+        Qtitan::RibbonGroup* clipboard = window.controller.ribbonBar()->page(0)->group(0);
+        ASSERT_TRUE(window.commandsOf(Quillmap::categoryAllCommands).contains("paste:"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(m->saveStateToDevice(&buffer));
+        const QRegularExpression group("<RibbonGroup nameId=\"" + QRegularExpression::escape(m->groupId(clipboard))
+                                           + "\"[^>]*?(/>|>.*?</RibbonGroup>)",
+                                       QRegularExpression::DotMatchesEverythingOption);
+        state = QString::fromUtf8(buffer.data()).remove(group).toUtf8();
+        ASSERT_NE(state, buffer.data());
+    }
+    QSettings().setValue("stateRibbon", state);
+
+    RealWindow restarted;
+    for (Qtitan::RibbonGroup* group : restarted.controller.ribbonBar()->page(0)->groups())
+        ASSERT_NE(group->property(CRibbonControlHelper::propertyKeyIdentifier).toString(), "ID_RIBBON_GROUP_CLIPBOARD")
+            << "the stored layout was applied";
+    EXPECT_EQ(restarted.commandsOf(Quillmap::categoryAllCommands).join(' ').toStdString(), commands.join(' ').toStdString());
 }
 
 TEST_F(ConfigurationManager, IdentifierMapsKnowContextualPagesAndIgnoreEmptyOrRepeatedIds)

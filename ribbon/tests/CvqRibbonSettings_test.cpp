@@ -337,7 +337,7 @@ TEST_F(RibbonSettings, ACustomisationSavedInOneWindowIsRebuiltInTheNext)
     EXPECT_EQ(layoutOf(second.controller->ribbonBar()), customised);
 }
 
-TEST_F(RibbonSettings, TheDialogAndTheCommandListsWaitForTheirFirstUse)
+TEST_F(RibbonSettings, TheDialogWaitsForItsFirstUseAndTheListsNameTheTabsAsBuilt)
 {
     QString homeTitle;
     QByteArray state;

@@ -11,8 +11,6 @@
 #include <QMenu>
 #include <QWidget>
 
-#include <utility>
-
 namespace Qtitan {
 
 // ---- ids -------------------------------------------------------------------
@@ -368,7 +366,6 @@ void collectMenu(const QMenu* menu, QList<QAction*>& out)
 
 QList<QAction*> RibbonCustomizeManager::actionsAll() const
 {
-    fillCategories();
     QList<QAction*> result;
     if (d->bar) {
         for (RibbonPage* page : d->bar->pages()) {
@@ -438,21 +435,8 @@ void RibbonCustomizeManager::addToCategory(const QString& category, QAction* act
     addTo(d->categories, category, action);
 }
 
-void RibbonCustomizeManager::setCategoryFiller(std::function<void()> fill)
-{
-    d->categoryFiller = std::move(fill);
-}
-
-void RibbonCustomizeManager::fillCategories() const
-{
-    // Taken out first: the filler reads the categories itself.
-    if (auto fill = std::exchange(d->categoryFiller, nullptr))
-        fill();
-}
-
 QStringList RibbonCustomizeManager::categories() const
 {
-    fillCategories();
     QStringList names;
     for (const auto& category : d->categories)
         names.append(category.name);
@@ -461,19 +445,16 @@ QStringList RibbonCustomizeManager::categories() const
 
 QList<RibbonPage*> RibbonCustomizeManager::pagesByCategory(const QString& category) const
 {
-    fillCategories();
     return itemsOf<RibbonPage>(d->categories, category);
 }
 
 QList<RibbonGroup*> RibbonCustomizeManager::groupsByCategory(const QString& category) const
 {
-    fillCategories();
     return itemsOf<RibbonGroup>(d->categories, category);
 }
 
 QList<QAction*> RibbonCustomizeManager::actionsByCategory(const QString& category) const
 {
-    fillCategories();
     return itemsOf<QAction>(d->categories, category);
 }
 

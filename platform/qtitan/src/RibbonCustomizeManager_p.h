@@ -52,7 +52,6 @@ struct RibbonCustomizeManager::Private {
         QList<QPointer<QObject>> items;
     };
     QList<Category> categories;
-    std::function<void()> categoryFiller;
 
     RibbonLayout defaults;
     RibbonLayout edit;

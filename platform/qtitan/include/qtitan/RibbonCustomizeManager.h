@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -48,11 +47,6 @@ public:
     QList<RibbonPage*> pagesByCategory(const QString& category) const;
     QList<RibbonGroup*> groupsByCategory(const QString& category) const;
     QList<QAction*> actionsByCategory(const QString& category) const;
-    // Categories can be filled on demand: fill runs once, before the
-    // categories or actionsAll() are first read (or when fillCategories()
-    // is called), and may add to them itself.
-    void setCategoryFiller(std::function<void()> fill);
-    void fillCategories() const;
 
     // The bar's current layout becomes the one reset() goes back to.
     void setDefaultState();

@@ -1,0 +1,38 @@
+// Saves keys of the application's settings file (the default QSettings store,
+// whose format the host and other code read) in one replacement of the file:
+// the old content with the new values is written beside it by QSettings
+// itself and then renamed over it, so a kill at any instant leaves either the
+// whole old file or the whole new one.
+//
+// A save never waits without bound: it takes the lock file QSettings uses
+// for the same file, trying for lockTimeout. A lock that cannot be had by
+// then (held, left by a dead process on a full disk, left empty by a kill,
+// a dangling link), or a file that cannot be written, fails the save with one
+// warning line, and the file stays as it was.
+//
+// Thread: main thread; saves run one after another.
+#pragma once
+
+#include "ribbondeck_export.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <utility>
+
+namespace Quillmap {
+
+class RIBBONDECK_EXPORT CvqSettingsStore {
+public:
+    // Key and value; an invalid value removes the key.
+    using Values = QList<std::pair<QString, QVariant>>;
+
+    static constexpr std::chrono::milliseconds lockTimeout{2000};
+
+    // True when the file holds the values.
+    static bool store(const Values& values);
+};
+
+} // namespace Quillmap
