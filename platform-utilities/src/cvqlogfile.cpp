@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include <fcntl.h>
@@ -38,6 +39,7 @@ struct OpenFile {
     ino_t inode = 0;
     off_t lastEnd = -1;
     int held = 0;   // entries written since the lock was taken, while it is kept
+    std::time_t pathChecked = -1;   // the second the path was last seen naming the file
     std::string path;
 };
 OpenFile current;
@@ -54,6 +56,7 @@ void closeCurrent()
     current.fd = -1;
     current.lastEnd = -1;
     current.held = 0;
+    current.pathChecked = -1;
 }
 
 // A child made by fork shares the open file, and with it the lock, with its
@@ -149,10 +152,23 @@ void unlockCurrent()
 
 // Takes the lock of the open file (see lockCurrent; locked tells whether it
 // was had) and tells whether path still names that file, with what stat
-// gives for path in st. When it does not, nothing is held.
-bool lockIfStillNamed(const std::string& path, bool& locked, struct stat& st)
+// gives for the file in st. When it does not, nothing is held.
+//
+// quick: the file still linked and ending where this process's last entry
+// ended means no other writer has written to it since, and so none has moved
+// it aside (that follows an entry); looking the path up is then left to the
+// next second, for files moved or replaced by something else. Deleted, grown
+// by another or found so in an earlier second: the path is looked up.
+bool lockIfStillNamed(const std::string& path, bool& locked, struct stat& st, bool quick = false)
 {
     locked = lockCurrent();
+    if (quick) {
+        const std::time_t now = std::time(nullptr);
+        if (now == current.pathChecked && ::fstat(current.fd, &st) == 0 && st.st_nlink > 0
+            && st.st_size == current.lastEnd)
+            return true;
+        current.pathChecked = now;
+    }
     if (::stat(path.c_str(), &st) == 0 && st.st_dev == current.device && st.st_ino == current.inode)
         return true;
     if (locked)
@@ -208,7 +224,7 @@ CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view 
         int error = 0;
         if ((current.fd < 0 || current.path != path) && !openCurrent(path, true, error))
             return isBadPath(path, error) ? Result::BadPath : Result::Failed;
-        if (lockIfStillNamed(path, locked, st))
+        if (lockIfStillNamed(path, locked, st, turn == 0))
             break;
         closeCurrent();
         if (turn == 0)

@@ -23,7 +23,9 @@ public:
     // BadPath when a folder of the path is missing or not a folder.
     //
     // Under the file lock, and only after making sure the path still names
-    // the open file (another process may have moved it aside meanwhile): a
+    // the open file (another process may have moved it aside meanwhile; a
+    // move by something other than a writer is seen within a second, see
+    // lockIfStillNamed): a
     // file that does not end with a line feed was cut short by a writer that
     // died or ran out of disk in the middle of an entry, and the entry is
     // written with a line feed in front, so it starts a line of its own. When

@@ -365,6 +365,28 @@ TEST_F(LogWriterTest, RotatesOnlyAboveTheLimitAndNeverReplacesARotatedFile)
     EXPECT_EQ(all.count("<l:LogEntry>"), 5);
 }
 
+// messages.xml removed, or moved by something other than a writer: the next
+// entries go to a new messages.xml (a move is seen within a second).
+TEST_F(LogWriterTest, EntriesFollowTheNameWhenTheFileIsRemovedOrMoved)
+{
+    init(kAllCategories);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("a"));
+    ASSERT_TRUE(QFile::remove(logFile()));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("b"));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("c"));
+    ASSERT_EQ(lines().size(), 2);
+    const QString moved = QDir(m_folder).filePath("moved.log");
+    ASSERT_TRUE(QFile::rename(logFile(), moved));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("d"));
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_TRUE(all[0].contains("<l:Body>d</l:Body>"));
+    const QByteArray before = testsupport::readFile(moved);
+    EXPECT_EQ(before.count('\n'), 2);
+    EXPECT_TRUE(before.contains("<l:Body>b</l:Body>") && before.contains("<l:Body>c</l:Body>"));
+}
+
 // A lock on the log that is never let go (its holder stopped, say) delays
 // one entry by a few seconds, the entries after it not at all, and loses
 // nothing; once it is free again, entries take it again.

@@ -13,7 +13,8 @@
 // Processes: several may share one log folder. The file stays open between
 // entries (until Uninitialize) and each entry is appended in one write under
 // an flock of the file, after checking that messages.xml still names the open
-// file (else the file it names now is opened). When the file does not end
+// file (else the file it names now is opened; a move by something other than
+// a writer is seen within a second). When the file does not end
 // with a line feed, which under that lock means a writer died in the middle
 // of an entry, the entry starts a line of its own. Only the file this process
 // has just written to is moved aside, so never one another process started.
