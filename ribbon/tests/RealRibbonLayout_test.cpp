@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,6 +112,65 @@ TEST_F(RealRibbon, GroupsFoldWhenTheWindowNarrowsAndComeBackWhenItWidens)
 
     resize(1600);
     EXPECT_EQ(sizes(), wide) << "back to the sizes it had at that width";
+}
+
+// A narrow window, English and German, every page: the account button lies
+// over no tab, and each group is in view or can be scrolled into it.
+TEST_F(RealRibbon, NarrowWindowsShowEveryGroupAndNoTabUnderTheAccountButton)
+{
+    for (const char* language : {"en", "de"}) {
+        for (int width : {520, 600}) {
+            SCOPED_TRACE(testing::Message() << language << " " << width);
+            cocoa::setPreferredLanguages({language});
+            build(width);
+            host->outObjects.insert(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"),
+                                    QVariantMap{{"identifier", "ID_RIBBON_BUTTON_ACCOUNT"},
+                                                {"initials", ""},
+                                                {"name", "Alex Example"},
+                                                {"menu", QVariantList()}});
+            window->show();
+            controller->updateRibbonUI();
+            resize(width);
+            Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+            QWidget* account = nullptr;
+            for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->property("Identifier").toString() == "ID_RIBBON_BUTTON_ACCOUNT")
+                    account = w;
+            ASSERT_TRUE(account);
+            ASSERT_TRUE(account->isVisible());
+            EXPECT_GT(account->width(), 60) << "the name shows";
+            for (int p = 0; p < bar->pageCount(); ++p) {
+                Qtitan::RibbonPage* page = bar->page(p);
+                if (page->isHidden() && p != bar->currentPageIndex())
+                    continue;
+                bar->setCurrentPageIndex(p);
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+                for (QWidget* tab : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (QByteArray(tab->metaObject()->className()) == "Qtitan::RibbonTab" && tab->isVisible())
+                        EXPECT_FALSE(tab->geometry().intersects(account->geometry())) << qPrintable(page->title());
+                QWidget* scrollRight = nullptr;
+                for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton"
+                        && w->isVisible() && w->x() > 0)
+                        scrollRight = w;
+                if (!scrollRight) {
+                    for (Qtitan::RibbonGroup* group : page->groups())
+                        EXPECT_LE(group->geometry().right(), page->width() - 1)
+                            << qPrintable(page->title()) << ": " << qPrintable(group->title()) << " cut off";
+                    continue;
+                }
+                // Scrolled to its end, the page shows its last group whole.
+                for (int clicks = 0; scrollRight->isVisible() && clicks < 20; ++clicks) {
+                    QTest::mouseClick(scrollRight, Qt::LeftButton, {}, scrollRight->rect().center());
+                    QCoreApplication::processEvents();
+                }
+                EXPECT_LE(page->groups().last()->geometry().right(), page->width() - 1) << qPrintable(page->title());
+            }
+            controller.reset();
+            window.reset();
+        }
+    }
 }
 
 } // namespace

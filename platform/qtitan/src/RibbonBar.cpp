@@ -512,17 +512,6 @@ QRect RibbonBar::pageAreaRect() const
 void RibbonBar::updateLayout()
 {
     const QRect row = tabRowRect();
-    // Corner buttons stand at the right end of the tab row.
-    int right = width() - 4;
-    for (const CornerButton& c : d->corner) {
-        if (!c.button)
-            continue;
-        const QSize hint = c.button->sizeHint();
-        const int h = std::min(hint.height(), row.height() - 2);
-        right -= hint.width();
-        c.button->setGeometry(right, row.top() + (row.height() - h) / 2, hint.width(), h);
-        right -= 2;
-    }
     QList<int> widths;
     QList<RibbonTab*> shown;
     for (int i = 0; i < d->tabs.size(); ++i) {
@@ -531,9 +520,34 @@ void RibbonBar::updateLayout()
         shown.append(d->tabs[i]);
         widths.append(d->tabs[i]->sizeHint().width());
     }
-    const QList<QRect> rects = detail::layoutTabs(widths, M::tabRowIndent, row.top(), row.height(), M::tabSpacing);
+    // Corner buttons stand at the right end of the tab row. When tabs and
+    // buttons do not fit side by side, the tabs narrow first (eliding their
+    // text), then the buttons get only the room the tabs leave: they never
+    // lie over a tab.
+    const int right = width() - 4;
+    int cornerWidth = 0;
+    for (const CornerButton& c : d->corner)
+        if (c.button)
+            cornerWidth += c.button->sizeHint().width() + 2;
+    const QList<int> fitted = detail::fitTabs(widths, right - cornerWidth - M::tabRowIndent - M::tabSpacing,
+                                              M::tabSpacing, M::tabMinWidth);
+    const QList<QRect> rects = detail::layoutTabs(fitted, M::tabRowIndent, row.top(), row.height(), M::tabSpacing);
     for (int i = 0; i < shown.size(); ++i)
         shown[i]->setGeometry(rects[i]);
+    const int tabsEnd = rects.isEmpty() ? M::tabRowIndent : rects.last().right() + 1 + M::tabSpacing;
+    int x = right;
+    for (const CornerButton& c : d->corner) {
+        if (!c.button)
+            continue;
+        const QSize hint = c.button->sizeHint();
+        const int h = std::min(hint.height(), row.height() - 2);
+        const int w = std::min(hint.width(), x - tabsEnd);
+        // Narrower than its height a button shows nothing useful.
+        c.button->setVisible(w >= h);
+        x -= std::max(w, 0);
+        c.button->setGeometry(x, row.top() + (row.height() - h) / 2, std::max(w, 0), h);
+        x -= 2;
+    }
     if (!d->minimized) {
         const QRect area = pageAreaRect();
         for (const auto& page : d->pages)
