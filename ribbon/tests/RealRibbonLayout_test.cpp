@@ -4,17 +4,24 @@
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
+#include "fixtureribbon.h"
 #include "ribbontestsupport.h"
 
 #include <cocoa/appearance.h>
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
 
+#include <qtitan/RibbonCustomizeDialog.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,6 +177,140 @@ TEST_F(RealRibbon, NarrowWindowsShowEveryGroupAndNoTabUnderTheAccountButton)
             controller.reset();
             window.reset();
         }
+    }
+}
+
+// The height of the text in a heading's picture: the rows holding a pixel
+// that stands out of the heading's background.
+int inkHeight(const QImage& image)
+{
+    const QColor background = image.pixelColor(image.width() - 3, 2);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(background.rgb())) > 60) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Text headings in menus ("Line Shape", "Resources From") keep one size, the
+// menu's, bold: at the first opening, after later layout passes and after
+// appearance switches either way.
+TEST_F(RealRibbon, MenuHeadingsKeepOneSizeThroughLayoutPassesAndSwitches)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    for (const char* identifier : {"ID_RIBBON_BUTTON_RELATIONSHIP", "ID_RIBBON_BUTTON_RESOURCE"}) {
+        SCOPED_TRACE(identifier);
+        QMenu* menu = ribbontest::actionById(controller.get(), identifier)->menu();
+        ASSERT_TRUE(menu);
+        QLabel* heading = nullptr;
+        const auto open = [&] {
+            menu->popup(QPoint(40, 40));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QCoreApplication::processEvents();
+            if (!heading)
+                for (QLabel* label : menu->findChildren<QLabel*>())
+                    if (label->isVisible() && !label->text().isEmpty() && label->y() < 10)
+                        heading = label;
+            EXPECT_TRUE(heading);
+            const int ink = heading ? inkHeight(heading->grab().toImage()) : 0;
+            menu->hide();
+            return ink;
+        };
+        const int first = open();
+        ASSERT_TRUE(heading);
+        EXPECT_GT(first, 6);
+        EXPECT_EQ(QFontInfo(heading->font()).pointSizeF(), QFontInfo(menu->font()).pointSizeF());
+        EXPECT_TRUE(QFontInfo(heading->font()).bold());
+        for (int appearance : {cocoa::AppearanceLight, cocoa::AppearanceDark, cocoa::AppearanceLight}) {
+            cocoa::setEffectiveAppearance(appearance);
+            controller->viewWillLayout();
+            controller->viewWillLayout();
+            EXPECT_EQ(open(), first) << "appearance " << appearance;
+            EXPECT_EQ(QFontInfo(heading->font()).pointSizeF(), QFontInfo(menu->font()).pointSizeF());
+            EXPECT_TRUE(QFontInfo(heading->font()).bold());
+        }
+    }
+}
+
+// The grey level of the pixel of area that stands out most from colour.
+int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int best = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            best = std::max(best, std::abs(qGray(image.pixel(x, y)) - qGray(colour.rgb())));
+    return best;
+}
+
+// The customise dialog made in one appearance and opened again after a switch
+// to the other: its lists take the new appearance, and their icons and texts
+// stand out of them.
+TEST_F(RealRibbon, CustomizeDialogListsFollowAnAppearanceSwitch)
+{
+    const struct {
+        int builtIn;
+        int shownIn;
+    } cases[] = {{cocoa::AppearanceLight, cocoa::AppearanceDark}, {cocoa::AppearanceDark, cocoa::AppearanceLight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
+        cocoa::setEffectiveAppearance(c.builtIn);
+        build(1100);
+        window->show();
+        resize(1100);
+        controller->viewWillLayout();
+        Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->hide();
+        cocoa::setEffectiveAppearance(c.shownIn);
+        controller->viewWillLayout();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+
+        const QList<QTreeWidget*> trees = dialog->findChildren<QTreeWidget*>();
+        ASSERT_EQ(trees.size(), 2);
+        for (QTreeWidget* tree : trees) {
+            const QImage image = tree->viewport()->grab().toImage();
+            const QColor background = image.pixelColor(image.width() - 4, image.height() - 4);
+            if (c.shownIn == cocoa::AppearanceDark)
+                EXPECT_LT(qGray(background.rgb()), 100) << "the list stays light";
+            else
+                EXPECT_GT(qGray(background.rgb()), 160) << "the list stays dark";
+            // The first rows with an icon: icon and text both stand out. The
+            // ribbon tree's top rows (tabs) have none: open the first tab.
+            if (tree == trees[1] && tree->topLevelItemCount() > 0) {
+                tree->expandAll();
+                QCoreApplication::processEvents();
+            }
+            const QImage shown = tree->viewport()->grab().toImage();
+            int checked = 0;
+            for (QTreeWidgetItemIterator it(tree); *it && checked < 3; ++it) {
+                QTreeWidgetItem* item = *it;
+                const QRect row = tree->visualItemRect(item);
+                if (item->icon(0).isNull() || row.isEmpty() || row.bottom() >= shown.height())
+                    continue;
+                ++checked;
+                const QColor rowBackground = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
+                const int iconSize = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+                const QRect icon(row.left(), row.top(), iconSize + 6, row.height());
+                const QRect text(icon.right() + 1, row.top(), row.width() / 2, row.height());
+                EXPECT_GE(strongestContrast(shown, icon, rowBackground), 90) << qPrintable(item->text(0)) << " icon";
+                EXPECT_GE(strongestContrast(shown, text, rowBackground), 128) << qPrintable(item->text(0)) << " text";
+            }
+            EXPECT_GT(checked, 0);
+        }
+        dialog->hide();
+        controller.reset();
+        window.reset();
     }
 }
 

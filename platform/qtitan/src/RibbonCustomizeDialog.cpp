@@ -5,10 +5,13 @@
 #include "qtitan/RibbonCustomizeManager.h"
 #include "ribbongeneralpage.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPalette>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -23,6 +26,19 @@ struct RibbonCustomizeDialog::Private {
     QList<QWidget*> pages;
     detail::RibbonGeneralPage* general = nullptr;
     RibbonBarCustomizePage* ribbon = nullptr;
+    // The application palette the dialog's widgets were last polished with.
+    QPalette polishedWith = QApplication::palette();
+
+    // Widgets under a style sheet keep the palette they were polished with;
+    // setting the sheet again polishes them with the application's new one.
+    void followPalette(RibbonCustomizeDialog* q)
+    {
+        if (polishedWith == QApplication::palette())
+            return;
+        polishedWith = QApplication::palette();
+        if (!q->styleSheet().isEmpty())
+            q->setStyleSheet(q->styleSheet());
+    }
 };
 
 RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(std::make_unique<Private>())
@@ -104,8 +120,18 @@ void RibbonCustomizeDialog::setVisible(bool visible)
             manager->setEditMode(true);
         d->general->setupPage();
         d->ribbon->setupPage();
+        d->followPalette(this);
     }
     QDialog::setVisible(visible);
+}
+
+bool RibbonCustomizeDialog::event(QEvent* event)
+{
+    // Shown during a theme switch: at the next turn, once the application
+    // has told every widget; hidden, when next shown.
+    if (event->type() == QEvent::ApplicationPaletteChange && isVisible())
+        QMetaObject::invokeMethod(this, [this] { d->followPalette(this); }, Qt::QueuedConnection);
+    return QDialog::event(event);
 }
 
 void RibbonCustomizeDialog::accept()
