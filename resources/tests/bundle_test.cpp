@@ -778,6 +778,34 @@ TEST_F(RibbonBundleFiles, EveryImageInTheBundleIsUsed)
     EXPECT_TRUE(unused.isEmpty()) << "not named anywhere: " << unused.join(u' ').toStdString();
 }
 
+// A dark icon is its light twin's design in light ink: the two cover the
+// same pixels (a dark icon copied from another command's would not).
+TEST_F(RibbonBundleFiles, EveryDarkIconDrawsTheDesignOfItsLightTwin)
+{
+    QStringList problems;
+    int compared = 0;
+    for (const QString& file : QDir(kResources).entryList({QStringLiteral("darkmode_*.png")}, QDir::Files)) {
+        const QImage dark(kResources + u'/' + file);
+        const QImage light(kResources + u'/' + file.mid(int(qstrlen("darkmode_"))));
+        if (light.isNull())
+            continue;
+        ASSERT_EQ(dark.size(), light.size()) << file.toStdString();
+        int either = 0, differ = 0;
+        for (int y = 0; y < dark.height(); ++y)
+            for (int x = 0; x < dark.width(); ++x) {
+                const bool inDark = qAlpha(dark.pixel(x, y)) > 128;
+                const bool inLight = qAlpha(light.pixel(x, y)) > 128;
+                either += inDark || inLight;
+                differ += inDark != inLight;
+            }
+        ++compared;
+        if (either > 0 && differ * 4 > either)
+            problems << QStringLiteral("%1: %2 of %3 pixels differ from its light twin").arg(file).arg(differ).arg(either);
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
 TEST_F(RibbonBundleFiles, AccountPictureFitsTheAccountDisc)
 {
     QImageReader reader(kResources + QStringLiteral("/AccountProfile_2x.png"));

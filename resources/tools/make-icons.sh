@@ -62,6 +62,11 @@ while read -r name source; do
     src=$(find_svg "$light_theme" "$source" "$size") || { echo "make-icons: no Breeze icon $source" >&2; exit 1; }
     render "$src" "$size" "$out/$name$size.png"
     dark_src=${src/#$light_theme/$dark_theme}
+    # The two themes alias some names to different designs (breeze-dark's
+    # view-history is its magnifier): the dark twin follows the light design.
+    if [ -e "$dark_src" ] && [ "$(basename "$(readlink -f "$dark_src")")" != "$(basename "$(readlink -f "$src")")" ]; then
+      dark_src=$(dirname "$dark_src")/$(basename "$(readlink -f "$src")")
+    fi
     if [ ! -e "$dark_src" ]; then
       dark_src=$tmp/dark.svg
       recolour "$src" "$dark_ink" > "$dark_src"
