@@ -314,4 +314,62 @@ TEST_F(RealRibbon, CustomizeDialogListsFollowAnAppearanceSwitch)
     }
 }
 
+// The line-end entries (pictures on the menu's base colour) in either
+// appearance, built in it or switched to it: a panel of that appearance, and
+// a picture that stands out of it.
+TEST_F(RealRibbon, LineEndPicturesStandOutOfTheirPanelInBothAppearances)
+{
+    const struct {
+        int builtIn;
+        int shownIn;
+    } cases[] = {{cocoa::AppearanceDark, cocoa::AppearanceDark},
+                 {cocoa::AppearanceLight, cocoa::AppearanceDark},
+                 {cocoa::AppearanceDark, cocoa::AppearanceLight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
+        cocoa::setEffectiveAppearance(c.builtIn);
+        build(1100);
+        window->show();
+        resize(1100);
+        controller->viewWillLayout();
+        QMenu* menu = ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_RELATIONSHIP")->menu();
+        ASSERT_TRUE(menu);
+        QMenu* ends = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                ends = action->menu();
+        ASSERT_TRUE(ends);
+        // Through its parent menu, as a user opens it; once before a switch.
+        const auto open = [&] {
+            menu->popup(QPoint(40, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            ends->popup(QPoint(300, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(ends));
+            QCoreApplication::processEvents();
+        };
+        open();
+        ends->hide();
+        menu->hide();
+        cocoa::setEffectiveAppearance(c.shownIn);
+        controller->viewWillLayout();
+        open();
+        const QList<QLabel*> pictures = ends->findChildren<QLabel*>();
+        ASSERT_EQ(pictures.size(), 7);
+        for (QLabel* picture : pictures) {
+            const QImage image = picture->grab().toImage();
+
+            const QColor panel = image.pixelColor(2, image.height() / 2);
+            if (c.shownIn == cocoa::AppearanceDark)
+                EXPECT_LT(qGray(panel.rgb()), 100) << "a light panel in the dark appearance";
+            else
+                EXPECT_GT(qGray(panel.rgb()), 160) << "a dark panel in the light appearance";
+            EXPECT_GE(strongestContrast(image, image.rect().adjusted(40, 0, 0, 0), panel), 100);
+        }
+        ends->hide();
+        menu->hide();
+        controller.reset();
+        window.reset();
+    }
+}
+
 } // namespace
