@@ -11,14 +11,18 @@
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
 
+#include <qtitan/RibbonBar.h>
 #include <qtitan/RibbonCustomizeDialog.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -370,6 +374,48 @@ TEST_F(RealRibbon, LineEndPicturesStandOutOfTheirPanelInBothAppearances)
         controller.reset();
         window.reset();
     }
+}
+
+// The customise dialog in German: no button cut short of its text, and the
+// kit's own chooser in German too.
+TEST_F(RealRibbon, GermanCustomizeDialogShowsWholeButtonsAndGermanChoosers)
+{
+    cocoa::setPreferredLanguages({"de"});
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(Qtitan::RibbonBar::loadTranslation(QString()));
+    build(1100);
+    window->show();
+    resize(1100);
+    controller->viewWillLayout();
+    controller->customizeRibbon();
+    Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+
+    int checked = 0;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty() || button->maximumWidth() < button->sizeHint().width())
+            continue;
+        ++checked;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->text());
+        // The text's ink lies inside the button, clear of its edges.
+        const QImage image = button->grab().toImage();
+        const QColor face = image.pixelColor(3, image.height() / 2);
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_LE(text + 8, button->width()) << qPrintable(button->text());
+        EXPECT_LT(strongestContrast(image, QRect(1, 3, 2, image.height() - 6), face), 60)
+            << qPrintable(button->text()) << ": text runs into the left edge";
+    }
+    EXPECT_GE(checked, 6);
+    const QList<QComboBox*> choosers = dialog->findChildren<QComboBox*>();
+    ASSERT_FALSE(choosers.isEmpty());
+    EXPECT_EQ(choosers.first()->itemText(0), QStringLiteral("Hauptregisterkarten"));
+
+    dialog->hide();
+    controller.reset();
+    window.reset();
+    Qtitan::RibbonBar::loadTranslation(QStringLiteral("en_en"));
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace

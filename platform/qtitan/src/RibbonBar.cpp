@@ -9,6 +9,7 @@
 #include "ribbonlayout.h"
 #include "ribbonmetrics.h"
 #include "ribbonpagepopup.h"
+#include "ribbontranslator.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -179,26 +180,43 @@ RibbonBar::~RibbonBar()
 
 bool RibbonBar::loadTranslation(const QString& country)
 {
-    const QString name = country.isEmpty() ? QLocale::system().name() : country;
-    if (name.startsWith(QLatin1String("en")))
-        return true; // the kit's own texts are English
+    // No name: the application's language (its default locale, which is the
+    // system's unless the application chose another).
+    const QString name = country.isEmpty() ? QLocale().name() : country;
     static QPointer<QTranslator> installed;
+    if (name.startsWith(QLatin1String("en"))) {
+        // The kit's own texts are English: an earlier language goes.
+        if (installed) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
+        return true;
+    }
+    const auto install = [](QTranslator* translator) {
+        if (installed) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    };
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QString file = QStringLiteral("qtitanribbon_") + name;
     const QStringList dirs = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString& dir : dirs) {
         if (translator->load(file, dir)) {
-            if (installed) {
-                QCoreApplication::removeTranslator(installed);
-                delete installed;
-            }
-            QCoreApplication::installTranslator(translator);
-            installed = translator;
+            install(translator);
             return true;
         }
     }
     delete translator;
+    // The texts the kit carries itself.
+    const QString language = name.section(QLatin1Char('_'), 0, 0);
+    if (detail::RibbonTranslator::hasLanguage(language)) {
+        install(new detail::RibbonTranslator(QCoreApplication::instance()));
+        return true;
+    }
     return false;
 }
 
