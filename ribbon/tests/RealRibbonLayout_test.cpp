@@ -300,7 +300,12 @@ TEST_F(RealRibbon, CustomizeDialogListsFollowAnAppearanceSwitch)
             for (QTreeWidgetItemIterator it(tree); *it && checked < 3; ++it) {
                 QTreeWidgetItem* item = *it;
                 const QRect row = tree->visualItemRect(item);
-                if (item->icon(0).isNull() || row.isEmpty() || row.bottom() >= shown.height())
+                const QImage picture = item->icon(0).pixmap(16).toImage();
+                bool drawn = false; // commands without an icon keep a blank one for the room
+                for (int y = 0; y < picture.height() && !drawn; ++y)
+                    for (int x = 0; x < picture.width() && !drawn; ++x)
+                        drawn = qAlpha(picture.pixel(x, y)) > 128;
+                if (!drawn || row.isEmpty() || row.bottom() >= shown.height())
                     continue;
                 ++checked;
                 const QColor rowBackground = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
