@@ -304,6 +304,46 @@ int lowestInk(const QImage& image, const QRect& area, const QColor& colour)
     return clipped.top() - 1;
 }
 
+// A click on a row leaves no focus frame beside it: the picker lives in a
+// menu, which keeps the keyboard, as its radio buttons do.
+TEST(TaskResourcesPicker, AClickedRowShowsNoFocusFrame)
+{
+    ribbontest::FixtureWindow fixture(describeResourcesButton);
+    fixture.host->resources = {{QtitanRibbonMenuItemsKey, QVariantList{"Anna", "xBen", "Chloé"}},
+                               {QtitanRibbonMenuItemTitleKey, "Resources of This Map"}};
+    for (const char* action : {"assignResource:", "setResourceSource:"})
+        fixture.host->menuReplies[action] = QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+    fixture.controller->onResourceClicked = [](int) { return false; }; // the menu stays open
+    QMenu* menu = ribbontest::actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_RESOURCE")->menu();
+    ASSERT_TRUE(menu);
+    auto* list = menu->findChild<CTaskResourcesWidget*>();
+    ASSERT_TRUE(list);
+    if (!menu->findChild<Quillmap::CPopupMenuFilter*>())
+        menu->installEventFilter(new Quillmap::CPopupMenuFilter(menu));
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTableView* view = list->currentTableView();
+    CResourceTableModel* model = list->currentResourceModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    const QRect cell = view->visualRect(model->index(1, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_FALSE(view->hasFocus());
+    const QImage image = view->viewport()->grab().toImage();
+    // The cell's edge, all round, is the row's own fill: no frame drawn on it.
+    const QColor fill = image.pixelColor(cell.right() - 4, cell.center().y());
+    int framed = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y : {cell.top(), cell.bottom()})
+            framed += greyDistance(image.pixel(x, y), fill) > 24;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x : {cell.left(), cell.right()})
+            framed += greyDistance(image.pixel(x, y), fill) > 24;
+    EXPECT_EQ(framed, 0) << "a frame around the clicked row's cell";
+    menu->hide();
+}
+
 // The menu's radio and list follow the appearance as the ribbon's other menus
 // do, whether the ribbon was built in it or switched to it, and the radio row
 // keeps its whole height above the list.
