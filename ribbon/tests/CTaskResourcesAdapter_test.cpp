@@ -277,21 +277,8 @@ TEST(TaskResourcesPicker, InARibbonMenuTheHostsAnswerClosesTheMenu)
     EXPECT_FALSE(menu->isVisible()) << "the host answered true";
 }
 
-int greyDistance(QRgb pixel, const QColor& colour)
-{
-    return std::abs(qGray(pixel) - qGray(colour.rgb()));
-}
-
-// The largest difference in grey level between any pixel of area and colour.
-int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int best = 0;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            best = std::max(best, greyDistance(image.pixel(x, y), colour));
-    return best;
-}
+using ribbontest::greyDistance;
+using ribbontest::strongestContrast;
 
 // The lowest line of area holding a pixel that stands out of colour.
 int lowestInk(const QImage& image, const QRect& area, const QColor& colour)

@@ -243,16 +243,7 @@ TEST_F(RealRibbon, MenuHeadingsKeepOneSizeThroughLayoutPassesAndSwitches)
     }
 }
 
-// The grey level of the pixel of area that stands out most from colour.
-int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int best = 0;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            best = std::max(best, std::abs(qGray(image.pixel(x, y)) - qGray(colour.rgb())));
-    return best;
-}
+using ribbontest::strongestContrast;
 
 // The customise dialog made in one appearance and opened again after a switch
 // to the other: its lists take the new appearance, and their icons and texts

@@ -287,10 +287,10 @@ void RibbonPage::Private::layout(RibbonPage* q)
     // Widths per level: the kit's measure plus what a subclass's size hint
     // added at that level when last seen there, else at the current level.
     // A guess for a level not seen yet can be short; when the groups then
-    // overflow, a second pass chooses again with what the first one saw.
+    // overflow, the page chooses again with what it saw, once per level at most.
     QHash<const RibbonGroup*, Extras> seen = extras;
     int total = 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < int(levels.size()); ++pass) {
         QList<QList<int>> widths;
         QHash<const RibbonGroup*, Extras> known;
         for (const auto& group : groups) {

@@ -388,23 +388,36 @@ public:
 
 using CaptionPage = ribbontest::PageOf<CaptionGroup>;
 
+// A shown window 3000 pixels wide whose one page has four caption groups of
+// `commands` large buttons each.
+struct CaptionRibbon {
+    QMainWindow window;
+    RibbonBar* bar = new RibbonBar(&window);
+    CaptionPage* page = new CaptionPage(bar, QStringLiteral("Home"));
+
+    CaptionRibbon(const QString& caption, int commands)
+    {
+        window.setMenuBar(bar);
+        bar->addPage(page);
+        for (int g = 0; g < 4; ++g) {
+            RibbonGroup* group = page->addGroup(caption.arg(g));
+            for (int i = 0; i < commands; ++i)
+                group->addAction(swatch(Qt::darkCyan), QStringLiteral("Cmd %1").arg(i), Qt::ToolButtonTextUnderIcon);
+        }
+        window.resize(3000, 300);
+        window.show();
+        settle();
+    }
+};
+
 } // namespace pagelayout
 
 TEST(RibbonLayout, GroupsReducedOnceComeBackWhenThereIsRoomAgain)
 {
-    QMainWindow window;
-    auto* bar = new RibbonBar(&window);
-    window.setMenuBar(bar);
-    auto* page = new CaptionPage(bar, QStringLiteral("Home"));
-    bar->addPage(page);
-    for (int g = 0; g < 4; ++g) {
-        RibbonGroup* group = page->addGroup(QStringLiteral("A rather long group caption %1").arg(g));
-        for (int i = 0; i < 3; ++i)
-            group->addAction(swatch(Qt::darkCyan), QStringLiteral("Cmd %1").arg(i), Qt::ToolButtonTextUnderIcon);
-    }
-    window.resize(3000, 300);
-    window.show();
-    settle();
+    CaptionRibbon r(QStringLiteral("A rather long group caption %1"), 3);
+    QMainWindow& window = r.window;
+    RibbonBar* bar = r.bar;
+    CaptionPage* page = r.page;
     const int full = page->sizeHint().width();
     for (RibbonGroup* g : page->groups())
         ASSERT_EQ(g->currentSize(), Def::GroupLarge);
@@ -489,19 +502,10 @@ int strongestContrast(const QImage& image, const QRect& area, const QColor& colo
 // rather than leaving the last group cut off.
 TEST(RibbonLayout, FoldedGroupsWiderThanGuessedStillAllFit)
 {
-    QMainWindow window;
-    auto* bar = new RibbonBar(&window);
-    window.setMenuBar(bar);
-    auto* page = new CaptionPage(bar, QStringLiteral("Home"));
-    bar->addPage(page);
-    for (int g = 0; g < 4; ++g) {
-        RibbonGroup* group = page->addGroup(QStringLiteral("Caption %1").arg(g));
-        for (int i = 0; i < 6; ++i)
-            group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command %1").arg(i), Qt::ToolButtonTextUnderIcon);
-    }
-    window.resize(3000, 300);
-    window.show();
-    settle();
+    CaptionRibbon r(QStringLiteral("Caption %1"), 6);
+    QMainWindow& window = r.window;
+    RibbonBar* bar = r.bar;
+    CaptionPage* page = r.page;
     // Folded, each group is as wide as its caption asks.
     int folded = 8;
     for (RibbonGroup* g : page->groups())
