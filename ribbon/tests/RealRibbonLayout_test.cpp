@@ -13,6 +13,9 @@
 
 #include <qtitan/RibbonBar.h>
 #include <qtitan/RibbonCustomizeDialog.h>
+#include <qtitan/OfficePopupMenu.h>
+#include <qtitan/RibbonGallery.h>
+#include <qtitan/RibbonGalleryGroup.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
@@ -412,6 +415,51 @@ TEST_F(RealRibbon, GermanCustomizeDialogShowsWholeButtonsAndGermanChoosers)
     window.reset();
     Qtitan::RibbonBar::loadTranslation(QStringLiteral("en_en"));
     QLocale::setDefault(QLocale::system());
+}
+
+// The Topic Format gallery's arrow, clicked as a mouse does: the drop-down
+// opens over the arrow, and the release there applies no style. A click on
+// an item of the drop-down does.
+TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+    Qtitan::RibbonGallery* gallery = nullptr;
+    for (int p = 0; p < bar->pageCount() && !gallery; ++p)
+        for (Qtitan::RibbonGallery* g : bar->page(p)->findChildren<Qtitan::RibbonGallery*>())
+            if (g->popupMenu() && g->galleryGroup() && g->galleryGroup()->itemCount() == 10) // ten topic styles
+                gallery = g;
+    ASSERT_TRUE(gallery) << "the topic-style gallery";
+    for (int p = 0; p < bar->pageCount(); ++p)
+        if (bar->page(p)->isAncestorOf(gallery))
+            bar->setCurrentPageIndex(p);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(gallery->isVisible());
+    QMenu* popup = gallery->popupMenu();
+    auto* dropDown = popup->findChild<Qtitan::RibbonGallery*>();
+    ASSERT_TRUE(dropDown);
+    host->galleryReplies.insert(QStringLiteral("applyTopicStyle:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+    host->calls.clear();
+
+    QWidget* top = gallery->window();
+    const QPoint arrow = gallery->mapTo(top, QPoint(gallery->width() - 7, gallery->height() - 5));
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_NE(dropDown->itemAt(dropDown->mapFromGlobal(top->mapToGlobal(arrow))), nullptr)
+        << "the drop-down lies over the arrow";
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, arrow);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host->callsOf("performedAction").isEmpty());
+    EXPECT_TRUE(popup->isVisible());
+
+    const QPoint item = dropDown->mapTo(popup, dropDown->itemRect(2).center());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_FALSE(popup->isVisible());
 }
 
 } // namespace
