@@ -66,6 +66,16 @@ protected:
         window->resize(width, 700);
     }
 
+    // A shown 1100-pixel window built in appearance, laid out once.
+    void showBuiltIn(int appearance)
+    {
+        cocoa::setEffectiveAppearance(appearance);
+        build(1100);
+        window->show();
+        resize(1100);
+        controller->viewWillLayout();
+    }
+
     void resize(int width)
     {
         window->resize(width, 700);
@@ -259,11 +269,7 @@ TEST_F(RealRibbon, CustomizeDialogListsFollowAnAppearanceSwitch)
     } cases[] = {{cocoa::AppearanceLight, cocoa::AppearanceDark}, {cocoa::AppearanceDark, cocoa::AppearanceLight}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
-        cocoa::setEffectiveAppearance(c.builtIn);
-        build(1100);
-        window->show();
-        resize(1100);
-        controller->viewWillLayout();
+        showBuiltIn(c.builtIn);
         Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
         controller->customizeRibbon();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -330,11 +336,7 @@ TEST_F(RealRibbon, LineEndPicturesStandOutOfTheirPanelInBothAppearances)
                  {cocoa::AppearanceDark, cocoa::AppearanceLight}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
-        cocoa::setEffectiveAppearance(c.builtIn);
-        build(1100);
-        window->show();
-        resize(1100);
-        controller->viewWillLayout();
+        showBuiltIn(c.builtIn);
         QMenu* menu = ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_RELATIONSHIP")->menu();
         ASSERT_TRUE(menu);
         QMenu* ends = nullptr;
