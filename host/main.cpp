@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTextStream>
+#include <QSize>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,9 +49,13 @@ int main(int argc, char** argv)
     const QCommandLineOption quitAfterOption(QStringLiteral("quit-after"),
                                              QStringLiteral("Quit after the given number of milliseconds."),
                                              QStringLiteral("ms"));
+    const QCommandLineOption windowSizeOption(QStringLiteral("window-size"),
+                                              QStringLiteral("Size of the document window (default 1100x700)."),
+                                              QStringLiteral("WxH"));
     parser.addOption(helpOption);
     parser.addOption(screenshotOption);
     parser.addOption(quitAfterOption);
+    parser.addOption(windowSizeOption);
     for (const auto& feature : features)
         feature->addOptions(parser);
 
@@ -67,6 +72,17 @@ int main(int argc, char** argv)
                                                     : QFileInfo(arguments.constFirst()).fileName();
         std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), program)));
         return 0;
+    }
+
+    QSize windowSize(1100, 700);
+    if (parser.isSet(windowSizeOption)) {
+        const QStringList parts = parser.value(windowSizeOption).split(QLatin1Char('x'));
+        const QSize asked = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+        if (asked.width() <= 0 || asked.height() <= 0) {
+            std::fprintf(stderr, "--window-size wants WxH, for example 600x700\n");
+            return 2;
+        }
+        windowSize = asked;
     }
 
     // The SDK's web dialog brings Qt WebEngine in when it first shows, after
@@ -96,7 +112,7 @@ int main(int argc, char** argv)
     auto* toolsMenu = new QMenu(QStringLiteral("&Tools"), &window);
     fontSetup.join();
     window.statusBar()->showMessage(QStringLiteral("Ready"));
-    window.resize(1100, 700);
+    window.resize(windowSize);
 
     host::HostContext context;
     context.window = &window;

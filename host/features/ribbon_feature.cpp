@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QMenu>
 #include <QSet>
 #include <QTextStream>
@@ -125,8 +126,13 @@ public:
     {
         if (parser.isSet(QStringLiteral("no-ribbon")))
             return;
-        if (parser.isSet(QStringLiteral("ribbon-language")))
-            cocoa::setPreferredLanguages({parser.value(QStringLiteral("ribbon-language"))});
+        if (parser.isSet(QStringLiteral("ribbon-language"))) {
+            const QString language = parser.value(QStringLiteral("ribbon-language"));
+            cocoa::setPreferredLanguages({language});
+            // The application runs in that language: the ribbon kit's own
+            // texts follow the default locale.
+            QLocale::setDefault(QLocale(language));
+        }
         Quillmap::PrepareDataForQtitanRibbon();
         m_prepared = true;
     }

@@ -778,6 +778,63 @@ TEST_F(RibbonBundleFiles, EveryImageInTheBundleIsUsed)
     EXPECT_TRUE(unused.isEmpty()) << "not named anywhere: " << unused.join(u' ').toStdString();
 }
 
+// A dark icon is its light twin's design in light ink: the two cover the
+// same pixels (a dark icon copied from another command's would not).
+TEST_F(RibbonBundleFiles, EveryDarkIconDrawsTheDesignOfItsLightTwin)
+{
+    QStringList problems;
+    int compared = 0;
+    for (const QString& file : QDir(kResources).entryList({QStringLiteral("darkmode_*.png")}, QDir::Files)) {
+        const QImage dark(kResources + u'/' + file);
+        const QImage light(kResources + u'/' + file.mid(int(qstrlen("darkmode_"))));
+        if (light.isNull())
+            continue;
+        ASSERT_EQ(dark.size(), light.size()) << file.toStdString();
+        int either = 0, differ = 0;
+        for (int y = 0; y < dark.height(); ++y)
+            for (int x = 0; x < dark.width(); ++x) {
+                const bool inDark = qAlpha(dark.pixel(x, y)) > 128;
+                const bool inLight = qAlpha(light.pixel(x, y)) > 128;
+                either += inDark || inLight;
+                differ += inDark != inLight;
+            }
+        ++compared;
+        if (either > 0 && differ * 4 > either)
+            problems << QStringLiteral("%1: %2 of %3 pixels differ from its light twin").arg(file).arg(differ).arg(either);
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// The sample host's marker pictures show in menus of either appearance: on
+// the light menu's white and on the dark menu's grey each has pixels that
+// stand out (the black flag is black by name).
+TEST(SampleHostData, MarkerPicturesReadOnLightAndDarkMenus)
+{
+    QStringList problems;
+    const QStringList files = QDir(kSampleDir + QStringLiteral("/markers")).entryList({QStringLiteral("*.png")}, QDir::Files);
+    for (const QString& file : files) {
+        const QImage image = QImage(kSampleDir + QStringLiteral("/markers/") + file).convertToFormat(QImage::Format_ARGB32);
+        for (const QColor& menu : {QColor(Qt::white), QColor(0x36, 0x36, 0x36)}) {
+            int best = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    const int a = qAlpha(p);
+                    // Colour counts too: a red flag reads on grey of its own lightness.
+                    const auto over = [a, menu](int ink, int back) { return (ink * a + back * (255 - a)) / 255; };
+                    best = std::max({best, std::abs(over(qRed(p), menu.red()) - menu.red()),
+                                     std::abs(over(qGreen(p), menu.green()) - menu.green()),
+                                     std::abs(over(qBlue(p), menu.blue()) - menu.blue())});
+                }
+            if (best < 90 && !file.startsWith(QLatin1String("flag_black")))
+                problems << QStringLiteral("%1 on %2: %3").arg(file, menu.name()).arg(best);
+        }
+    }
+    EXPECT_GT(files.size(), 20);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
 TEST_F(RibbonBundleFiles, AccountPictureFitsTheAccountDisc)
 {
     QImageReader reader(kResources + QStringLiteral("/AccountProfile_2x.png"));

@@ -62,6 +62,11 @@ while read -r name source; do
     src=$(find_svg "$light_theme" "$source" "$size") || { echo "make-icons: no Breeze icon $source" >&2; exit 1; }
     render "$src" "$size" "$out/$name$size.png"
     dark_src=${src/#$light_theme/$dark_theme}
+    # The two themes alias some names to different designs (breeze-dark's
+    # view-history is its magnifier): the dark twin follows the light design.
+    if [ -e "$dark_src" ] && [ "$(basename "$(readlink -f "$dark_src")")" != "$(basename "$(readlink -f "$src")")" ]; then
+      dark_src=$(dirname "$dark_src")/$(basename "$(readlink -f "$src")")
+    fi
     if [ ! -e "$dark_src" ]; then
       dark_src=$tmp/dark.svg
       recolour "$src" "$dark_ink" > "$dark_src"
@@ -209,16 +214,22 @@ for pair in $priorities; do
 done
 
 # Progress 0, 25, 50, 75, 100 %, and the icon-marker groups, from Breeze.
-breeze_marker() { # breeze-name file
+# Markers show in menus of either appearance: the glyphs Breeze draws in its
+# dark ink (progress, arrows) take the accent colour, as the topic shapes do.
+breeze_marker() { # breeze-name file [ink]
   local src
   src=$(find_svg "$light_theme" "$1" 32) || { echo "make-icons: no Breeze icon $1" >&2; exit 1; }
+  if [ -n "${3:-}" ]; then
+    recolour "$src" "$3" > "$tmp/marker.svg"
+    src=$tmp/marker.svg
+  fi
   render "$src" 32 "$sample/markers/$2.png"
 }
-for step in 0 1 2 3 4; do breeze_marker "task-process-$step" "progress$((step * 25))"; done
+for step in 0 1 2 3 4; do breeze_marker "task-process-$step" "progress$((step * 25))" "$accent"; done
 for colour in red yellow green blue black; do breeze_marker "flag-$colour" "flag_$colour"; done
 for face in smile laughing plain sad angry surprise; do breeze_marker "face-$face" "face_$face"; done
 for sign in checked important question warning information remove; do breeze_marker "emblem-$sign" "sign_$sign"; done
-for direction in up down left right; do breeze_marker "arrow-$direction" "arrow_$direction"; done
+for direction in up down left right; do breeze_marker "arrow-$direction" "arrow_$direction" "$accent"; done
 
 # Map-style previews: 64x48, a central topic with four main topics in the style's colours.
 while read -r name back main line; do

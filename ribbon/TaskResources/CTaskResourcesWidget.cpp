@@ -73,6 +73,8 @@ void CTaskResourcesWidget::setupResources()
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // In a menu, which keeps the keyboard: a click leaves no focus frame.
+        view->setFocusPolicy(Qt::NoFocus);
         view->horizontalHeader()->hide();
         view->horizontalHeader()->setStretchLastSection(true);
         view->verticalHeader()->hide();

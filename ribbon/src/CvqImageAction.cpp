@@ -1,7 +1,9 @@
 #include "CvqImageAction.h"
 
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QLabel>
 #include <QMap>
 
@@ -44,6 +46,8 @@ protected:
     {
         if (event->type() == QEvent::Polish || event->type() == QEvent::Show || event->type() == QEvent::Paint)
             realise();
+        if (event->type() == QEvent::Show)
+            followPalette();
         return QLabel::event(event);
     }
 
@@ -57,8 +61,22 @@ private:
             const_cast<ImageLabel*>(this)->setPixmap(m_action->pixmapFromIcon());
     }
 
+    // The sheet's palette(base) is resolved when the sheet is set: after an
+    // appearance switch the old panel colour would stay under the new
+    // images. Shown under another application palette, it is set again.
+    void followPalette()
+    {
+        const QPalette now = QApplication::palette();
+        if (now == m_styledWith)
+            return;
+        m_styledWith = now;
+        if (!styleSheet().isEmpty())
+            setStyleSheet(styleSheet());
+    }
+
     CvqImageAction* m_action;
     mutable bool m_pending = false;
+    QPalette m_styledWith = QApplication::palette();
 };
 
 } // namespace

@@ -124,4 +124,9 @@ void OvqRibbonControlUtilities::changeStyleOfSeparator(QObject* object)
         return;
     const bool dark = qtRibbonStyle && qtRibbonStyle->getAppearanceMode() == Quillmap::QtitanRibbonStyleEx::Dark;
     label->setStyleSheet(dark ? kDarkSeparatorStyle : kLightSeparatorStyle);
+    // A style sheet set again on a polished label resolves its font against
+    // the application's instead of the menu's: the heading would shrink from
+    // the menu's size to the default at the second switch. It keeps its menu's.
+    if (auto* menu = qobject_cast<QMenu*>(label->parentWidget() ? label->parentWidget() : action->parent()))
+        label->setFont(menu->font());
 }

@@ -277,21 +277,8 @@ TEST(TaskResourcesPicker, InARibbonMenuTheHostsAnswerClosesTheMenu)
     EXPECT_FALSE(menu->isVisible()) << "the host answered true";
 }
 
-int greyDistance(QRgb pixel, const QColor& colour)
-{
-    return std::abs(qGray(pixel) - qGray(colour.rgb()));
-}
-
-// The largest difference in grey level between any pixel of area and colour.
-int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int best = 0;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            best = std::max(best, greyDistance(image.pixel(x, y), colour));
-    return best;
-}
+using ribbontest::greyDistance;
+using ribbontest::strongestContrast;
 
 // The lowest line of area holding a pixel that stands out of colour.
 int lowestInk(const QImage& image, const QRect& area, const QColor& colour)
@@ -302,6 +289,46 @@ int lowestInk(const QImage& image, const QRect& area, const QColor& colour)
             if (greyDistance(image.pixel(x, y), colour) > 40)
                 return y;
     return clipped.top() - 1;
+}
+
+// A click on a row leaves no focus frame beside it: the picker lives in a
+// menu, which keeps the keyboard, as its radio buttons do.
+TEST(TaskResourcesPicker, AClickedRowShowsNoFocusFrame)
+{
+    ribbontest::FixtureWindow fixture(describeResourcesButton);
+    fixture.host->resources = {{QtitanRibbonMenuItemsKey, QVariantList{"Anna", "xBen", "Chloé"}},
+                               {QtitanRibbonMenuItemTitleKey, "Resources of This Map"}};
+    for (const char* action : {"assignResource:", "setResourceSource:"})
+        fixture.host->menuReplies[action] = QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}};
+    fixture.controller->onResourceClicked = [](int) { return false; }; // the menu stays open
+    QMenu* menu = ribbontest::actionById(fixture.controller.get(), "ID_RIBBON_BUTTON_RESOURCE")->menu();
+    ASSERT_TRUE(menu);
+    auto* list = menu->findChild<CTaskResourcesWidget*>();
+    ASSERT_TRUE(list);
+    if (!menu->findChild<Quillmap::CPopupMenuFilter*>())
+        menu->installEventFilter(new Quillmap::CPopupMenuFilter(menu));
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTableView* view = list->currentTableView();
+    CResourceTableModel* model = list->currentResourceModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    const QRect cell = view->visualRect(model->index(1, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_FALSE(view->hasFocus());
+    const QImage image = view->viewport()->grab().toImage();
+    // The cell's edge, all round, is the row's own fill: no frame drawn on it.
+    const QColor fill = image.pixelColor(cell.right() - 4, cell.center().y());
+    int framed = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y : {cell.top(), cell.bottom()})
+            framed += greyDistance(image.pixel(x, y), fill) > 24;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x : {cell.left(), cell.right()})
+            framed += greyDistance(image.pixel(x, y), fill) > 24;
+    EXPECT_EQ(framed, 0) << "a frame around the clicked row's cell";
+    menu->hide();
 }
 
 // The menu's radio and list follow the appearance as the ribbon's other menus

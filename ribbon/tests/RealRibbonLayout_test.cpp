@@ -4,17 +4,32 @@
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
+#include "fixtureribbon.h"
 #include "ribbontestsupport.h"
 
 #include <cocoa/appearance.h>
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
 
+#include <qtitan/RibbonBar.h>
+#include <qtitan/RibbonCustomizeDialog.h>
+#include <qtitan/OfficePopupMenu.h>
+#include <qtitan/RibbonGallery.h>
+#include <qtitan/RibbonGalleryGroup.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,6 +64,16 @@ protected:
         window->addTitlebarAccessoryView(controller->view());
         controller->setupRibbonControls();
         window->resize(width, 700);
+    }
+
+    // A shown 1100-pixel window built in appearance, laid out once.
+    void showBuiltIn(int appearance)
+    {
+        cocoa::setEffectiveAppearance(appearance);
+        build(1100);
+        window->show();
+        resize(1100);
+        controller->viewWillLayout();
     }
 
     void resize(int width)
@@ -111,6 +136,332 @@ TEST_F(RealRibbon, GroupsFoldWhenTheWindowNarrowsAndComeBackWhenItWidens)
 
     resize(1600);
     EXPECT_EQ(sizes(), wide) << "back to the sizes it had at that width";
+}
+
+// A narrow window, English and German, every page: the account button lies
+// over no tab, and each group is in view or can be scrolled into it.
+TEST_F(RealRibbon, NarrowWindowsShowEveryGroupAndNoTabUnderTheAccountButton)
+{
+    for (const char* language : {"en", "de"}) {
+        for (int width : {520, 600}) {
+            SCOPED_TRACE(testing::Message() << language << " " << width);
+            cocoa::setPreferredLanguages({language});
+            build(width);
+            host->outObjects.insert(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"),
+                                    QVariantMap{{"identifier", "ID_RIBBON_BUTTON_ACCOUNT"},
+                                                {"initials", ""},
+                                                {"name", "Alex Example"},
+                                                {"menu", QVariantList()}});
+            window->show();
+            controller->updateRibbonUI();
+            resize(width);
+            Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+            QWidget* account = nullptr;
+            for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->property("Identifier").toString() == "ID_RIBBON_BUTTON_ACCOUNT")
+                    account = w;
+            ASSERT_TRUE(account);
+            ASSERT_TRUE(account->isVisible());
+            EXPECT_GT(account->width(), 60) << "the name shows";
+            for (int p = 0; p < bar->pageCount(); ++p) {
+                Qtitan::RibbonPage* page = bar->page(p);
+                if (page->isHidden() && p != bar->currentPageIndex())
+                    continue;
+                bar->setCurrentPageIndex(p);
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+                for (QWidget* tab : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (QByteArray(tab->metaObject()->className()) == "Qtitan::RibbonTab" && tab->isVisible())
+                        EXPECT_FALSE(tab->geometry().intersects(account->geometry())) << qPrintable(page->title());
+                QWidget* scrollRight = nullptr;
+                for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton"
+                        && w->isVisible() && w->x() > 0)
+                        scrollRight = w;
+                if (!scrollRight) {
+                    for (Qtitan::RibbonGroup* group : page->groups())
+                        EXPECT_LE(group->geometry().right(), page->width() - 1)
+                            << qPrintable(page->title()) << ": " << qPrintable(group->title()) << " cut off";
+                    continue;
+                }
+                // Scrolled to its end, the page shows its last group whole.
+                for (int clicks = 0; scrollRight->isVisible() && clicks < 20; ++clicks) {
+                    QTest::mouseClick(scrollRight, Qt::LeftButton, {}, scrollRight->rect().center());
+                    QCoreApplication::processEvents();
+                }
+                EXPECT_LE(page->groups().last()->geometry().right(), page->width() - 1) << qPrintable(page->title());
+            }
+            controller.reset();
+            window.reset();
+        }
+    }
+}
+
+// The height of the text in a heading's picture: the rows holding a pixel
+// that stands out of the heading's background.
+int inkHeight(const QImage& image)
+{
+    const QColor background = image.pixelColor(image.width() - 3, 2);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(background.rgb())) > 60) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Text headings in menus ("Line Shape", "Resources From") keep one size, the
+// menu's, bold: at the first opening, after later layout passes and after
+// appearance switches either way.
+TEST_F(RealRibbon, MenuHeadingsKeepOneSizeThroughLayoutPassesAndSwitches)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    for (const char* identifier : {"ID_RIBBON_BUTTON_RELATIONSHIP", "ID_RIBBON_BUTTON_RESOURCE"}) {
+        SCOPED_TRACE(identifier);
+        QMenu* menu = ribbontest::actionById(controller.get(), identifier)->menu();
+        ASSERT_TRUE(menu);
+        QLabel* heading = nullptr;
+        const auto open = [&] {
+            menu->popup(QPoint(40, 40));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QCoreApplication::processEvents();
+            if (!heading)
+                for (QLabel* label : menu->findChildren<QLabel*>())
+                    if (label->isVisible() && !label->text().isEmpty() && label->y() < 10)
+                        heading = label;
+            EXPECT_TRUE(heading);
+            const int ink = heading ? inkHeight(heading->grab().toImage()) : 0;
+            menu->hide();
+            return ink;
+        };
+        const int first = open();
+        ASSERT_TRUE(heading);
+        EXPECT_GT(first, 6);
+        EXPECT_EQ(QFontInfo(heading->font()).pointSizeF(), QFontInfo(menu->font()).pointSizeF());
+        EXPECT_TRUE(QFontInfo(heading->font()).bold());
+        for (int appearance : {cocoa::AppearanceLight, cocoa::AppearanceDark, cocoa::AppearanceLight}) {
+            cocoa::setEffectiveAppearance(appearance);
+            controller->viewWillLayout();
+            controller->viewWillLayout();
+            EXPECT_EQ(open(), first) << "appearance " << appearance;
+            EXPECT_EQ(QFontInfo(heading->font()).pointSizeF(), QFontInfo(menu->font()).pointSizeF());
+            EXPECT_TRUE(QFontInfo(heading->font()).bold());
+        }
+    }
+}
+
+using ribbontest::strongestContrast;
+
+// The customise dialog made in one appearance and opened again after a switch
+// to the other: its lists take the new appearance, and their icons and texts
+// stand out of them.
+TEST_F(RealRibbon, CustomizeDialogListsFollowAnAppearanceSwitch)
+{
+    const struct {
+        int builtIn;
+        int shownIn;
+    } cases[] = {{cocoa::AppearanceLight, cocoa::AppearanceDark}, {cocoa::AppearanceDark, cocoa::AppearanceLight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
+        showBuiltIn(c.builtIn);
+        Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->hide();
+        cocoa::setEffectiveAppearance(c.shownIn);
+        controller->viewWillLayout();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+
+        const QList<QTreeWidget*> trees = dialog->findChildren<QTreeWidget*>();
+        ASSERT_EQ(trees.size(), 2);
+        for (QTreeWidget* tree : trees) {
+            const QImage image = tree->viewport()->grab().toImage();
+            const QColor background = image.pixelColor(image.width() - 4, image.height() - 4);
+            if (c.shownIn == cocoa::AppearanceDark)
+                EXPECT_LT(qGray(background.rgb()), 100) << "the list stays light";
+            else
+                EXPECT_GT(qGray(background.rgb()), 160) << "the list stays dark";
+            // The first rows with an icon: icon and text both stand out. The
+            // ribbon tree's top rows (tabs) have none: open the first tab.
+            if (tree == trees[1] && tree->topLevelItemCount() > 0) {
+                tree->expandAll();
+                QCoreApplication::processEvents();
+            }
+            const QImage shown = tree->viewport()->grab().toImage();
+            int checked = 0;
+            for (QTreeWidgetItemIterator it(tree); *it && checked < 3; ++it) {
+                QTreeWidgetItem* item = *it;
+                const QRect row = tree->visualItemRect(item);
+                const QImage picture = item->icon(0).pixmap(16).toImage();
+                bool drawn = false; // commands without an icon keep a blank one for the room
+                for (int y = 0; y < picture.height() && !drawn; ++y)
+                    for (int x = 0; x < picture.width() && !drawn; ++x)
+                        drawn = qAlpha(picture.pixel(x, y)) > 128;
+                if (!drawn || row.isEmpty() || row.bottom() >= shown.height())
+                    continue;
+                ++checked;
+                const QColor rowBackground = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
+                const int iconSize = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+                const QRect icon(row.left(), row.top(), iconSize + 6, row.height());
+                const QRect text(icon.right() + 1, row.top(), row.width() / 2, row.height());
+                EXPECT_GE(strongestContrast(shown, icon, rowBackground), 90) << qPrintable(item->text(0)) << " icon";
+                EXPECT_GE(strongestContrast(shown, text, rowBackground), 128) << qPrintable(item->text(0)) << " text";
+            }
+            EXPECT_GT(checked, 0);
+        }
+        dialog->hide();
+        controller.reset();
+        window.reset();
+    }
+}
+
+// The line-end entries (pictures on the menu's base colour) in either
+// appearance, built in it or switched to it: a panel of that appearance, and
+// a picture that stands out of it.
+TEST_F(RealRibbon, LineEndPicturesStandOutOfTheirPanelInBothAppearances)
+{
+    const struct {
+        int builtIn;
+        int shownIn;
+    } cases[] = {{cocoa::AppearanceDark, cocoa::AppearanceDark},
+                 {cocoa::AppearanceLight, cocoa::AppearanceDark},
+                 {cocoa::AppearanceDark, cocoa::AppearanceLight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", shown " << c.shownIn);
+        showBuiltIn(c.builtIn);
+        QMenu* menu = ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_RELATIONSHIP")->menu();
+        ASSERT_TRUE(menu);
+        QMenu* ends = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                ends = action->menu();
+        ASSERT_TRUE(ends);
+        // Through its parent menu, as a user opens it; once before a switch.
+        const auto open = [&] {
+            menu->popup(QPoint(40, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            ends->popup(QPoint(300, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(ends));
+            QCoreApplication::processEvents();
+        };
+        open();
+        ends->hide();
+        menu->hide();
+        cocoa::setEffectiveAppearance(c.shownIn);
+        controller->viewWillLayout();
+        open();
+        const QList<QLabel*> pictures = ends->findChildren<QLabel*>();
+        ASSERT_EQ(pictures.size(), 7);
+        for (QLabel* picture : pictures) {
+            const QImage image = picture->grab().toImage();
+
+            const QColor panel = image.pixelColor(2, image.height() / 2);
+            if (c.shownIn == cocoa::AppearanceDark)
+                EXPECT_LT(qGray(panel.rgb()), 100) << "a light panel in the dark appearance";
+            else
+                EXPECT_GT(qGray(panel.rgb()), 160) << "a dark panel in the light appearance";
+            EXPECT_GE(strongestContrast(image, image.rect().adjusted(40, 0, 0, 0), panel), 100);
+        }
+        ends->hide();
+        menu->hide();
+        controller.reset();
+        window.reset();
+    }
+}
+
+// The customise dialog in German: no button cut short of its text, and the
+// kit's own chooser in German too.
+TEST_F(RealRibbon, GermanCustomizeDialogShowsWholeButtonsAndGermanChoosers)
+{
+    cocoa::setPreferredLanguages({"de"});
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(Qtitan::RibbonBar::loadTranslation(QString()));
+    build(1100);
+    window->show();
+    resize(1100);
+    controller->viewWillLayout();
+    controller->customizeRibbon();
+    Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+
+    int checked = 0;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty() || button->maximumWidth() < button->sizeHint().width())
+            continue;
+        ++checked;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->text());
+        // The text's ink lies inside the button, clear of its edges.
+        const QImage image = button->grab().toImage();
+        const QColor face = image.pixelColor(3, image.height() / 2);
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_LE(text + 8, button->width()) << qPrintable(button->text());
+        EXPECT_LT(strongestContrast(image, QRect(1, 3, 2, image.height() - 6), face), 60)
+            << qPrintable(button->text()) << ": text runs into the left edge";
+    }
+    EXPECT_GE(checked, 6);
+    const QList<QComboBox*> choosers = dialog->findChildren<QComboBox*>();
+    ASSERT_FALSE(choosers.isEmpty());
+    EXPECT_EQ(choosers.first()->itemText(0), QStringLiteral("Hauptregisterkarten"));
+
+    dialog->hide();
+    controller.reset();
+    window.reset();
+    Qtitan::RibbonBar::loadTranslation(QStringLiteral("en_en"));
+    QLocale::setDefault(QLocale::system());
+}
+
+// The Topic Format gallery's arrow, clicked as a mouse does: the drop-down
+// opens over the arrow, and the release there applies no style. A click on
+// an item of the drop-down does.
+TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+    Qtitan::RibbonGallery* gallery = nullptr;
+    for (int p = 0; p < bar->pageCount() && !gallery; ++p)
+        for (Qtitan::RibbonGallery* g : bar->page(p)->findChildren<Qtitan::RibbonGallery*>())
+            if (g->popupMenu() && g->galleryGroup() && g->galleryGroup()->itemCount() == 10) // ten topic styles
+                gallery = g;
+    ASSERT_TRUE(gallery) << "the topic-style gallery";
+    for (int p = 0; p < bar->pageCount(); ++p)
+        if (bar->page(p)->isAncestorOf(gallery))
+            bar->setCurrentPageIndex(p);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(gallery->isVisible());
+    QMenu* popup = gallery->popupMenu();
+    auto* dropDown = popup->findChild<Qtitan::RibbonGallery*>();
+    ASSERT_TRUE(dropDown);
+    host->galleryReplies.insert(QStringLiteral("applyTopicStyle:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+    host->calls.clear();
+
+    QWidget* top = gallery->window();
+    const QPoint arrow = gallery->mapTo(top, QPoint(gallery->width() - 7, gallery->height() - 5));
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_NE(dropDown->itemAt(dropDown->mapFromGlobal(top->mapToGlobal(arrow))), nullptr)
+        << "the drop-down lies over the arrow";
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, arrow);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host->callsOf("performedAction").isEmpty());
+    EXPECT_TRUE(popup->isVisible());
+
+    const QPoint item = dropDown->mapTo(popup, dropDown->itemRect(2).center());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_FALSE(popup->isVisible());
 }
 
 } // namespace

@@ -273,4 +273,19 @@ QStringList menuTexts(const QMenu* menu)
     return texts;
 }
 
+int greyDistance(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qGray(pixel) - qGray(colour.rgb()));
+}
+
+int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int best = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            best = std::max(best, greyDistance(image.pixel(x, y), colour));
+    return best;
+}
+
 } // namespace ribbontest

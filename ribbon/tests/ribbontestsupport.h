@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,11 @@ namespace ribbontest {
 QString isolateSettings();
 // Forgets the stored ribbon customisation, and the states kept aside.
 void clearRibbonSettings();
+
+// Grey-level distance of a pixel from colour, and the largest such distance
+// over area: how much anything drawn there stands out of colour.
+int greyDistance(QRgb pixel, const QColor& colour);
+int strongestContrast(const QImage& image, const QRect& area, const QColor& colour);
 
 // A ribbon bundle in a temporary folder. Creating one makes it the bundle of
 // the framework's identifier.

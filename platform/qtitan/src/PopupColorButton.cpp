@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
+#include <cstdlib>
+
 namespace Qtitan {
 
 using M = detail::RibbonMetrics;
@@ -73,7 +75,15 @@ void PopupColorButton::paintEvent(QPaintEvent*)
     const QRect iconRect(r.left() + 3, iconTop, M::smallIconSize, M::smallIconSize - 2);
     icon().paint(&p, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const QRect swatch(iconRect.left(), iconRect.bottom() + 1, M::smallIconSize, kSwatchHeight);
-    p.fillRect(swatch, isEnabled() ? d->color : c.disabledText);
+    const QColor fill = isEnabled() ? d->color : c.disabledText;
+    p.fillRect(swatch, fill);
+    // A colour close to the panel's (black on the dark theme) would vanish:
+    // such a swatch gets a frame in the text colour.
+    if (std::abs(qGray(fill.rgb()) - qGray(c.page.rgb())) < 100) {
+        p.setPen(isEnabled() ? c.buttonText : c.disabledText);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(swatch.adjusted(0, 0, -1, -1));
+    }
     detail::paintDownArrow(&p, arrow, isEnabled() ? c.buttonText : c.disabledText);
 }
 

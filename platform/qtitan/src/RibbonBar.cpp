@@ -9,6 +9,7 @@
 #include "ribbonlayout.h"
 #include "ribbonmetrics.h"
 #include "ribbonpagepopup.h"
+#include "ribbontranslator.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -179,26 +180,43 @@ RibbonBar::~RibbonBar()
 
 bool RibbonBar::loadTranslation(const QString& country)
 {
-    const QString name = country.isEmpty() ? QLocale::system().name() : country;
-    if (name.startsWith(QLatin1String("en")))
-        return true; // the kit's own texts are English
+    // No name: the application's language (its default locale, which is the
+    // system's unless the application chose another).
+    const QString name = country.isEmpty() ? QLocale().name() : country;
     static QPointer<QTranslator> installed;
+    if (name.startsWith(QLatin1String("en"))) {
+        // The kit's own texts are English: an earlier language goes.
+        if (installed) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
+        return true;
+    }
+    const auto install = [](QTranslator* translator) {
+        if (installed) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    };
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QString file = QStringLiteral("qtitanribbon_") + name;
     const QStringList dirs = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString& dir : dirs) {
         if (translator->load(file, dir)) {
-            if (installed) {
-                QCoreApplication::removeTranslator(installed);
-                delete installed;
-            }
-            QCoreApplication::installTranslator(translator);
-            installed = translator;
+            install(translator);
             return true;
         }
     }
     delete translator;
+    // The texts the kit carries itself.
+    const QString language = name.section(QLatin1Char('_'), 0, 0);
+    if (detail::RibbonTranslator::hasLanguage(language)) {
+        install(new detail::RibbonTranslator(QCoreApplication::instance()));
+        return true;
+    }
     return false;
 }
 
@@ -512,17 +530,6 @@ QRect RibbonBar::pageAreaRect() const
 void RibbonBar::updateLayout()
 {
     const QRect row = tabRowRect();
-    // Corner buttons stand at the right end of the tab row.
-    int right = width() - 4;
-    for (const CornerButton& c : d->corner) {
-        if (!c.button)
-            continue;
-        const QSize hint = c.button->sizeHint();
-        const int h = std::min(hint.height(), row.height() - 2);
-        right -= hint.width();
-        c.button->setGeometry(right, row.top() + (row.height() - h) / 2, hint.width(), h);
-        right -= 2;
-    }
     QList<int> widths;
     QList<RibbonTab*> shown;
     for (int i = 0; i < d->tabs.size(); ++i) {
@@ -531,9 +538,34 @@ void RibbonBar::updateLayout()
         shown.append(d->tabs[i]);
         widths.append(d->tabs[i]->sizeHint().width());
     }
-    const QList<QRect> rects = detail::layoutTabs(widths, M::tabRowIndent, row.top(), row.height(), M::tabSpacing);
+    // Corner buttons stand at the right end of the tab row. When tabs and
+    // buttons do not fit side by side, the tabs narrow first (eliding their
+    // text), then the buttons get only the room the tabs leave: they never
+    // lie over a tab.
+    const int right = width() - 4;
+    int cornerWidth = 0;
+    for (const CornerButton& c : d->corner)
+        if (c.button)
+            cornerWidth += c.button->sizeHint().width() + 2;
+    const QList<int> fitted = detail::fitTabs(widths, right - cornerWidth - M::tabRowIndent - M::tabSpacing,
+                                              M::tabSpacing, M::tabMinWidth);
+    const QList<QRect> rects = detail::layoutTabs(fitted, M::tabRowIndent, row.top(), row.height(), M::tabSpacing);
     for (int i = 0; i < shown.size(); ++i)
         shown[i]->setGeometry(rects[i]);
+    const int tabsEnd = rects.isEmpty() ? M::tabRowIndent : rects.last().right() + 1 + M::tabSpacing;
+    int x = right;
+    for (const CornerButton& c : d->corner) {
+        if (!c.button)
+            continue;
+        const QSize hint = c.button->sizeHint();
+        const int h = std::min(hint.height(), row.height() - 2);
+        const int w = std::min(hint.width(), x - tabsEnd);
+        // Narrower than its height a button shows nothing useful.
+        c.button->setVisible(w >= h);
+        x -= std::max(w, 0);
+        c.button->setGeometry(x, row.top() + (row.height() - h) / 2, std::max(w, 0), h);
+        x -= 2;
+    }
     if (!d->minimized) {
         const QRect area = pageAreaRect();
         for (const auto& page : d->pages)

@@ -12,11 +12,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace Qtitan {
+
+namespace {
+
+// A command without an icon keeps the icon's room, so every command's text
+// starts at the same place in the lists.
+QIcon commandIcon(const QAction* action)
+{
+    if (!action->icon().isNull())
+        return action->icon();
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
+} // namespace
 
 struct RibbonBarCustomizePage::Private {
     RibbonBarCustomizePage* q = nullptr;
@@ -84,7 +100,7 @@ struct RibbonBarCustomizePage::Private {
     QTreeWidgetItem* actionItem(QAction* action)
     {
         auto* item = new QTreeWidgetItem(QStringList{actionText(action)});
-        item->setIcon(0, action->icon());
+        item->setIcon(0, commandIcon(action));
         actions.insert(item, action);
         return item;
     }
@@ -160,7 +176,7 @@ struct RibbonBarCustomizePage::Private {
             if (action->isSeparator())
                 continue;
             auto* child = new QTreeWidgetItem(item, QStringList{actionText(action)});
-            child->setIcon(0, action->icon());
+            child->setIcon(0, commandIcon(action));
             sourceActions.insert(child, action);
         }
         return item;
@@ -188,7 +204,7 @@ struct RibbonBarCustomizePage::Private {
             commands->addTopLevelItem(sourceGroupItem(group));
         for (QAction* action : m->actionsByCategory(category)) {
             auto* item = new QTreeWidgetItem(commands, QStringList{actionText(action)});
-            item->setIcon(0, action->icon());
+            item->setIcon(0, commandIcon(action));
             sourceActions.insert(item, action);
         }
         // A flat list of commands needs no room for branches.

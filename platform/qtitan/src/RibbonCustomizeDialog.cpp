@@ -5,12 +5,20 @@
 #include "qtitan/RibbonCustomizeManager.h"
 #include "ribbongeneralpage.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace Qtitan {
 
@@ -23,6 +31,69 @@ struct RibbonCustomizeDialog::Private {
     QList<QWidget*> pages;
     detail::RibbonGeneralPage* general = nullptr;
     RibbonBarCustomizePage* ribbon = nullptr;
+    // Texts set since the dialog was made (another language, an application's
+    // style sheet) may want more room than it has: it grows to the narrowest
+    // width at which every button of the page on view that may be as wide as
+    // its text is. Done when shown and when another page comes into view.
+    void fitButtons(RibbonCustomizeDialog* q)
+    {
+        QLayout* own = q->layout();
+        if (!own)
+            return;
+        const int height = q->height();
+        // Hidden, the dialog and its frames get no resize events: each trial
+        // lays them out here, outer layouts first.
+        const std::function<void(QWidget*)> layOut = [&layOut, q](QWidget* w) {
+            if (QLayout* l = w->layout()) {
+                l->invalidate();
+                l->setGeometry(w->rect());
+            }
+            for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow() && child->isVisibleTo(q))
+                    layOut(child);
+        };
+        const auto fitsAt = [q, height, &layOut](int width) {
+            q->resize(width, height);
+            layOut(q);
+            for (const QPushButton* button : q->findChildren<QPushButton*>())
+                if (button->isVisibleTo(q) && button->width() < std::min(button->sizeHint().width(), button->maximumWidth()))
+                    return false;
+            return true;
+        };
+        const int start = q->width();
+        if (fitsAt(start))
+            return;
+        // The columns share the width by their stretch, not by what they
+        // ask: search upwards, then narrow down. Twice the width is the end.
+        int low = start, high = std::max(start + 1, own->sizeHint().width());
+        while (!fitsAt(high)) {
+            low = high;
+            high += std::max(16, high / 4);
+            if (high > 2 * start) {
+                fitsAt(start);
+                return;
+            }
+        }
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            (fitsAt(mid) ? high : low) = mid;
+        }
+        fitsAt(high);
+    }
+
+    // The application palette the dialog's widgets were last polished with.
+    QPalette polishedWith = QApplication::palette();
+
+    // Widgets under a style sheet keep the palette they were polished with;
+    // setting the sheet again polishes them with the application's new one.
+    void followPalette(RibbonCustomizeDialog* q)
+    {
+        if (polishedWith == QApplication::palette())
+            return;
+        polishedWith = QApplication::palette();
+        if (!q->styleSheet().isEmpty())
+            q->setStyleSheet(q->styleSheet());
+    }
 };
 
 RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(std::make_unique<Private>())
@@ -55,6 +126,8 @@ RibbonCustomizeDialog::RibbonCustomizeDialog(RibbonBar* bar) : QDialog(bar), d(s
     connect(d->list, &QListWidget::currentRowChanged, this, [this](int row) {
         for (int i = 0; i < d->pages.size(); ++i)
             d->pages[i]->setVisible(i == row);
+        if (isVisible())
+            d->fitButtons(this);
     });
     d->list->setCurrentRow(0);
 
@@ -104,8 +177,19 @@ void RibbonCustomizeDialog::setVisible(bool visible)
             manager->setEditMode(true);
         d->general->setupPage();
         d->ribbon->setupPage();
+        d->followPalette(this);
+        d->fitButtons(this);
     }
     QDialog::setVisible(visible);
+}
+
+bool RibbonCustomizeDialog::event(QEvent* event)
+{
+    // Shown during a theme switch: at the next turn, once the application
+    // has told every widget; hidden, when next shown.
+    if (event->type() == QEvent::ApplicationPaletteChange && isVisible())
+        QMetaObject::invokeMethod(this, [this] { d->followPalette(this); }, Qt::QueuedConnection);
+    return QDialog::event(event);
 }
 
 void RibbonCustomizeDialog::accept()

@@ -607,10 +607,10 @@ void RibbonGallery::mouseReleaseEvent(QMouseEvent* event)
     RibbonGalleryItem* it = itemAt(event->position().toPoint());
     const int pressed = d->pressed;
     d->pressed = -1;
-    // A press that started elsewhere (the menu's own, or another item) is
-    // not a click; inside a menu a plain release over an item is.
-    const bool inMenu = qobject_cast<QMenu*>(window()) != nullptr;
-    if (!it || it->isSeparator() || !it->isEnabled() || (pressed != it->index() && !(inMenu && pressed < 0)))
+    // Only a press and release on the same item is a click. A release whose
+    // press began elsewhere is not: the press on the drop-down arrow opens the
+    // menu over the arrow, and its release lands on an item there.
+    if (!it || it->isSeparator() || !it->isEnabled() || pressed != it->index())
         return;
     setCheckedItem(it);
     QPointer<RibbonGallery> self(this);

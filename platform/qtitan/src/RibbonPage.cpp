@@ -6,6 +6,7 @@
 #include "ribbonlayout.h"
 #include "ribbonmeasure.h"
 #include "ribbonmetrics.h"
+#include "ribbonscrollbutton.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,6 +42,12 @@ struct RibbonPage::Private {
         std::array<int, 4> at{-1, -1, -1, -1};
     };
     QHash<const RibbonGroup*, Extras> extras;
+    // Groups that do not fit even at their smallest sizes scroll: the offset
+    // of the first group, and the buttons at the ends (made when first needed).
+    int scroll = 0;
+    QList<int> placedWidths; // the groups' widths at the last layout
+    detail::RibbonScrollButton* scrollLeft = nullptr;
+    detail::RibbonScrollButton* scrollRight = nullptr;
 
     void prune()
     {
@@ -48,6 +55,7 @@ struct RibbonPage::Private {
     }
 
     void layout(RibbonPage* q);
+    void placeScrollButtons(RibbonPage* q, int total);
 };
 
 RibbonPage::RibbonPage(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -278,44 +286,62 @@ void RibbonPage::Private::layout(RibbonPage* q)
                    : QList<Def::GroupSize>{Def::GroupLarge, Def::GroupSmall, Def::GroupPopup};
     // Widths per level: the kit's measure plus what a subclass's size hint
     // added at that level when last seen there, else at the current level.
-    QList<QList<int>> widths;
-    QHash<const RibbonGroup*, Extras> seen;
-    for (const auto& group : groups) {
-        Extras e = extras.value(group);
-        if (e.measures != group->measureGeneration()) // the group changed: start again
-            e = Extras{group->measureGeneration(), {-1, -1, -1, -1}};
-        const int current = group->sizeHint().width() - group->widthAtSize(group->currentSize());
-        e.at[detail::sizeSlot(group->currentSize())] = current;
-        QList<int> row;
-        for (Def::GroupSize level : levels) {
-            const int extra = e.at[detail::sizeSlot(level)];
-            row.append(group->widthAtSize(level) + (extra >= 0 ? extra : current));
+    // A guess for a level not seen yet can be short; when the groups then
+    // overflow, the page chooses again with what it saw, once per level at most.
+    QHash<const RibbonGroup*, Extras> seen = extras;
+    int total = 0;
+    for (int pass = 0; pass < int(levels.size()); ++pass) {
+        QList<QList<int>> widths;
+        QHash<const RibbonGroup*, Extras> known;
+        for (const auto& group : groups) {
+            Extras e = seen.value(group);
+            if (e.measures != group->measureGeneration()) // the group changed: start again
+                e = Extras{group->measureGeneration(), {-1, -1, -1, -1}};
+            const int current = group->sizeHint().width() - group->widthAtSize(group->currentSize());
+            e.at[detail::sizeSlot(group->currentSize())] = current;
+            QList<int> row;
+            for (Def::GroupSize level : levels) {
+                const int extra = e.at[detail::sizeSlot(level)];
+                row.append(group->widthAtSize(level) + (extra >= 0 ? extra : current));
+            }
+            widths.append(row);
+            known.insert(group, e);
         }
-        widths.append(row);
-        seen.insert(group, e);
+        seen = known;
+        const QList<int> chosen = detail::reduceGroups(widths, q->width() - 2 * M::pageMarginLeft);
+        total = 2 * M::pageMarginLeft;
+        bool guessed = true; // every chosen width was what the group then took
+        placedWidths.clear();
+        for (int i = 0; i < groups.size(); ++i) {
+            RibbonGroup* group = groups[i];
+            group->setCurrentSize(levels[chosen[i]]);
+            const int w = group->sizeHint().width();
+            // Whatever changed with the new size was caused by this pass: taken
+            // in now, it does not ask for another pass (which could swing back).
+            for (Def::GroupSize level : {Def::GroupLarge, Def::GroupSmall, Def::GroupPopup})
+                group->widthAtSize(level);
+            Extras& e = seen[group];
+            e.at[detail::sizeSlot(group->currentSize())] = w - group->widthAtSize(group->currentSize());
+            e.measures = group->measureGeneration();
+            guessed = guessed && w == widths[i][chosen[i]];
+            placedWidths.append(w);
+            total += w;
+        }
+        if (total <= q->width() || guessed)
+            break;
     }
-    const QList<int> chosen = detail::reduceGroups(widths, q->width() - 2 * M::pageMarginLeft);
-    int x = M::pageMarginLeft;
-    int total = 2 * M::pageMarginLeft;
+    scroll = detail::clampPageScroll(scroll, total, q->width());
+    int x = M::pageMarginLeft - scroll;
     for (int i = 0; i < groups.size(); ++i) {
         RibbonGroup* group = groups[i];
-        group->setCurrentSize(levels[chosen[i]]);
-        const int w = group->sizeHint().width();
-        // Whatever changed with the new size was caused by this pass: taken
-        // in now, it does not ask for another pass (which could swing back).
-        for (Def::GroupSize level : {Def::GroupLarge, Def::GroupSmall, Def::GroupPopup})
-            group->widthAtSize(level);
-        Extras& e = seen[group];
-        e.at[detail::sizeSlot(group->currentSize())] = w - group->widthAtSize(group->currentSize());
-        e.measures = group->measureGeneration();
-        const QRect rect(x, M::pageMarginTop, w, M::groupHeight);
+        const QRect rect(x, M::pageMarginTop, placedWidths[i], M::groupHeight);
         const bool resized = group->size() != rect.size();
         group->setGeometry(rect);
         if (!resized) // a resized group places its controls itself
             group->updateLayout();
-        x += w;
-        total += w;
+        x += placedWidths[i];
     }
+    placeScrollButtons(q, total);
     extras = seen;
     // The bar sizes itself by the pages' size hints: tell it only when this
     // one changed.
@@ -324,6 +350,32 @@ void RibbonPage::Private::layout(RibbonPage* q)
         q->updateGeometry();
     }
     inLayout = false;
+}
+
+void RibbonPage::Private::placeScrollButtons(RibbonPage* q, int total)
+{
+    const bool left = scroll > 0;
+    const bool right = scroll < total - q->width();
+    if ((left || right) && !scrollLeft) {
+        scrollLeft = new detail::RibbonScrollButton(-1, q);
+        scrollRight = new detail::RibbonScrollButton(1, q);
+        for (detail::RibbonScrollButton* button : {scrollLeft, scrollRight})
+            QObject::connect(button, &detail::RibbonScrollButton::clicked, q, [this, q](int direction) {
+                scroll = detail::pageScrollStep(placedWidths, scroll, q->width(), direction, M::pageMarginLeft,
+                                                M::pageScrollButtonWidth);
+                q->updateLayout();
+            });
+    }
+    if (!scrollLeft)
+        return;
+    const int w = M::pageScrollButtonWidth;
+    scrollLeft->setGeometry(0, M::pageMarginTop, w, M::groupHeight);
+    scrollRight->setGeometry(q->width() - w, M::pageMarginTop, w, M::groupHeight);
+    scrollLeft->setVisible(left);
+    scrollRight->setVisible(right);
+    // Over the groups they cover.
+    scrollLeft->raise();
+    scrollRight->raise();
 }
 
 bool RibbonPage::event(QEvent* event)

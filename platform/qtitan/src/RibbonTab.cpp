@@ -150,7 +150,10 @@ void RibbonTab::paintEvent(QPaintEvent*)
         p.fillRect(QRect(r.left(), r.top(), r.width(), M::contextBandHeight), context);
     p.setPen(d->selected ? c.tabSelectedText : c.tabText);
     p.setFont(font());
-    p.drawText(r.adjusted(0, 1, 0, 0), Qt::AlignCenter, detail::stripMnemonic(d->text));
+    // A tab narrowed for want of room elides its text.
+    const QRect textRect = r.adjusted(2, 1, -2, 0);
+    const QString text = fontMetrics().elidedText(detail::stripMnemonic(d->text), Qt::ElideRight, textRect.width());
+    p.drawText(textRect, Qt::AlignCenter, text);
 }
 
 void RibbonTab::mousePressEvent(QMouseEvent* event)

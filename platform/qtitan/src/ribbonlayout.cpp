@@ -68,6 +68,34 @@ QList<QRect> layoutTabs(const QList<int>& widths, int left, int top, int height,
     return rects;
 }
 
+QList<int> fitTabs(const QList<int>& widths, int available, int spacing, int minimum)
+{
+    const auto sumAt = [&](int cap) {
+        int sum = widths.isEmpty() ? 0 : spacing * int(widths.size() - 1);
+        for (int w : widths)
+            sum += std::min(w, std::max(cap, std::min(w, minimum)));
+        return sum;
+    };
+    int widest = 0;
+    for (int w : widths)
+        widest = std::max(widest, w);
+    if (sumAt(widest) <= available)
+        return widths;
+    // The largest cap on the tabs' widths that fits.
+    int low = minimum, high = widest;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (sumAt(mid) <= available)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    QList<int> result;
+    for (int w : widths)
+        result.append(std::min(w, std::max(low, std::min(w, minimum))));
+    return result;
+}
+
 QList<int> reduceGroups(const QList<QList<int>>& widths, int available)
 {
     QList<int> level(widths.size(), 0);
@@ -95,6 +123,35 @@ QList<int> reduceGroups(const QList<QList<int>>& widths, int available)
             break;
     }
     return level;
+}
+
+int clampPageScroll(int offset, int total, int view)
+{
+    return std::clamp(offset, 0, std::max(0, total - view));
+}
+
+int pageScrollStep(const QList<int>& groupWidths, int offset, int view, int direction, int margin, int button)
+{
+    int total = 2 * margin;
+    for (int w : groupWidths)
+        total += w;
+    int left = margin;
+    int target = offset;
+    for (int w : groupWidths) {
+        const int right = left + w;
+        if (direction > 0 && right > offset + view - button) {
+            target = right - (view - button);
+            break;
+        }
+        if (direction < 0 && left < offset + button)
+            target = left - button;
+        left = right;
+    }
+    // A step always moves while there is room: a group wider than the view
+    // would otherwise keep the offset where it is.
+    if (target == offset)
+        target = offset + direction * std::max(1, view - 2 * button);
+    return clampPageScroll(target, total, view);
 }
 
 } // namespace Qtitan::detail

@@ -9,6 +9,7 @@ struct RibbonMetrics {
     static constexpr int tabHeight = 24;          // the row of page tabs
     static constexpr int tabTextPadding = 12;     // left and right of a tab's text
     static constexpr int tabSpacing = 2;
+    static constexpr int tabMinWidth = 36;        // a tab narrowed for want of room
     static constexpr int tabRowIndent = 6;        // space before the first tab
     static constexpr int contextBandHeight = 3;   // tinted band on top of a contextual tab
     static constexpr int frameTitleHeight = 22;   // the title strip of the frame theme
@@ -26,6 +27,7 @@ struct RibbonMetrics {
     static constexpr int pageMarginBottom = 3;
     static constexpr int pageMarginLeft = 4;
     static constexpr int groupSeparatorWidth = 1;
+    static constexpr int pageScrollButtonWidth = 13; // at an end of a page whose groups do not fit
     static constexpr int pageHeight = pageMarginTop + groupHeight + pageMarginBottom;
 
     static constexpr int largeIconSize = 32;

@@ -1,4 +1,5 @@
 #include "qtitan/Office2016Style.h"
+#include "qtitan/PopupColorButton.h"
 #include "qtitan/RibbonBar.h"
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonControl.h"
@@ -103,6 +104,35 @@ TEST_F(AppStyle, RibbonFollowsTheThemeOfTheApplicationStyle)
     EXPECT_GT(light.lightness(), 200);
     EXPECT_LT(dark.lightness(), 100);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100); // palette follows
+}
+
+// The colour button's swatch stands out of the panel in both themes, black
+// on the dark one included.
+TEST_F(AppStyle, ColourSwatchStandsOutOfThePanelInBothThemes)
+{
+    auto* style = new Office2016Style;
+    use(style);
+    for (Office2016Style::Theme theme : {Office2016Style::Colorful, Office2016Style::Black}) {
+        style->setTheme(theme);
+        for (const QColor& colour : {QColor(Qt::black), QColor(Qt::white), QColor(0x36, 0x36, 0x36)}) {
+            SCOPED_TRACE(testing::Message() << int(theme) << " " << colour.name().toStdString());
+            PopupColorButton button;
+            button.setIcon(swatch());
+            button.setColor(colour);
+            button.resize(button.sizeHint());
+            // Drawn on the panel of a ribbon group in that theme.
+            const QColor panel = style->standardPalette().color(QPalette::Window);
+            QImage image(button.size(), QImage::Format_ARGB32);
+            image.fill(panel);
+            button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The swatch lies under the icon, in its left 16 pixels.
+            int best = 0;
+            for (int y = image.height() / 2 + 4; y < image.height(); ++y)
+                for (int x = 2; x < 20; ++x)
+                    best = std::max(best, std::abs(qGray(image.pixel(x, y)) - qGray(panel.rgb())));
+            EXPECT_GE(best, 100);
+        }
+    }
 }
 
 TEST_F(AppStyle, RibbonButtonsAndGalleryItemsAreDrawnThroughTheStyle)

@@ -5,6 +5,7 @@
 #include "qtitan/RibbonTab.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSignalSpy>
@@ -242,6 +243,40 @@ TEST(RibbonBar, AddActionPutsButtonAtRightOfTabRow)
     EXPECT_LE(button->geometry().right(), w.bar->width() - 1);
     EXPECT_GT(button->x(), w.tabs()[0]->geometry().right());
     EXPECT_TRUE(w.bar->tabRowRect().contains(button->geometry()));
+}
+
+// A narrow window: the tabs give way (down to a minimum, eliding their
+// text) before the corner button does, and the two never lie over each other.
+TEST(RibbonBar, TabsNarrowAndNeverLieUnderTheCornerButton)
+{
+    for (int width : {1100, 600, 520, 420, 300, 160}) {
+        SCOPED_TRACE(width);
+        BarWindow w(width);
+        for (const char* title : {"Home", "Insert", "Design", "Task", "View", "Review", "Share"})
+            w.bar->addPage(QString::fromLatin1(title));
+        w.bar->addAction(QIcon(), QStringLiteral("Alex Example"), Qt::ToolButtonTextBesideIcon, new QMenu(w.bar));
+        w.bar->resize(width, w.bar->sizeHint().height());
+        QCoreApplication::processEvents();
+        RibbonButton* account = w.bar->findChild<RibbonButton*>();
+        ASSERT_TRUE(account);
+        const QList<RibbonTab*> tabs = w.tabs();
+        ASSERT_EQ(tabs.size(), 7);
+        for (int i = 0; i < tabs.size(); ++i) {
+            EXPECT_GE(tabs[i]->width(), std::min(36, tabs[i]->sizeHint().width()));
+            if (i > 0)
+                EXPECT_GT(tabs[i]->x(), tabs[i - 1]->geometry().right()) << "tabs " << i - 1 << " and " << i;
+            if (account->isVisible())
+                EXPECT_FALSE(tabs[i]->geometry().intersects(account->geometry())) << "tab " << i;
+        }
+        if (width >= 520) {
+            EXPECT_TRUE(account->isVisible());
+            EXPECT_EQ(account->width(), account->sizeHint().width()) << "tabs give way first";
+            EXPECT_LE(account->geometry().right(), w.bar->width() - 1);
+        }
+        if (width == 1100)
+            for (RibbonTab* tab : tabs)
+                EXPECT_EQ(tab->width(), tab->sizeHint().width()) << "room for all: tabs as wide as they ask";
+    }
 }
 
 TEST(RibbonBar, ContextMenuOffersHandlersTheMenuAndCanBeSuppressed)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -260,6 +261,50 @@ TEST(RibbonCustomizeDialog, RenameRemoveHideMoveThenResetBack)
     QTest::mouseClick(d.button(QStringLiteral("Reset")), Qt::LeftButton);
     QTest::mouseClick(d.box->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(w.outline(), defaults);
+}
+
+} // namespace
+
+namespace {
+
+// Commands with and without an icon: their texts start at one place in the
+// command list.
+TEST(RibbonCustomizeDialog, CommandTextsLineUpWithAndWithoutIcons)
+{
+    Window w;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    w.action(QStringLiteral("Cut"))->setIcon(QIcon(red));
+    w.manager->addToCategory(QStringLiteral("Mixed"), w.action(QStringLiteral("Cut")));
+    w.manager->addToCategory(QStringLiteral("Mixed"), w.action(QStringLiteral("Copy")));
+    auto* page = qobject_cast<RibbonBarCustomizePage*>(w.bar->customizeDialog()->pageByIndex(1));
+    ASSERT_TRUE(page);
+    page->addCustomCategory(QStringLiteral("Mixed"));
+    Dialog d(w);
+    d.open();
+    d.combos[1]->setCurrentText(QStringLiteral("Mixed"));
+    QCoreApplication::processEvents();
+    QTreeWidget* list = d.commands();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QImage image = list->viewport()->grab().toImage();
+    // Where a row's text begins: its leftmost grey pixel that stands out of
+    // the row (the icon is red).
+    const auto textStart = [&](QTreeWidgetItem* item) {
+        const QRect row = list->visualItemRect(item);
+        const int background = qGray(image.pixel(std::min(row.right(), image.width() - 1) - 2, row.center().y()));
+        for (int x = row.left(); x < row.right(); ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (const QRgb p = image.pixel(x, y);
+                    std::abs(qGray(p) - background) > 90 && std::abs(qRed(p) - qGreen(p)) < 40)
+                    return x;
+        return -1;
+    };
+    QTreeWidgetItem* withIcon = list->findItems(QStringLiteral("Cut"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* without = list->findItems(QStringLiteral("Copy"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(withIcon && without);
+    EXPECT_GT(textStart(withIcon), 18);
+    EXPECT_NEAR(textStart(without), textStart(withIcon), 1) << "the text without an icon is not indented alike";
+    d.dialog->hide();
 }
 
 } // namespace

@@ -216,6 +216,61 @@ TEST(RibbonGallery, ClickInsideAMenuClosesIt)
     EXPECT_FALSE(menu->isVisible());
 }
 
+// The drop-down opens on the press, over the arrow: the release that follows
+// lands on an item of the drop-down's gallery but began elsewhere, so it is no
+// click. The events go through the window, as a real mouse's do, so Qt routes
+// the release to the open popup.
+TEST(RibbonGallery, ReleaseOfTheArrowPressInTheOpenDropDownIsNoClick)
+{
+    QMainWindow window;
+    auto* bar = new RibbonBar(&window);
+    window.setMenuBar(bar);
+    window.resize(1000, 300);
+    RibbonGroup* ribbonGroup = bar->addPage(QStringLiteral("Design"))->addGroup(QStringLiteral("Styles"));
+    auto* control = new RibbonGalleryControl;
+    ribbonGroup->addControl(control);
+    auto* gallery = new RibbonGallery(control);
+    auto* group = new RibbonGalleryGroup;
+    for (int i = 0; i < 30; ++i)
+        group->addItem(QStringLiteral("Style %1").arg(i));
+    gallery->setLabelsVisible(false);
+    gallery->setRowCount(1);
+    gallery->setItemSize(QSize(40, 50));
+    gallery->setColumnCount(4);
+    gallery->setGalleryGroup(group);
+
+    auto* popup = OfficePopupMenu::createPopupMenu(&window);
+    auto* dropDown = new RibbonGallery;
+    dropDown->setGalleryGroup(group);
+    dropDown->setItemSize(QSize(30, 30)); // items cover the arrow's place
+    dropDown->resize(300, 120);
+    popup->addWidget(dropDown);
+    gallery->setPopupMenu(popup);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(dropDown, &RibbonGallery::itemClicked);
+    QSignalSpy ribbonClicked(gallery, &RibbonGallery::itemClicked);
+
+    const QPoint arrow = gallery->mapTo(&window, QPoint(gallery->width() - 7, gallery->height() - 5));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_NE(dropDown->itemAt(dropDown->mapFromGlobal(window.mapToGlobal(arrow))), nullptr);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, arrow);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(ribbonClicked.count(), 0);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(dropDown->checkedItem(), nullptr);
+
+    // A real click on an item of the open drop-down applies it and closes it.
+    const QPoint item = dropDown->mapTo(popup, dropDown->itemRect(5).center());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<RibbonGalleryItem*>(), group->item(5));
+    EXPECT_FALSE(popup->isVisible());
+}
+
 TEST(RibbonGalleryControl, HoldsItsGalleryOnARibbonGroup)
 {
     QMainWindow window;

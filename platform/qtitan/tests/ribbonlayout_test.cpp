@@ -15,7 +15,10 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QImage>
 #include <QPixmap>
+#include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qtitan;
@@ -385,23 +388,36 @@ public:
 
 using CaptionPage = ribbontest::PageOf<CaptionGroup>;
 
+// A shown window 3000 pixels wide whose one page has four caption groups of
+// `commands` large buttons each.
+struct CaptionRibbon {
+    QMainWindow window;
+    RibbonBar* bar = new RibbonBar(&window);
+    CaptionPage* page = new CaptionPage(bar, QStringLiteral("Home"));
+
+    CaptionRibbon(const QString& caption, int commands)
+    {
+        window.setMenuBar(bar);
+        bar->addPage(page);
+        for (int g = 0; g < 4; ++g) {
+            RibbonGroup* group = page->addGroup(caption.arg(g));
+            for (int i = 0; i < commands; ++i)
+                group->addAction(swatch(Qt::darkCyan), QStringLiteral("Cmd %1").arg(i), Qt::ToolButtonTextUnderIcon);
+        }
+        window.resize(3000, 300);
+        window.show();
+        settle();
+    }
+};
+
 } // namespace pagelayout
 
 TEST(RibbonLayout, GroupsReducedOnceComeBackWhenThereIsRoomAgain)
 {
-    QMainWindow window;
-    auto* bar = new RibbonBar(&window);
-    window.setMenuBar(bar);
-    auto* page = new CaptionPage(bar, QStringLiteral("Home"));
-    bar->addPage(page);
-    for (int g = 0; g < 4; ++g) {
-        RibbonGroup* group = page->addGroup(QStringLiteral("A rather long group caption %1").arg(g));
-        for (int i = 0; i < 3; ++i)
-            group->addAction(swatch(Qt::darkCyan), QStringLiteral("Cmd %1").arg(i), Qt::ToolButtonTextUnderIcon);
-    }
-    window.resize(3000, 300);
-    window.show();
-    settle();
+    CaptionRibbon r(QStringLiteral("A rather long group caption %1"), 3);
+    QMainWindow& window = r.window;
+    RibbonBar* bar = r.bar;
+    CaptionPage* page = r.page;
     const int full = page->sizeHint().width();
     for (RibbonGroup* g : page->groups())
         ASSERT_EQ(g->currentSize(), Def::GroupLarge);
@@ -454,4 +470,113 @@ TEST(RibbonLayout, AGalleryThatShrinksWithItsGroupSettlesAtOneSize)
     EXPECT_EQ(page->layoutCount(), layouts);
     EXPECT_NE(styles->currentSize(), Def::GroupLarge);
     EXPECT_LE(tools->geometry().right(), page->width());
+}
+
+namespace pagelayout {
+
+QList<QWidget*> scrollButtons(const RibbonPage* page)
+{
+    QList<QWidget*> result;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton")
+            result << w;
+    std::sort(result.begin(), result.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    return result;
+}
+
+// The grey level of the darkest or lightest pixel of area against colour.
+int strongestContrast(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int best = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            best = std::max(best, std::abs(qGray(image.pixel(x, y)) - qGray(colour.rgb())));
+    return best;
+}
+
+} // namespace pagelayout
+
+// Each group folded is still wider than its kit measure (its caption): the
+// first choice guesses short, and the page chooses again with what it saw
+// rather than leaving the last group cut off.
+TEST(RibbonLayout, FoldedGroupsWiderThanGuessedStillAllFit)
+{
+    CaptionRibbon r(QStringLiteral("Caption %1"), 6);
+    QMainWindow& window = r.window;
+    RibbonBar* bar = r.bar;
+    CaptionPage* page = r.page;
+    // Folded, each group is as wide as its caption asks.
+    int folded = 8;
+    for (RibbonGroup* g : page->groups())
+        folded += g->fontMetrics().horizontalAdvance(g->title()) + 68;
+    window.resize(folded + 10, 300);
+    bar->resize(folded + 10, bar->height());
+    settle();
+    for (RibbonGroup* g : page->groups())
+        EXPECT_LE(g->geometry().right(), page->width() - 1) << qPrintable(g->title());
+    EXPECT_TRUE(scrollButtons(page).isEmpty() || !scrollButtons(page).first()->isVisible());
+}
+
+// Too narrow for even the folded groups: the page scrolls, with a button at
+// each end it can scroll towards, and every group can be brought into view.
+TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
+{
+    Ribbon r(2000);
+    for (int g = 3; g < 8; ++g) {
+        RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
+        group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
+    }
+    settle();
+    r.window.resize(230, 300);
+    r.bar->resize(230, r.bar->height());
+    settle();
+    RibbonPage* page = r.home;
+    const QList<RibbonGroup*> groups = page->groups();
+    for (RibbonGroup* g : groups)
+        ASSERT_EQ(g->currentSize(), Def::GroupPopup) << "folded before scrolling";
+    QList<QWidget*> buttons = scrollButtons(page);
+    ASSERT_EQ(buttons.size(), 2);
+    QWidget* left = buttons[0];
+    QWidget* right = buttons[1];
+    EXPECT_FALSE(left->isVisible());
+    ASSERT_TRUE(right->isVisible());
+    EXPECT_EQ(right->geometry().right(), page->width() - 1);
+    EXPECT_EQ(groups.first()->x(), 4);
+
+    // The arrow stands out of the button.
+    const QImage image = page->grab().toImage();
+    const QRect arrow(right->geometry().center() - QPoint(3, 5), QSize(7, 11));
+    EXPECT_GE(strongestContrast(image, arrow, image.pixelColor(right->geometry().topLeft() + QPoint(2, 2))), 100);
+
+    // Scrolling right: each group comes fully into view beside the buttons.
+    QSet<RibbonGroup*> seen;
+    for (int clicks = 0; right->isVisible() && clicks < 20; ++clicks) {
+        for (RibbonGroup* g : groups)
+            if (g->x() >= (left->isVisible() ? left->width() : 0) && g->geometry().right() < right->x())
+                seen.insert(g);
+        QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+        settle();
+    }
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_EQ(groups.last()->geometry().right(), page->width() - 1 - 4) << "the last group ends at the margin";
+    for (RibbonGroup* g : groups)
+        if (g->x() >= left->width())
+            seen.insert(g);
+    EXPECT_EQ(seen.size(), groups.size());
+
+    for (int clicks = 0; left->isVisible() && clicks < 20; ++clicks) {
+        QTest::mouseClick(left, Qt::LeftButton, {}, left->rect().center());
+        settle();
+    }
+    EXPECT_EQ(groups.first()->x(), 4);
+
+    // Room again: no scrolling, no buttons.
+    r.window.resize(2000, 300);
+    r.bar->resize(2000, r.bar->height());
+    settle();
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_EQ(groups.first()->x(), 4);
 }

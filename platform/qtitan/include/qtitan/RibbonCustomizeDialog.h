@@ -2,7 +2,8 @@
 // Customize Ribbon) and the chosen page in a frame, OK and Cancel below.
 // Showing it puts the bar's customise manager into edit mode; OK applies the
 // edited layout before anyone else hears of the click; Cancel drops it.
-// Made by RibbonBar::customizeDialog(), which owns it.
+// Made by RibbonBar::customizeDialog(), which owns it. It follows a change of
+// the application palette (a theme switch) even under a style sheet.
 //
 // Layout (what code fitting the dialog may rely on): the dialog's QVBoxLayout
 // holds a QHBoxLayout (the QListWidget of pages, then the QFrame holding the
@@ -37,6 +38,9 @@ public:
 public Q_SLOTS:
     void accept() override;
     void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     struct Private;
