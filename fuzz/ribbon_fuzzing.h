@@ -23,8 +23,9 @@ inline QString ribbonFuzzFolder()
         if (qgetenv("QT_QPA_PLATFORM").isEmpty())
             qputenv("QT_QPA_PLATFORM", "offscreen");
         Quillmap::PrepareDataForQtitanRibbon();
-        // Kept for the whole run: the ribbon reads it until the end.
-        const QTemporaryDir* folder = new QTemporaryDir;
+        // Kept for the whole run: the ribbon reads it until the end. Held by
+        // a static, so the leak checker sees it as still in use at exit.
+        static const QTemporaryDir* const folder = new QTemporaryDir;
         static const std::string removeAtExit = folder->path().toStdString();
         std::atexit([] {
             std::error_code ignored;

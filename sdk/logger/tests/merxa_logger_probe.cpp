@@ -38,11 +38,11 @@ bool fileContains(const char* path, const char* text)
     return contents.find(text) != std::string::npos;
 }
 
-// Polls for at most five seconds.
+// Polls for at most `seconds`.
 template <typename Condition>
-bool waitFor(Condition condition)
+bool waitFor(Condition condition, int seconds = 5)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < seconds * 100; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -58,12 +58,13 @@ bool startWithALineWritten(const char* path)
     return waitFor([&] { return fileContains(path, "before"); });
 }
 
-// Waits at most five seconds for the child; one still running then is
-// killed. Prints how it ended.
+// Waits at most fifteen seconds for the child (its exit drain is bounded at
+// two, but a sanitizer's exit checks on a loaded machine take longer); one
+// still running then is killed. Prints how it ended.
 void reapChild(pid_t child)
 {
     int status = 0;
-    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 15);
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);

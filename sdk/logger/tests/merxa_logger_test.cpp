@@ -37,7 +37,7 @@ protected:
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
-        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 20000);
+        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 40000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
