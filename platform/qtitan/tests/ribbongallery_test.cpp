@@ -37,6 +37,20 @@ QColor centreOf(const QIcon& icon)
     return icon.pixmap(10, 10).toImage().pixelColor(5, 5);
 }
 
+// A window whose ribbon has one page, "Design", with one group, "Styles".
+struct StylesRibbon {
+    QMainWindow window;
+    RibbonGroup* group = nullptr;
+
+    StylesRibbon()
+    {
+        auto* bar = new RibbonBar(&window);
+        window.setMenuBar(bar);
+        window.resize(1000, 300);
+        group = bar->addPage(QStringLiteral("Design"))->addGroup(QStringLiteral("Styles"));
+    }
+};
+
 TEST(RibbonGalleryGroup, ItemsSeparatorsAndSpriteCells)
 {
     RibbonGalleryGroup group;
@@ -222,11 +236,9 @@ TEST(RibbonGallery, ClickInsideAMenuClosesIt)
 // the release to the open popup.
 TEST(RibbonGallery, ReleaseOfTheArrowPressInTheOpenDropDownIsNoClick)
 {
-    QMainWindow window;
-    auto* bar = new RibbonBar(&window);
-    window.setMenuBar(bar);
-    window.resize(1000, 300);
-    RibbonGroup* ribbonGroup = bar->addPage(QStringLiteral("Design"))->addGroup(QStringLiteral("Styles"));
+    StylesRibbon ribbon;
+    QMainWindow& window = ribbon.window;
+    RibbonGroup* ribbonGroup = ribbon.group;
     auto* control = new RibbonGalleryControl;
     ribbonGroup->addControl(control);
     auto* gallery = new RibbonGallery(control);
@@ -273,11 +285,9 @@ TEST(RibbonGallery, ReleaseOfTheArrowPressInTheOpenDropDownIsNoClick)
 
 TEST(RibbonGalleryControl, HoldsItsGalleryOnARibbonGroup)
 {
-    QMainWindow window;
-    auto* bar = new RibbonBar(&window);
-    window.setMenuBar(bar);
-    window.resize(1000, 300);
-    RibbonGroup* ribbonGroup = bar->addPage(QStringLiteral("Design"))->addGroup(QStringLiteral("Styles"));
+    StylesRibbon ribbon;
+    QMainWindow& window = ribbon.window;
+    RibbonGroup* ribbonGroup = ribbon.group;
     window.show();
 
     auto* control = new RibbonGalleryControl;

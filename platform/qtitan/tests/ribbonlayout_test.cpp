@@ -41,6 +41,14 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// The window and its bar at one width, the bar at once rather than when the
+// window next lays out.
+void setWidth(QMainWindow& window, RibbonBar* bar, int width)
+{
+    window.resize(width, 300);
+    bar->resize(width, bar->height());
+}
+
 // A shown bar with a Home page of three groups (large, small and checkable
 // buttons) and an Insert page under it.
 struct Ribbon {
@@ -343,8 +351,7 @@ TEST(RibbonLayout, NarrowingFoldsGroupsByTheirCurrentSizes)
     for (int width : {1200, 700, 500, 300, 120}) {
         Ribbon fresh(2000);
         fresh.actions[9]->setText(longer);
-        fresh.window.resize(width, 300);
-        fresh.bar->resize(width, fresh.bar->height());
+        setWidth(fresh.window, fresh.bar, width);
         for (RibbonGroup* g : fresh.home->groups())
             expected.push_back(g->currentSize());
     }
@@ -353,8 +360,7 @@ TEST(RibbonLayout, NarrowingFoldsGroupsByTheirCurrentSizes)
     settle();
     std::vector<Def::GroupSize> sizes;
     for (int width : {1200, 700, 500, 300, 120}) {
-        r.window.resize(width, 300);
-        r.bar->resize(width, r.bar->height());
+        setWidth(r.window, r.bar, width);
         for (RibbonGroup* g : r.home->groups())
             sizes.push_back(g->currentSize());
         if (width >= 500) {
@@ -365,8 +371,7 @@ TEST(RibbonLayout, NarrowingFoldsGroupsByTheirCurrentSizes)
     EXPECT_EQ(r.home->group(2)->currentSize(), Def::GroupPopup) << "the narrowest folds the last group";
     EXPECT_FALSE(r.home->group(2)->findChildren<RibbonButton*>(Qt::FindDirectChildrenOnly).isEmpty());
 
-    r.window.resize(2000, 300);
-    r.bar->resize(2000, r.bar->height());
+    setWidth(r.window, r.bar, 2000);
     for (RibbonGroup* g : r.home->groups())
         EXPECT_EQ(g->currentSize(), Def::GroupLarge);
     EXPECT_TRUE(r.button(r.actions[9])->isVisible());
@@ -415,16 +420,12 @@ struct CaptionRibbon {
 TEST(RibbonLayout, GroupsReducedOnceComeBackWhenThereIsRoomAgain)
 {
     CaptionRibbon r(QStringLiteral("A rather long group caption %1"), 3);
-    QMainWindow& window = r.window;
-    RibbonBar* bar = r.bar;
     CaptionPage* page = r.page;
     const int full = page->sizeHint().width();
     for (RibbonGroup* g : page->groups())
         ASSERT_EQ(g->currentSize(), Def::GroupLarge);
-    for (int width : {full / 2, 100, full + 4}) {
-        window.resize(width, 300);
-        bar->resize(width, bar->height());
-    }
+    for (int width : {full / 2, 100, full + 4})
+        setWidth(r.window, r.bar, width);
     for (RibbonGroup* g : page->groups())
         EXPECT_EQ(g->currentSize(), Def::GroupLarge) << qPrintable(g->title());
     EXPECT_EQ(page->sizeHint().width(), full);
@@ -460,8 +461,7 @@ TEST(RibbonLayout, AGalleryThatShrinksWithItsGroupSettlesAtOneSize)
     // Reduced first, then room for everything but the gallery at its full
     // five items.
     for (int width : {large - 300, large - 100}) {
-        window.resize(width, 300);
-        bar->resize(width, bar->height());
+        setWidth(window, bar, width);
         settle();
     }
     const int layouts = page->layoutCount();
@@ -503,15 +503,12 @@ int strongestContrast(const QImage& image, const QRect& area, const QColor& colo
 TEST(RibbonLayout, FoldedGroupsWiderThanGuessedStillAllFit)
 {
     CaptionRibbon r(QStringLiteral("Caption %1"), 6);
-    QMainWindow& window = r.window;
-    RibbonBar* bar = r.bar;
     CaptionPage* page = r.page;
     // Folded, each group is as wide as its caption asks.
     int folded = 8;
     for (RibbonGroup* g : page->groups())
         folded += g->fontMetrics().horizontalAdvance(g->title()) + 68;
-    window.resize(folded + 10, 300);
-    bar->resize(folded + 10, bar->height());
+    setWidth(r.window, r.bar, folded + 10);
     settle();
     for (RibbonGroup* g : page->groups())
         EXPECT_LE(g->geometry().right(), page->width() - 1) << qPrintable(g->title());
@@ -528,8 +525,7 @@ TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
         group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
     }
     settle();
-    r.window.resize(230, 300);
-    r.bar->resize(230, r.bar->height());
+    setWidth(r.window, r.bar, 230);
     settle();
     RibbonPage* page = r.home;
     const QList<RibbonGroup*> groups = page->groups();
@@ -573,8 +569,7 @@ TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
     EXPECT_EQ(groups.first()->x(), 4);
 
     // Room again: no scrolling, no buttons.
-    r.window.resize(2000, 300);
-    r.bar->resize(2000, r.bar->height());
+    setWidth(r.window, r.bar, 2000);
     settle();
     EXPECT_FALSE(left->isVisible());
     EXPECT_FALSE(right->isVisible());
