@@ -15,6 +15,7 @@ class QAction;
 class QIcon;
 class QMenu;
 class QObject;
+class QWidget;
 class QWidgetAction;
 class QtitanRibbonViewController;
 

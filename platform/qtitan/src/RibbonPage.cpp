@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <array>
 
