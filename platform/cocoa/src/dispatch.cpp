@@ -92,14 +92,15 @@ struct SerialQueue::Private final : ForkedQueue {
     // fork. The parent's worker can be neither joined nor detached, and its
     // condition variables may be waited on by threads that do not exist here:
     // both are dropped without their destructors. The parent's blocks are the
-    // parent's work: released, never run.
+    // parent's work: never run, and never destroyed either (a capture's
+    // destructor may want a lock that a thread of the parent held, and would
+    // wait for it forever inside fork()); the child leaves them be.
     void forgetParent() override
     {
         new (&wake) std::condition_variable;
         new (&idle) std::condition_variable;
         new (&worker) std::thread;
-        std::deque<Block> parentBlocks;
-        parentBlocks.swap(blocks);
+        new (&blocks) std::deque<Block>;
         running = false;
         quitting = false;
         mutex.unlock();
