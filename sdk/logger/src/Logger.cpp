@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -82,20 +81,6 @@ PendingLine* unwritten = nullptr;
 // Process id, and a count of forks that tells threads to take their ids again.
 std::atomic<unsigned long> processId{0};
 std::atomic<unsigned> forkGeneration{0};
-
-#ifdef MERXA_LOGGER_TEST_SEAMS
-// Tests slow the writer and shorten the exit bound through the environment.
-long environmentNumber(const char* name, long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
-}
-const long writeDelayUs = environmentNumber("MERXA_LOGGER_TEST_WRITE_DELAY_US", 0);
-const std::chrono::milliseconds exitDrainBound{environmentNumber("MERXA_LOGGER_TEST_EXIT_BOUND_MS", kExitDrainBound.count())};
-#else
-constexpr long writeDelayUs = 0;
-constexpr std::chrono::milliseconds exitDrainBound = kExitDrainBound;
-#endif
 
 void freeLines(PendingLine* line)
 {
@@ -480,7 +465,7 @@ void Logger::WritePending()
 void Logger::CloseAtExit()
 {
     // The writer goes on with lines logged meanwhile; the bound is for all.
-    logQueue->drain(exitDrainBound);
+    logQueue->drain(kExitDrainBound);
     closing.store(true, std::memory_order_release);
     std::lock_guard gate(writeGate); // the line being written, if any, ends first
     std::size_t dropped = 0;
@@ -528,8 +513,6 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
             ::fchmod(fd, st.st_mode & 0700);
     }
-    if (writeDelayUs > 0)
-        ::usleep(static_cast<useconds_t>(writeDelayUs));
     const char* p = line.bytes();
     std::size_t left = line.size;
     while (left > 0) {

@@ -2,6 +2,8 @@
 // run, and prints what the test needs to check (results, ids) on stdout.
 #include "MerxaLogger.h"
 
+#include "heldlogwrites.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -213,7 +215,8 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         static std::atomic<long long> queuedBytes{0};
-        static std::string path = argv[2];
+        // Never destroyed: the threads go on reading it while the process exits.
+        static const std::string& path = *new std::string(argv[2]);
         InitializeLogger(nullptr);
         for (int t = 0; t < 16; ++t) {
             std::thread([t] {
@@ -235,13 +238,17 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "backlog") {
-        // backlog <lines>: queues them all and returns at once.
-        if (argc < 3)
+        // backlog <lines> <µs per line>: a writer slowed to that pace has
+        // them all queued when main returns.
+        if (argc < 4)
             return 2;
+        heldlogwrites::setDelay(std::chrono::microseconds(std::atol(argv[3])));
+        heldlogwrites::hold();
         InitializeLogger(nullptr);
         const int lines = std::atoi(argv[2]);
         for (int i = 0; i < lines; ++i)
             LogExtension("probe.cpp", 1, "main", "n%d", i);
+        heldlogwrites::release();
         return 0;
     }
 

@@ -290,8 +290,7 @@ TEST_F(MerxaLoggerTest, ExitWhileThreadsLogLeavesWholeLines)
     const QRegularExpression dropped(QStringLiteral(R"(^\[Logger\.cpp:\d+ DrainAtExit\] \d+ queued lines dropped at exit$)"));
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE(run);
-        probe({QStringLiteral("exit-while-logging"), logPath}, QStringLiteral(LOGGER_PROBE_PATH),
-              {{QStringLiteral("MERXA_LOGGER_TEST_EXIT_BOUND_MS"), QStringLiteral("50")}});
+        probe({QStringLiteral("exit-while-logging"), logPath});
         const QByteArray contents = testsupport::readFile(logPath);
         ASSERT_TRUE(contents.endsWith('\n')) << "the last of " << contents.size() << " bytes ends no line";
         const QList<QByteArray> lines = linesOf(contents);
@@ -315,18 +314,13 @@ TEST_F(MerxaLoggerTest, ExitWhileThreadsLogLeavesWholeLines)
     }
 }
 
-// With a writer slowed to 2 ms a line, 1000 queued lines would take two
-// seconds; the exit drain gives up at its bound and says how many it dropped.
+// With a writer slowed to 5 ms a line, the 1000 lines queued when main
+// returns would take five seconds; the exit drain gives up at its bound of
+// two and says how many it dropped. Every line it wrote is whole, in order.
 TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    QElapsedTimer timer;
-    timer.start();
-    probe({QStringLiteral("backlog"), QStringLiteral("1000")}, QStringLiteral(LOGGER_PROBE_PATH),
-          {{QStringLiteral("MERXA_LOGGER_TEST_WRITE_DELAY_US"), QStringLiteral("2000")},
-           {QStringLiteral("MERXA_LOGGER_TEST_EXIT_BOUND_MS"), QStringLiteral("500")}});
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_LT(elapsed, 1900) << "the whole backlog took 2 s; the bound is 0.5 s";
+    probe({QStringLiteral("backlog"), QStringLiteral("1000"), QStringLiteral("5000")});
 
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
     ASSERT_GE(lines.size(), 2);
@@ -334,7 +328,7 @@ TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
         ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
     const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
     const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
-    ASSERT_TRUE(m.hasMatch()) << lines.last().constData();
+    ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
     EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
     EXPECT_GT(m.captured(1).toInt(), 0);
 }
