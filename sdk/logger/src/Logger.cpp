@@ -93,17 +93,18 @@ void freeLines(PendingLine* line)
 
 // A forked child has only the thread that forked. Its logger is the
 // parent's (same file, same log id) with a process id and a writer of its
-// own: the lines the parent had queued are the parent's to write, its writer
-// and whatever it held stayed there. (The queue resets itself.) The creation
-// mutex is held across the fork, so the child never finds a logger half made.
+// own. The lines the parent had queued are the parent's to write: the child
+// leaves them where they are (freeing them would cost the child time in
+// fork() for every line); the parent's writer and whatever it held stayed
+// there. (The queue resets itself.) The creation mutex is held across the
+// fork, so the child never finds a logger half made.
 [[maybe_unused]] const int forkHandlers = pthread_atfork(
     [] { mutex.lock(); },
     [] { mutex.unlock(); },
     [] {
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        freeLines(pending.exchange(nullptr, std::memory_order_relaxed));
-        freeLines(unwritten);
+        pending.store(nullptr, std::memory_order_relaxed);
         unwritten = nullptr;
         writerScheduled.store(false, std::memory_order_relaxed);
         new (&writeGate) std::mutex; // the parent's writer may have held it

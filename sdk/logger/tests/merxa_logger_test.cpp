@@ -333,6 +333,22 @@ TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
     EXPECT_GT(m.captured(1).toInt(), 0);
 }
 
+// A child forked while lines wait for the parent's writer leaves them to the
+// parent: it frees none of them on its way out of fork(), which would cost
+// it time for every line queued (seconds for a million).
+TEST_F(MerxaLoggerTest, AForkedChildLeavesThePendingLinesOfItsParentAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("fork-backlog"), QStringLiteral("20000")},
+                              QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
+    EXPECT_EQ(outValue(result.out, "held"), "true") << "the lines were queued behind a held writer";
+    EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+    EXPECT_EQ(outValue(result.out, "child-frees"), "0");
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 20001) << "the parent wrote them all";
+    EXPECT_TRUE(lines.last().endsWith("[probe.cpp:2 main] n19999"));
+}
+
 // The log may hold addresses with passwords: it is its owner's alone, whatever
 // the umask and whatever file an earlier run left.
 TEST_F(MerxaLoggerTest, TheLogFileIsReadableByItsOwnerAlone)
