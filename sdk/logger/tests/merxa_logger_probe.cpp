@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,6 +250,54 @@ int main(int argc, char** argv)
         for (int i = 0; i < lines; ++i)
             LogExtension("probe.cpp", 1, "main", "n%d", i);
         heldlogwrites::release();
+        return 0;
+    }
+
+    if (scenario == "flood") {
+        // flood <threads> <log path>: the threads log without pause; main
+        // returns once the log says the queue was full. A process whose
+        // memory passes 1 GiB ends at once with 3.
+        if (argc < 4)
+            return 2;
+        std::thread([] {
+            for (;;) {
+                long pages = 0;
+                long resident = 0;
+                std::ifstream("/proc/self/statm") >> pages >> resident;
+                if (resident * sysconf(_SC_PAGESIZE) > (1L << 30)) {
+                    std::fprintf(stderr, "memory passed 1 GiB\n");
+                    _exit(3);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }).detach();
+        InitializeLogger(nullptr);
+        const int threads = std::atoi(argv[2]);
+        for (int t = 0; t < threads; ++t) {
+            std::thread([t] {
+                for (long i = 0;; ++i)
+                    LogExtension("probe.cpp", t, "flood", "t%d n%ld", t, i);
+            }).detach();
+        }
+        // Returns once the log says the queue was full.
+        const char* path = argv[3];
+        std::ifstream log;
+        std::string seen;
+        const bool full = waitFor([&] {
+            if (!log.is_open())
+                log.open(path, std::ios::binary);
+            char buffer[1 << 16];
+            while (log.read(buffer, sizeof buffer) || log.gcount() > 0) {
+                seen.append(buffer, static_cast<std::size_t>(log.gcount()));
+                if (seen.find("the queue was full") != std::string::npos)
+                    return true;
+                seen.erase(0, seen.size() > 64 ? seen.size() - 64 : 0);
+            }
+            log.clear();
+            return false;
+        }, 60);
+        std::printf("full %s\n", b(full));
+        std::fflush(stdout);
         return 0;
     }
 
