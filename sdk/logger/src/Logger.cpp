@@ -114,6 +114,10 @@ std::mutex exitMutex;
 std::condition_variable exitMarkReached;
 bool exitMarkWasReached = false;
 
+// In a forked child: the lines its parent had queued, left as they were,
+// where a leak checker sees them.
+PendingLine* parentLines[2] = {};
+
 // Process id, and a count of forks that tells threads to take their ids again.
 std::atomic<unsigned long> processId{0};
 std::atomic<unsigned> forkGeneration{0};
@@ -132,7 +136,8 @@ std::atomic<unsigned> forkGeneration{0};
     [] {
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        pending.lines.store(nullptr, std::memory_order_relaxed);
+        parentLines[0] = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        parentLines[1] = unwritten;
         pending.bytes.store(0, std::memory_order_relaxed);
         droppedWhenFull.store(0, std::memory_order_relaxed);
         unwritten = nullptr;
