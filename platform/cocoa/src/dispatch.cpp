@@ -62,6 +62,8 @@ struct SerialQueue::Private final : ForkedQueue {
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<Block> blocks;
+    // In a forked child: the parent's blocks, moved here and never destroyed.
+    alignas(std::deque<Block>) unsigned char parentBlocks[sizeof(std::deque<Block>)];
     bool running = false;
     bool quitting = false;
     std::thread worker;   // started by the first block, again in a forked child
@@ -92,14 +94,16 @@ struct SerialQueue::Private final : ForkedQueue {
     // fork. The parent's worker can be neither joined nor detached, and its
     // condition variables may be waited on by threads that do not exist here:
     // both are dropped without their destructors. The parent's blocks are the
-    // parent's work: released, never run.
+    // parent's work: never run, and never destroyed either (a capture's
+    // destructor may want a lock that a thread of the parent held, and would
+    // wait for it forever inside fork()). They are moved aside whole, without
+    // a block being touched, and stay there, where a leak checker sees them.
     void forgetParent() override
     {
         new (&wake) std::condition_variable;
         new (&idle) std::condition_variable;
         new (&worker) std::thread;
-        std::deque<Block> parentBlocks;
-        parentBlocks.swap(blocks);
+        new (parentBlocks) std::deque<Block>(std::move(blocks));
         running = false;
         quitting = false;
         mutex.unlock();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,6 +110,32 @@ TEST(Dispatch, SerialQueueDrainCanBeBounded)
     EXPECT_TRUE(queue.drain(std::chrono::milliseconds(5000)));
 }
 
+// Polls for at most a minute, which only a real hang misses.
+template <typename Condition>
+bool waitAMinuteFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Waits for a child for at most a minute; one still running then is killed.
+// True when it exited with 0.
+bool childExitedCleanly(pid_t child, bool& hung)
+{
+    int status = 0;
+    hung = !waitAMinuteFor([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (hung) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    return !hung && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A child forked while the worker runs a block, with more queued behind it,
 // gets a queue of its own: its blocks run, the parent's do not, and drain
 // returns. The parent's queue goes on as before.
@@ -116,10 +143,12 @@ TEST(Dispatch, SerialQueueWorksInAForkedChild)
 {
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    std::atomic<bool> inFirstBlock{false};
     std::atomic<bool> release{false};
     std::atomic<int> parentBlocks{0};
     cocoa::SerialQueue queue(QStringLiteral("Q"));
     queue.async([&] {
+        inFirstBlock = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
@@ -128,7 +157,8 @@ TEST(Dispatch, SerialQueueWorksInAForkedChild)
             ++parentBlocks;
             (void)!::write(fd, "p", 1);
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the worker is in the first block
+    ASSERT_TRUE(waitAMinuteFor([&] { return inFirstBlock.load(); }));
+    ASSERT_EQ(parentBlocks.load(), 0) << "the parent's blocks wait behind the first";
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -143,19 +173,9 @@ TEST(Dispatch, SerialQueueWorksInAForkedChild)
         ::_exit(bounded ? 0 : 1);
     }
 
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 500 && !ended; ++i) {
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    EXPECT_TRUE(ended) << "the child hung in drain";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    bool hung = false;
+    EXPECT_TRUE(childExitedCleanly(child, hung));
+    EXPECT_FALSE(hung) << "the child hung in drain";
     char seen[64] = {};
     const ssize_t n = ::read(pipeFds[0], seen, sizeof seen - 1);
     EXPECT_EQ(std::string(seen, n > 0 ? std::size_t(n) : 0), "cd") << "the child ran its own blocks and none of the parent's";
@@ -165,6 +185,66 @@ TEST(Dispatch, SerialQueueWorksInAForkedChild)
     EXPECT_EQ(parentBlocks.load(), 10);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
+}
+
+// The blocks a child finds queued are its parent's, and so are their
+// captures: a capture's destructor may take a lock that another thread of
+// the parent holds, a thread the child does not have. The child must leave
+// them be, or it waits for that lock forever inside fork().
+TEST(Dispatch, AForkedChildLeavesTheParentsQueuedBlocksAlone)
+{
+    struct TakesTheLockWhenDestroyed {
+        std::mutex* lock;
+        std::atomic<int>* destroyed;
+        TakesTheLockWhenDestroyed(std::mutex* m, std::atomic<int>* d) : lock(m), destroyed(d) {}
+        TakesTheLockWhenDestroyed(const TakesTheLockWhenDestroyed& other) = default;
+        ~TakesTheLockWhenDestroyed()
+        {
+            std::lock_guard held(*lock);
+            ++*destroyed;
+        }
+    };
+
+    std::mutex sharedLock;
+    std::atomic<int> destroyed{0};
+    std::atomic<bool> inFirstBlock{false};
+    std::atomic<bool> release{false};
+    cocoa::SerialQueue queue(QStringLiteral("Q"));
+    queue.async([&] {
+        inFirstBlock = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    {
+        auto capture = std::make_shared<TakesTheLockWhenDestroyed>(&sharedLock, &destroyed);
+        queue.async([capture] {});
+    }
+    ASSERT_TRUE(waitAMinuteFor([&] { return inFirstBlock.load(); }));
+    EXPECT_EQ(destroyed.load(), 0) << "the queued block still holds its capture";
+
+    // Another thread holds the lock across the fork.
+    std::atomic<bool> holding{false};
+    std::atomic<bool> letGo{false};
+    std::thread holder([&] {
+        std::lock_guard held(sharedLock);
+        holding = true;
+        while (!letGo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(waitAMinuteFor([&] { return holding.load(); }));
+
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0); // fork() returned: the child is free
+    letGo = true;
+    holder.join();
+    ASSERT_GE(child, 0);
+    bool hung = false;
+    EXPECT_TRUE(childExitedCleanly(child, hung));
+    EXPECT_FALSE(hung) << "the child waited inside fork() for a lock of a thread it does not have";
+
+    release = true;
+    EXPECT_TRUE(waitAMinuteFor([&] { return destroyed.load() == 1; })) << "the parent ran the block and let its capture go";
 }
 
 TEST(Dispatch, ModalRunReturnsTheStopCode)

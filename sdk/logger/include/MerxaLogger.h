@@ -12,13 +12,17 @@
  *
  * Thread: any thread may call every function. A call formats in memory and
  * queues the line; the file is written on the logger's own serial queue, in
- * queueing order. A true result means the line was queued. When the process
- * exits normally (return from main, exit) lines still queued are written
- * for at most two seconds; the rest are dropped, and a last line says how
- * many. After that nothing more is written, so every line is whole. _exit
- * and signals skip that wait, as they skip stdio's buffers: lines still
- * queued then are lost. A forked child logs on, with its own process id and
- * writer; the lines its parent had queued are written by the parent alone.
+ * queueing order. A true result means the line was queued, or dropped
+ * because the queue was full: queued lines hold at most 16 MiB, a line
+ * logged beyond that is dropped at once (a caller never waits for the
+ * disk), and a line in the log says how many were dropped. When the process
+ * exits normally (return from main, exit) the lines logged before are
+ * written for at most two seconds; what is left then, and what other
+ * threads log meanwhile, is dropped, and a last line says how many. After
+ * that nothing more is written, so every line is whole. _exit and signals
+ * skip that wait, as they skip stdio's buffers: lines still queued then are
+ * lost. A forked child logs on, with its own process id and writer; the
+ * lines its parent had queued are written by the parent alone.
  * Logging turns off for good once the log file cannot be opened (removed,
  * made unreadable, never created). Null strings are taken as empty texts. */
 #ifndef MERXA_LOGGER_H

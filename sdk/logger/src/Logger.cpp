@@ -10,8 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,15 +26,22 @@
 namespace merxa {
 
 // One queued line: its bytes, newline included, follow the header in the
-// same allocation.
+// same allocation. cost is what it takes of the queue's bound: the whole
+// allocation and the allocator's own header.
 struct PendingLine {
     PendingLine* next = nullptr;
     std::size_t size = 0;
+    std::size_t cost = 0;
 
     char* bytes() { return reinterpret_cast<char*>(this + 1); }
     const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
 
-    static PendingLine* Make(std::size_t room) { return new (::operator new(sizeof(PendingLine) + room)) PendingLine; }
+    static PendingLine* Make(std::size_t room)
+    {
+        auto* line = new (::operator new(sizeof(PendingLine) + room)) PendingLine;
+        line->cost = sizeof(PendingLine) + room + 2 * sizeof(void*);
+        return line;
+    }
     static void Free(PendingLine* line) { ::operator delete(line); }
 };
 
@@ -52,9 +59,19 @@ namespace {
 
 const char kMerxaLogFile[] = "MERXA-LOG.log";
 
-// How long the process's exit waits for the writer; what is still queued
-// then is dropped, and counted in one last line.
+// How long the process's exit waits for the writer to write what was logged
+// before it; what is still queued then is dropped, and counted in one last line.
 constexpr std::chrono::milliseconds kExitDrainBound{2000};
+
+// At most this much memory is held by queued lines. A line logged while the
+// queue holds more is dropped (a caller never waits for the disk), and the
+// writer counts the dropped lines in one line of its own before its next batch.
+// Each thread may add one line beyond the bound, of any length.
+constexpr std::size_t kQueueBound = std::size_t(16) << 20;
+
+// The writer gives back what it has written to the bound in steps this size,
+// so callers and the writer do not meet on the counter at every line.
+constexpr std::size_t kReleaseStep = std::size_t(64) << 10;
 
 std::atomic<Logger*> logger{nullptr};
 std::mutex mutex;
@@ -63,8 +80,19 @@ std::mutex mutex;
 // from another library's exit handler still finds its queue.
 cocoa::SerialQueue* const logQueue = new cocoa::SerialQueue(QStringLiteral("MXSLOG_QUEUE_SERIAL"));
 
-// Lines not yet taken by the writer, newest first.
-std::atomic<PendingLine*> pending{nullptr};
+// Callers push onto the list and add to the count, in this order, so both
+// share one cache line.
+struct alignas(64) PendingQueue {
+    // Lines not yet taken by the writer, newest first.
+    std::atomic<PendingLine*> lines{nullptr};
+    // The cost of every line queued and not yet written.
+    std::atomic<std::size_t> bytes{0};
+};
+PendingQueue pending;
+
+// Lines dropped because the queue was full, not yet reported in the log.
+std::atomic<std::size_t> droppedWhenFull{0};
+
 // True while a writer run is queued or running: callers wake the queue only
 // when it is false.
 std::atomic<bool> writerScheduled{false};
@@ -72,56 +100,53 @@ std::atomic<bool> writerScheduled{false};
 // A writer run holds writeGate and checks `closing` before each line; the
 // exit sets `closing` and then takes the gate, so once it has it no line is
 // being written and none will be (a write the process ended in the middle
-// of would leave a cut line).
+// of would leave a cut line). Once `closing` is set callers drop their lines.
 std::mutex writeGate;
 std::atomic<bool> closing{false};
 // The writer's taken lines, oldest first, the one being written at the head;
 // under writeGate.
 PendingLine* unwritten = nullptr;
 
+// The exit queues this line behind everything logged before it; the writer
+// stops when it comes to it, and says so under exitMutex.
+PendingLine exitMark;
+std::mutex exitMutex;
+std::condition_variable exitMarkReached;
+bool exitMarkWasReached = false;
+
+// In a forked child: the lines its parent had queued, left as they were,
+// where a leak checker sees them.
+PendingLine* parentLines[2] = {};
+
 // Process id, and a count of forks that tells threads to take their ids again.
 std::atomic<unsigned long> processId{0};
 std::atomic<unsigned> forkGeneration{0};
 
-#ifdef MERXA_LOGGER_TEST_SEAMS
-// Tests slow the writer and shorten the exit bound through the environment.
-long environmentNumber(const char* name, long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
-}
-const long writeDelayUs = environmentNumber("MERXA_LOGGER_TEST_WRITE_DELAY_US", 0);
-const std::chrono::milliseconds exitDrainBound{environmentNumber("MERXA_LOGGER_TEST_EXIT_BOUND_MS", kExitDrainBound.count())};
-#else
-constexpr long writeDelayUs = 0;
-constexpr std::chrono::milliseconds exitDrainBound = kExitDrainBound;
-#endif
-
-void freeLines(PendingLine* line)
-{
-    while (line) {
-        PendingLine* next = line->next;
-        PendingLine::Free(line);
-        line = next;
-    }
-}
-
 // A forked child has only the thread that forked. Its logger is the
 // parent's (same file, same log id) with a process id and a writer of its
-// own: the lines the parent had queued are the parent's to write, its writer
-// and whatever it held stayed there. (The queue resets itself.) The creation
-// mutex is held across the fork, so the child never finds a logger half made.
+// own. The lines the parent had queued are the parent's to write: the child
+// leaves them where they are (freeing them would cost the child time in
+// fork() for every line); the parent's writer and whatever it held stayed
+// there, so the child's locks are made anew. (The queue resets itself.) The
+// creation mutex is held across the fork, so the child never finds a logger
+// half made.
 [[maybe_unused]] const int forkHandlers = pthread_atfork(
     [] { mutex.lock(); },
     [] { mutex.unlock(); },
     [] {
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        freeLines(pending.exchange(nullptr, std::memory_order_relaxed));
-        freeLines(unwritten);
+        parentLines[0] = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        parentLines[1] = unwritten;
+        pending.bytes.store(0, std::memory_order_relaxed);
+        droppedWhenFull.store(0, std::memory_order_relaxed);
         unwritten = nullptr;
         writerScheduled.store(false, std::memory_order_relaxed);
+        closing.store(false, std::memory_order_relaxed);
         new (&writeGate) std::mutex; // the parent's writer may have held it
+        new (&exitMutex) std::mutex;
+        new (&exitMarkReached) std::condition_variable;
+        exitMarkWasReached = false;
         mutex.unlock();
     });
 
@@ -134,6 +159,27 @@ struct DrainAtExit {
             created->CloseAtExit();
     }
 } drainAtExit;
+
+// Whether a caller's line goes to the queue: not once the log has closed,
+// nor while the queue is full (counted). Asked before the line is made, so a
+// dropped line costs its caller two loads.
+bool admitLine()
+{
+    if (closing.load(std::memory_order_relaxed))
+        return false;
+    if (pending.bytes.load(std::memory_order_relaxed) < kQueueBound)
+        return true;
+    droppedWhenFull.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+std::size_t countLines(const PendingLine* line)
+{
+    std::size_t count = 0;
+    for (; line; line = line->next)
+        count += line != &exitMark;
+    return count;
+}
 
 // One entry, one line: CR and LF become the two characters \r and \n.
 std::size_t escapedLength(const char* text, std::size_t length)
@@ -335,6 +381,8 @@ const LinePrefix& Logger::CurrentPrefix() const
 // when a password is masked).
 bool Logger::LogExtension(const char* file, int line, const char* function, const char* format, va_list args)
 {
+    if (!admitLine())
+        return true;
     char shortText[1024];
     std::size_t length = 0;
     if (format) {
@@ -401,6 +449,8 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
 
 bool Logger::Log(const char* tag, const char* text)
 {
+    if (!admitLine())
+        return true;
     return WriteLogToFile(MakeLine(tag, text));
 }
 
@@ -430,10 +480,12 @@ PendingLine* Logger::MakeLine(const char* tag, const char* text) const
 
 bool Logger::WriteLogToFile(PendingLine* line)
 {
-    PendingLine* head = pending.load(std::memory_order_relaxed);
+    if (line != &exitMark)
+        pending.bytes.fetch_add(line->cost, std::memory_order_relaxed);
+    PendingLine* head = pending.lines.load(std::memory_order_relaxed);
     do {
         line->next = head;
-    } while (!pending.compare_exchange_weak(head, line, std::memory_order_seq_cst, std::memory_order_relaxed));
+    } while (!pending.lines.compare_exchange_weak(head, line, std::memory_order_seq_cst, std::memory_order_relaxed));
     // Pairs with the writer's clearing of writerScheduled and its look at
     // pending: either it sees this line or this caller sees it idle.
     if (!writerScheduled.load(std::memory_order_seq_cst) && !writerScheduled.exchange(true))
@@ -442,20 +494,25 @@ bool Logger::WriteLogToFile(PendingLine* line)
 }
 
 // One writer run on the queue: takes every pending line, oldest first, until
-// none is left, then goes idle. Once the log closes it stops between two
-// lines, and stays scheduled, so nothing wakes it again.
+// none is left, then goes idle. It stops between two lines once the log
+// closes or when it comes to the exit's mark, and stays scheduled, so
+// nothing wakes it again.
 void Logger::WritePending()
 {
     std::lock_guard gate(writeGate);
     bool firstOfBatch = false;
+    std::size_t written = 0; // the cost of lines written, not yet given back
     for (;;) {
         if (closing.load(std::memory_order_acquire))
-            return;
+            break;
         if (!unwritten) {
-            PendingLine* batch = pending.exchange(nullptr, std::memory_order_acquire);
+            pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+            written = 0;
+            ReportDroppedWhenFull();
+            PendingLine* batch = pending.lines.exchange(nullptr, std::memory_order_acquire);
             if (!batch) {
                 writerScheduled.store(false, std::memory_order_seq_cst);
-                if (!pending.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
+                if (!pending.lines.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
                     return;
                 continue;
             }
@@ -470,37 +527,65 @@ void Logger::WritePending()
             firstOfBatch = true;
         }
         PendingLine* line = unwritten;
+        if (line == &exitMark) {
+            std::lock_guard lock(exitMutex);
+            exitMarkWasReached = true;
+            exitMarkReached.notify_all();
+            break;
+        }
         AppendLine(*line, firstOfBatch);
         firstOfBatch = false;
         unwritten = line->next;
+        written += line->cost;
         PendingLine::Free(line);
+        if (written >= kReleaseStep) {
+            pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+            written = 0;
+        }
     }
+    pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+}
+
+void Logger::ReportDroppedWhenFull()
+{
+    if (droppedWhenFull.load(std::memory_order_relaxed) == 0)
+        return;
+    const std::size_t dropped = droppedWhenFull.exchange(0, std::memory_order_relaxed);
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu lines dropped: the queue was full", dropped);
+    AppendNote(__LINE__, "WriteLogToFile", text);
+}
+
+void Logger::AppendNote(int sourceLine, const char* function, const char* text)
+{
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "[%s:%d %s]", __FILE_NAME__, sourceLine, function);
+    PendingLine* note = MakeLine(tag, text);
+    AppendLine(*note, true);
+    PendingLine::Free(note);
 }
 
 void Logger::CloseAtExit()
 {
-    // The writer goes on with lines logged meanwhile; the bound is for all.
-    logQueue->drain(exitDrainBound);
+    // What was logged before this point is written while the bound lasts;
+    // lines logged meanwhile queue behind the mark and are dropped with
+    // whatever is left then: counted, and left to the process's end rather
+    // than freed one by one.
+    const auto deadline = std::chrono::steady_clock::now() + kExitDrainBound;
+    WriteLogToFile(&exitMark);
+    {
+        std::unique_lock lock(exitMutex);
+        exitMarkReached.wait_until(lock, deadline, [] { return exitMarkWasReached; });
+    }
     closing.store(true, std::memory_order_release);
     std::lock_guard gate(writeGate); // the line being written, if any, ends first
-    std::size_t dropped = 0;
-    for (PendingLine* line = unwritten; line; line = line->next)
-        ++dropped;
-    PendingLine* rest = pending.exchange(nullptr, std::memory_order_acquire);
-    for (PendingLine* line = rest; line; line = line->next)
-        ++dropped;
-    freeLines(unwritten);
-    unwritten = nullptr;
-    freeLines(rest);
+    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
+    ReportDroppedWhenFull();
     if (dropped == 0)
         return;
-    char tag[64];
-    std::snprintf(tag, sizeof tag, "[%s:%d DrainAtExit]", __FILE_NAME__, __LINE__);
     char text[64];
     std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
-    PendingLine* last = MakeLine(tag, text);
-    AppendLine(*last, true);
-    PendingLine::Free(last);
+    AppendNote(__LINE__, "DrainAtExit", text);
 }
 
 // One open per line serves as the status check too: a file that can be
@@ -528,8 +613,6 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
             ::fchmod(fd, st.st_mode & 0700);
     }
-    if (writeDelayUs > 0)
-        ::usleep(static_cast<useconds_t>(writeDelayUs));
     const char* p = line.bytes();
     std::size_t left = line.size;
     while (left > 0) {

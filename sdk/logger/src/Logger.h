@@ -7,9 +7,13 @@
 // "MXSLOG_QUEUE_SERIAL" is woken only when its writer is idle; the writer
 // takes every pending line at once and appends each in caller order with one
 // open, write and close, so a removed file is noticed before the next write.
-// The process's exit drains the queue for a bounded time and then closes the
-// log between two lines. A forked child keeps the instance with a fresh
-// queue state of its own. The instance is created once and never destroyed.
+// The queued lines hold at most a bounded amount of memory: a line logged
+// while the queue is full is dropped before it is made, and the writer
+// counts such lines in one line of its own. The process's exit lets the
+// writer write what was logged before it, for a bounded time, then closes
+// the log between two lines and counts what it leaves. A forked child keeps
+// the instance with a fresh queue state of its own, leaving the parent's
+// lines untouched. The instance is created once and never destroyed.
 #pragma once
 
 #include <atomic>
@@ -31,8 +35,9 @@ public:
     bool LogExtension(const char* file, int line, const char* function, const char* format, va_list args);
     bool Log(const char* tag, const char* text);
     bool CanDoLog() const;
-    // At the process's normal exit: waits a bounded time for the writer,
-    // then closes the log for good, writing one line on what it dropped.
+    // At the process's normal exit: waits a bounded time for the writer to
+    // write what was logged before, then closes the log for good, writing
+    // one line on what it dropped.
     void CloseAtExit();
 
 private:
@@ -44,6 +49,9 @@ private:
     bool WriteLogToFile(PendingLine* line);
     void WritePending();
     void AppendLine(const PendingLine& line, bool firstOfBatch);
+    // The logger's own lines, written by the writer or the exit directly.
+    void AppendNote(int sourceLine, const char* function, const char* text);
+    void ReportDroppedWhenFull();
     void GenerateLogUniqueId();
     const LinePrefix& CurrentPrefix() const;
 

@@ -1,14 +1,76 @@
 // Counts the allocations a logging thread makes, through a replaced global
 // operator new that counts per thread; prints "allocations N lines M".
+//
+// fork-backlog <lines>: forks while that many lines wait for a held writer,
+// and prints how many the child freed on its way out of fork(), as
+// "child-frees N".
 #include "MerxaLogger.h"
 
+#include "heldlogwrites.h"
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 thread_local long allocations = 0;
+thread_local long deallocations = 0;
+
+// Polls for at most a minute.
+template <typename Condition>
+bool waitAMinuteFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+int forkWithABacklog(int lines)
+{
+    heldlogwrites::hold();
+    InitializeLogger(nullptr);
+    LogExtension("probe.cpp", 1, "main", "first");
+    if (!waitAMinuteFor([] { return heldlogwrites::writerHeld(); }))
+        return 4;
+    for (int i = 0; i < lines; ++i)
+        LogExtension("probe.cpp", 2, "main", "n%d", i);
+    std::printf("held %s\n", heldlogwrites::writerHeld() ? "true" : "false");
+    std::fflush(stdout);
+
+    const long freedBefore = deallocations;
+    const pid_t child = fork();
+    if (child < 0)
+        return 5;
+    if (child == 0) {
+        char text[64];
+        const int length = std::snprintf(text, sizeof text, "child-frees %ld\n", deallocations - freedBefore);
+        (void)!::write(STDOUT_FILENO, text, static_cast<std::size_t>(length));
+        _exit(0);
+    }
+    int status = 0;
+    if (!waitAMinuteFor([&] { return waitpid(child, &status, WNOHANG) == child; })) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        std::printf("child hung\n");
+    } else {
+        std::printf("child exited %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    heldlogwrites::release();
+    return 0;
+}
+
 } // namespace
 
 void* operator new(std::size_t size)
@@ -21,16 +83,21 @@ void* operator new(std::size_t size)
 
 void operator delete(void* memory) noexcept
 {
+    ++deallocations;
     std::free(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
 {
+    ++deallocations;
     std::free(memory);
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "fork-backlog") == 0)
+        return forkWithABacklog(std::atoi(argv[2]));
+
     InitializeLogger(nullptr);
     if (!CanDoLog())
         return 3;

@@ -2,6 +2,8 @@
 // run, and prints what the test needs to check (results, ids) on stdout.
 #include "MerxaLogger.h"
 
+#include "heldlogwrites.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -213,7 +216,8 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         static std::atomic<long long> queuedBytes{0};
-        static std::string path = argv[2];
+        // Never destroyed: the threads go on reading it while the process exits.
+        static const std::string& path = *new std::string(argv[2]);
         InitializeLogger(nullptr);
         for (int t = 0; t < 16; ++t) {
             std::thread([t] {
@@ -235,13 +239,65 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "backlog") {
-        // backlog <lines>: queues them all and returns at once.
-        if (argc < 3)
+        // backlog <lines> <µs per line>: a writer slowed to that pace has
+        // them all queued when main returns.
+        if (argc < 4)
             return 2;
+        heldlogwrites::setDelay(std::chrono::microseconds(std::atol(argv[3])));
+        heldlogwrites::hold();
         InitializeLogger(nullptr);
         const int lines = std::atoi(argv[2]);
         for (int i = 0; i < lines; ++i)
             LogExtension("probe.cpp", 1, "main", "n%d", i);
+        heldlogwrites::release();
+        return 0;
+    }
+
+    if (scenario == "flood") {
+        // flood <threads> <log path>: the threads log without pause; main
+        // returns once the log says the queue was full. A process whose
+        // memory passes 1 GiB ends at once with 3.
+        if (argc < 4)
+            return 2;
+        std::thread([] {
+            for (;;) {
+                long pages = 0;
+                long resident = 0;
+                std::ifstream("/proc/self/statm") >> pages >> resident;
+                if (resident * sysconf(_SC_PAGESIZE) > (1L << 30)) {
+                    std::fprintf(stderr, "memory passed 1 GiB\n");
+                    _exit(3);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }).detach();
+        InitializeLogger(nullptr);
+        const int threads = std::atoi(argv[2]);
+        for (int t = 0; t < threads; ++t) {
+            std::thread([t] {
+                for (long i = 0;; ++i)
+                    LogExtension("probe.cpp", t, "flood", "t%d n%ld", t, i);
+            }).detach();
+        }
+        // Returns once the log says the queue was full.
+        const char* path = argv[3];
+        std::ifstream log;
+        std::string seen;
+        const bool full = waitFor([&] {
+            if (!log.is_open())
+                log.open(path, std::ios::binary);
+            char buffer[1 << 16];
+            while (log.read(buffer, sizeof buffer) || log.gcount() > 0) {
+                seen.append(buffer, static_cast<std::size_t>(log.gcount()));
+                if (seen.find("the queue was full") != std::string::npos)
+                    return true;
+                seen.erase(0, seen.size() > 64 ? seen.size() - 64 : 0);
+            }
+            log.clear();
+            return false;
+        }, 60);
+        std::printf("full %s\n", b(full));
+        std::fflush(stdout);
         return 0;
     }
 

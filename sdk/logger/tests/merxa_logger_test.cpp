@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include <sys/stat.h>
@@ -283,15 +284,15 @@ TEST_F(MerxaLoggerTest, AForkedChildLogsAndEnds)
 // Sixteen threads log long lines while main returns: once the exit drain
 // ends nothing more is written, so the file holds whole lines only (a write
 // the process ends in the middle of stops at a page boundary), and a line on
-// what was dropped can only come last.
+// what the exit dropped can only come last.
 TEST_F(MerxaLoggerTest, ExitWhileThreadsLogLeavesWholeLines)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
     const QRegularExpression dropped(QStringLiteral(R"(^\[Logger\.cpp:\d+ DrainAtExit\] \d+ queued lines dropped at exit$)"));
+    const QRegularExpression full(QStringLiteral(R"(^\[Logger\.cpp:\d+ WriteLogToFile\] \d+ lines dropped: the queue was full$)"));
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE(run);
-        probe({QStringLiteral("exit-while-logging"), logPath}, QStringLiteral(LOGGER_PROBE_PATH),
-              {{QStringLiteral("MERXA_LOGGER_TEST_EXIT_BOUND_MS"), QStringLiteral("50")}});
+        probe({QStringLiteral("exit-while-logging"), logPath});
         const QByteArray contents = testsupport::readFile(logPath);
         ASSERT_TRUE(contents.endsWith('\n')) << "the last of " << contents.size() << " bytes ends no line";
         const QList<QByteArray> lines = linesOf(contents);
@@ -309,24 +310,21 @@ TEST_F(MerxaLoggerTest, ExitWhileThreadsLogLeavesWholeLines)
             }
             const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(line));
             ASSERT_TRUE(m.hasMatch()) << "line " << i << ": " << line.left(120).constData();
+            if (full.match(m.captured(5)).hasMatch())
+                continue;
             EXPECT_TRUE(dropped.match(m.captured(5)).hasMatch()) << line.left(200).constData();
             EXPECT_EQ(i, lines.size() - 1) << "the line on what was dropped comes last";
         }
     }
 }
 
-// With a writer slowed to 2 ms a line, 1000 queued lines would take two
-// seconds; the exit drain gives up at its bound and says how many it dropped.
+// With a writer slowed to 5 ms a line, the 1000 lines queued when main
+// returns would take five seconds; the exit drain gives up at its bound of
+// two and says how many it dropped. Every line it wrote is whole, in order.
 TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    QElapsedTimer timer;
-    timer.start();
-    probe({QStringLiteral("backlog"), QStringLiteral("1000")}, QStringLiteral(LOGGER_PROBE_PATH),
-          {{QStringLiteral("MERXA_LOGGER_TEST_WRITE_DELAY_US"), QStringLiteral("2000")},
-           {QStringLiteral("MERXA_LOGGER_TEST_EXIT_BOUND_MS"), QStringLiteral("500")}});
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_LT(elapsed, 1900) << "the whole backlog took 2 s; the bound is 0.5 s";
+    probe({QStringLiteral("backlog"), QStringLiteral("1000"), QStringLiteral("5000")});
 
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
     ASSERT_GE(lines.size(), 2);
@@ -334,9 +332,71 @@ TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
         ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
     const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
     const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
-    ASSERT_TRUE(m.hasMatch()) << lines.last().constData();
+    ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
     EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
     EXPECT_GT(m.captured(1).toInt(), 0);
+}
+
+// Threads that log without pause while main returns fill the queue, and keep
+// it full: it holds a bounded amount (the process stays far below 1 GiB, which
+// an unbounded queue passed within seconds), the lines beyond it are dropped
+// and counted, and the exit, bounded, leaves what it could not write counted
+// and unfreed, so the process ends soon after main returns. (An exit that
+// freed millions of lines one by one, against threads that keep allocating,
+// took half a minute and more.)
+TEST_F(MerxaLoggerTest, ThreadsLoggingWithoutPauseNeitherHoldTheExitNorGrowTheQueue)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("flood"), QStringLiteral("4"), logPath});
+    EXPECT_EQ(outValue(result.out, "full"), "true") << "the threads filled the queue before main returned";
+
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpression note(QStringLiteral(
+        R"(^\[Logger\.cpp:\d+ (WriteLogToFile|DrainAtExit)\] (\d+) (lines dropped: the queue was full|queued lines dropped at exit)$)"));
+    const QRegularExpression flood(QStringLiteral(R"(^\[probe\.cpp:(\d) flood\] t(\d) n(\d+)$)"));
+    qint64 droppedWhenFull = 0;
+    int exitNotes = 0;
+    std::map<int, qint64> next;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(lines[i]));
+        ASSERT_TRUE(m.hasMatch()) << "line " << i << ": " << lines[i].left(200).constData();
+        const QRegularExpressionMatch f = flood.match(m.captured(5));
+        if (f.hasMatch()) {
+            const int worker = f.captured(2).toInt();
+            EXPECT_GE(f.captured(3).toLongLong(), next[worker]) << "order of worker " << worker;
+            next[worker] = f.captured(3).toLongLong() + 1;
+            continue;
+        }
+        const QRegularExpressionMatch n = note.match(m.captured(5));
+        ASSERT_TRUE(n.hasMatch()) << lines[i].left(200).constData();
+        if (n.captured(1) == QStringLiteral("DrainAtExit")) {
+            ++exitNotes;
+            EXPECT_EQ(i, lines.size() - 1) << "the line on what the exit dropped comes last";
+        } else {
+            droppedWhenFull += n.captured(2).toLongLong();
+        }
+    }
+    EXPECT_GT(droppedWhenFull, 0);
+    EXPECT_LE(exitNotes, 1);
+    std::printf("lines written %lld, dropped when full %lld, at exit: %s\n", static_cast<long long>(lines.size()),
+                static_cast<long long>(droppedWhenFull), exitNotes ? lines.last().mid(lines.last().lastIndexOf(']') + 2).constData() : "none");
+}
+
+// A child forked while lines wait for the parent's writer leaves them to the
+// parent: it frees none of them on its way out of fork(), which would cost
+// it time for every line queued (seconds for a million).
+TEST_F(MerxaLoggerTest, AForkedChildLeavesThePendingLinesOfItsParentAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("fork-backlog"), QStringLiteral("20000")},
+                              QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
+    EXPECT_EQ(outValue(result.out, "held"), "true") << "the lines were queued behind a held writer";
+    EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+    EXPECT_EQ(outValue(result.out, "child-frees"), "0");
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 20001) << "the parent wrote them all";
+    EXPECT_TRUE(lines.last().endsWith("[probe.cpp:2 main] n19999"));
 }
 
 // The log may hold addresses with passwords: it is its owner's alone, whatever

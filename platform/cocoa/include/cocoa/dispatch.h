@@ -34,7 +34,7 @@ QUILLMAPCOCOA_EXPORT bool isMainThread();
 // thread of their own, started by the first block. Destroying the queue runs
 // what is queued, then joins. In a forked child every queue starts empty and
 // idle, with a worker of its own: what the parent queued runs in the parent
-// only.
+// only, and the child neither runs nor destroys it.
 class QUILLMAPCOCOA_EXPORT SerialQueue {
 public:
     explicit SerialQueue(const QString& label);

@@ -1,0 +1,92 @@
+#include "heldlogwrites.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace heldlogwrites {
+namespace {
+
+std::atomic<long long> delayUs{0};
+std::atomic<bool> held{false};
+std::atomic<bool> waiting{false};
+
+bool isLogAppend(const char* path, int flags)
+{
+    static const char name[] = "/MERXA-LOG.log";
+    const std::size_t length = path ? std::strlen(path) : 0;
+    return (flags & O_APPEND) && length >= sizeof name - 1
+        && std::strcmp(path + length - (sizeof name - 1), name) == 0;
+}
+
+int openFile(const char* path, int flags, mode_t mode)
+{
+    if (isLogAppend(path, flags)) {
+        if (const long long us = delayUs.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+        if (held.load()) {
+            waiting = true;
+            while (held.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            waiting = false;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+mode_t modeOf(int flags, va_list args)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+} // namespace
+
+void setDelay(std::chrono::microseconds delay)
+{
+    delayUs = delay.count();
+}
+
+void hold()
+{
+    held = true;
+}
+
+void release()
+{
+    held = false;
+}
+
+bool writerHeld()
+{
+    return waiting.load();
+}
+
+} // namespace heldlogwrites
+
+// The libraries' calls of open() bind to these, the executable's own.
+extern "C" {
+
+__attribute__((visibility("default"))) int open(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = heldlogwrites::modeOf(flags, args);
+    va_end(args);
+    return heldlogwrites::openFile(path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int open64(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = heldlogwrites::modeOf(flags, args);
+    va_end(args);
+    return heldlogwrites::openFile(path, flags, mode);
+}
+
+} // extern "C"

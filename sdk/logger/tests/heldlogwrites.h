@@ -1,0 +1,19 @@
+// Test seam of the probes, never of the library: the probes define open()
+// themselves, and so stand between the logger and every open of its file for
+// appending (one per line it writes). Such an open can be slowed, or held
+// until released, so a test builds a backlog at will.
+#pragma once
+
+#include <chrono>
+
+namespace heldlogwrites {
+
+// Every open of the log for appending first waits this long.
+void setDelay(std::chrono::microseconds delay);
+// While held, such opens wait for release().
+void hold();
+void release();
+// Whether the logger's writer waits in a held open now.
+bool writerHeld();
+
+} // namespace heldlogwrites
