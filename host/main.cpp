@@ -84,6 +84,26 @@ int main(int argc, char** argv)
         }
         windowSize = asked;
     }
+    int quitAfter = -1;
+    {
+        // Bad values are refused as unknown options are, before anything starts.
+        QString refusal;
+        if (parser.isSet(quitAfterOption)) {
+            bool isNumber = false;
+            quitAfter = parser.value(quitAfterOption).toInt(&isNumber);
+            if (!isNumber || quitAfter < 0)
+                refusal = QStringLiteral("Invalid value for --quit-after: '%1' (a number of milliseconds, 0 or more).")
+                              .arg(parser.value(quitAfterOption));
+        }
+        if (!parser.positionalArguments().isEmpty())
+            refusal = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        for (auto it = features.cbegin(); refusal.isEmpty() && it != features.cend(); ++it)
+            refusal = (*it)->checkOptions(parser);
+        if (!refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(refusal));
+            return 2;
+        }
+    }
 
     // The SDK's web dialog brings Qt WebEngine in when it first shows, after
     // the application object exists; the engine needs OpenGL contexts shared
@@ -121,8 +141,17 @@ int main(int argc, char** argv)
     context.options = &parser;
     context.out = &out;
     context.screenshotRun = parser.isSet(screenshotOption);
-    for (const auto& feature : features)
-        feature->start(context);
+    std::size_t started = 0;
+    while (started < features.size() && context.refusal.isEmpty())
+        features[started++]->start(context);
+    if (!context.refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(context.refusal));
+        out.flush();
+        while (started > 0)
+            features[--started]->stop();
+        ownWindow.reset();
+        return 2;
+    }
     window.menuBar()->addMenu(toolsMenu);
     toolsMenu->menuAction()->setVisible(!toolsMenu->isEmpty());
 
@@ -135,8 +164,8 @@ int main(int argc, char** argv)
         // The features stop while the picture is encoded.
         screenshotWritten = host::writePngAsync(host::grabSettledWindow(&window), parser.value(screenshotOption));
     } else {
-        if (parser.isSet(quitAfterOption))
-            QTimer::singleShot(parser.value(quitAfterOption).toInt(), qApp, &QCoreApplication::quit);
+        if (quitAfter >= 0)
+            QTimer::singleShot(quitAfter, qApp, &QCoreApplication::quit);
         status = QApplication::exec();
     }
 

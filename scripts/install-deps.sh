@@ -22,6 +22,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # real windows and screenshots of them, fonts to draw text with
   xvfb xauth imagemagick fonts-dejavu-core
+  # keys typed into a real window (the sample host's shortcuts)
+  xdotool
   # memory checks of code paths that free what they still run in (ribbon teardown)
   valgrind
   # a kill injected at a chosen system call of a child process (saves killed mid-way)

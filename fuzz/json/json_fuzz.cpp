@@ -1,6 +1,8 @@
 // Parses the input as JSON text (UTF-8, as files and servers give it), reads
 // it through the inspection functions, writes it back and parses that again:
-// a value is only ever an object or array, and what Dump writes Parse reads.
+// a value is only ever an object or array, and what Dump writes Parse reads
+// back to a value that Dump writes the same way (numbers keep their kind,
+// strings their units, lone surrogates of a cut string included).
 #include "kvplatformutilities/cvqjsonutilities.h"
 
 #include "../qt_quiet.h"
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CvqJsonUtilities::SetJsonValue(&value, CString("copy"), value);
     const CString written = CvqJsonUtilities::Dump(value);
     const QVariant reread = CvqJsonUtilities::Parse(written);
-    if (!written.IsEmpty() && !reread.isValid())
+    if (!written.IsEmpty() && (!reread.isValid() || CvqJsonUtilities::Dump(reread) != written))
         std::abort();
     inspect(reread);
     return 0;

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -151,6 +152,9 @@ public:
         setBlocks(*m_controller);
         window->addTitlebarAccessoryView(m_controller->view());
         m_controller->setupRibbonControls();
+        context.refusal = unusableOption(*context.options);
+        if (!context.refusal.isEmpty())
+            return;
         m_controller->updateRibbonUI();
         addViewCommands(context);
         const QString contextPage = context.options->value(QStringLiteral("ribbon-context-page"));
@@ -184,6 +188,58 @@ public:
     }
 
 private:
+    // Why a ribbon option's value cannot be used, asked of the built ribbon;
+    // empty when they all can.
+    QString unusableOption(const QCommandLineParser& options) const
+    {
+        const auto invalid = [&options](const char* option, const QString& value, const QString& why) {
+            return QStringLiteral("Invalid value for --%1: '%2' (%3).").arg(QLatin1String(option), value, why);
+        };
+        const QString language = options.value(QStringLiteral("ribbon-language"));
+        if (options.isSet(QStringLiteral("ribbon-language")) && m_controller->bundle()) {
+            const QStringList known = m_controller->bundle()->localizations();
+            const QString primary = language.section(u'-', 0, 0).section(u'_', 0, 0);
+            if (language.isEmpty() || (!known.contains(language) && !known.contains(QString(language).replace(u'-', u'_'))
+                                       && !known.contains(primary)))
+                return invalid("ribbon-language", language,
+                               QStringLiteral("the ribbon has %1").arg(known.join(QStringLiteral(", "))));
+        }
+        Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
+        if (!bar)
+            return {}; // no bundle: said so already, and nothing to check against
+        if (options.isSet(QStringLiteral("ribbon-page"))) {
+            const QString page = options.value(QStringLiteral("ribbon-page"));
+            bool isNumber = false;
+            const int index = page.toInt(&isNumber);
+            if (!isNumber || index < 0 || index >= bar->pageCount())
+                return invalid("ribbon-page", page, QStringLiteral("a page index from 0 to %1").arg(bar->pageCount() - 1));
+        }
+        const QString contextPage = options.value(QStringLiteral("ribbon-context-page"));
+        if (options.isSet(QStringLiteral("ribbon-context-page")) && !m_controller->contextualIndexViewPageHelper(contextPage))
+            return invalid("ribbon-context-page", contextPage,
+                           QStringLiteral("one of ID_RIBBON_TIME_VIEW, ID_RIBBON_ICON_VIEW, ID_RIBBON_TAG_VIEW"));
+        const QString click = options.value(QStringLiteral("ribbon-click"));
+        if (options.isSet(QStringLiteral("ribbon-click")) && !controlAction(click))
+            return invalid("ribbon-click", click, QStringLiteral("no ribbon control has this identifier"));
+        for (const QString& identifier :
+             options.value(QStringLiteral("ribbon-open")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (QAction* action = controlAction(identifier); !action || !action->menu())
+                return invalid("ribbon-open", identifier, QStringLiteral("no ribbon control with a menu has this identifier"));
+        return {};
+    }
+
+    // The action of the ribbon control with this identifier, or null.
+    QAction* controlAction(const QString& identifier) const
+    {
+        Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
+        for (int p = 0; bar && p < bar->pageCount(); ++p)
+            for (Qtitan::RibbonGroup* group : bar->page(p)->groups())
+                for (QAction* action : group->actions())
+                    if (action->property(CRibbonControlHelper::propertyKeyIdentifier).toString() == identifier)
+                        return action;
+        return nullptr;
+    }
+
     // The tabs as the user sees them (after the stored customisation).
     void printTabs()
     {
@@ -326,33 +382,29 @@ private:
             action->setShortcutContext(Qt::ApplicationShortcut);
             const char* page = view.page;
             QObject::connect(action, &QAction::triggered, m_controller.get(), [this, page] {
-                if (page)
-                    m_controller->showContextPage(page, 0);
-                else
-                    showMapView();
+                showView(page);
+                printTabs();
+                m_out->flush();
             });
         }
     }
 
-    void showMapView()
+    // The map window shows one view at a time: the page of the view shown
+    // (none for the map view), the others' hidden.
+    void showView(const char* shownPage)
     {
         for (const char* page : {ID_RIBBON_TIME_VIEW_CVALUE, ID_RIBBON_ICON_VIEW_CVALUE, ID_RIBBON_TAG_VIEW_CVALUE})
-            m_controller->hideContextPage(page);
+            if (!shownPage || std::strcmp(page, shownPage) != 0)
+                m_controller->hideContextPage(page);
+        if (shownPage)
+            m_controller->showContextPage(shownPage, 0);
     }
 
     // What a click on the control would do: its action is triggered.
     void clickControl(const QString& identifier)
     {
-        Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
-        for (int p = 0; bar && p < bar->pageCount(); ++p)
-            for (Qtitan::RibbonGroup* group : bar->page(p)->groups())
-                for (QAction* action : group->actions())
-                    if (action->property(CRibbonControlHelper::propertyKeyIdentifier).toString() == identifier) {
-                        action->trigger();
-                        return;
-                    }
-        *m_out << "ribbon: no control " << identifier << "\n";
-        m_out->flush();
+        if (QAction* action = controlAction(identifier))
+            action->trigger();
     }
 
     // The document's answer to a command; the ribbon is asked to refresh after it.
@@ -372,13 +424,13 @@ private:
             m_window->toggleFullScreen();
             toggle(QStringLiteral("ID_RIBBON_BUTTON_FULL_SCREEN"));
         } else if (action == QLatin1String("showTimeView:")) {
-            m_controller->showContextPage(ID_RIBBON_TIME_VIEW_CVALUE, 0);
+            showView(ID_RIBBON_TIME_VIEW_CVALUE);
         } else if (action == QLatin1String("showIconView:")) {
-            m_controller->showContextPage(ID_RIBBON_ICON_VIEW_CVALUE, 0);
+            showView(ID_RIBBON_ICON_VIEW_CVALUE);
         } else if (action == QLatin1String("showTagView:")) {
-            m_controller->showContextPage(ID_RIBBON_TAG_VIEW_CVALUE, 0);
+            showView(ID_RIBBON_TAG_VIEW_CVALUE);
         } else if (action == QLatin1String("showMapView:")) {
-            showMapView();
+            showView(nullptr);
         } else if (action == QLatin1String("setTextMarker:") || action == QLatin1String("setTaskPriority:")
                    || action == QLatin1String("setTaskProgress:")) {
             const QString key = action + QString::number(tag);

@@ -29,6 +29,12 @@ public:
         parser.addOption(m_iniOption);
     }
 
+    QString checkOptions(const QCommandLineParser& parser) const override
+    {
+        const QString why = parser.isSet(m_iniOption) ? host::whyUnreadable(parser.value(m_iniOption)) : QString();
+        return why.isEmpty() ? why : QStringLiteral("Cannot use --merxa-ini %1: %2.").arg(parser.value(m_iniOption), why);
+    }
+
     void start(host::HostContext& context) override
     {
         m_out = context.out;

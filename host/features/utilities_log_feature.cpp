@@ -66,6 +66,13 @@ public:
         parser.addOption(m_folderOption);
     }
 
+    QString checkOptions(const QCommandLineParser& parser) const override
+    {
+        const QString why = parser.isSet(m_settingsOption) ? host::whyUnreadable(parser.value(m_settingsOption)) : QString();
+        return why.isEmpty() ? why
+                             : QStringLiteral("Cannot use --log-settings %1: %2.").arg(parser.value(m_settingsOption), why);
+    }
+
     void start(host::HostContext& context) override
     {
         const QCommandLineParser& options = *context.options;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -60,6 +61,25 @@ bool sameComponent(const QString& a, const QString& b)
 {
     return a.normalized(QString::NormalizationForm_C).compare(b.normalized(QString::NormalizationForm_C),
                                                               Qt::CaseInsensitive) == 0;
+}
+
+// A path's components as RelativeToAbsoluteFilename resolves them: one that
+// begins with "/" or "~" through GetFullPathName (anchored), any other by its
+// own text, relative to wherever its base is.
+struct Resolved {
+    bool anchored = false;
+    QStringList parts;
+};
+
+Resolved resolvedPath(const CString& path)
+{
+    const QString text = path.ToQString();
+    Resolved resolved;
+    resolved.anchored = text.startsWith(u'/') || text == u"~" || text.startsWith(u"~/");
+    const QString clean = resolved.anchored ? SECFileSystem().GetFullPathName(path).ToQString() : QDir::cleanPath(text);
+    resolved.parts = clean.split(u'/', Qt::SkipEmptyParts);
+    resolved.parts.removeAll(QStringLiteral("."));
+    return resolved;
 }
 
 bool isDriveForm(const CString& text)
@@ -269,17 +289,32 @@ CString CvqPathUtilities::RelativeToAbsoluteFilename(const CString& path, const 
 
 CString CvqPathUtilities::AbsoluteToRelativeFilename(const CString& path, const CString& baseFolder)
 {
-    // A plain text prefix: "/a/" is no prefix of "/a", and a repeated slash
-    // after the base is part of the rest. The base must end at a component
-    // boundary, so "/a/bc" is not taken as "c" below "/a/b".
-    if (path.Left(baseFolder.GetLength()) != baseFolder)
+    if (IsHttpOrHttpsPath(path) || IsHttpOrHttpsPath(baseFolder)) {
+        // Addresses are compared as text: "//" means something in them. The
+        // base must end at a component boundary, so "/a/bc" is not taken as
+        // "c" below "/a/b"; a rest that begins with "/" would read as absolute.
+        if (path.Left(baseFolder.GetLength()) != baseFolder)
+            return path;
+        const CString rest = path.Mid(baseFolder.GetLength());
+        if (!baseFolder.IsEmpty() && !endsWithSlash(baseFolder) && !rest.IsEmpty() && rest.GetAt(0) != u'/')
+            return path;
+        const CString relative = rest.GetAt(0) == u'/' ? rest.Mid(1) : rest;
+        return relative.GetAt(0) == u'/' ? path : relative;
+    }
+    // Both sides are compared as RelativeToAbsoluteFilename resolves them
+    // (repeated "/", "." and ".." taken out), so the result leads back to the
+    // same file: "/a//b" below "/a" is "b", not the absolute "/b". A relative
+    // path only has a place below a relative base, an empty one included.
+    const Resolved target = resolvedPath(path);
+    const Resolved base = resolvedPath(baseFolder);
+    if (target.anchored != base.anchored || target.parts.size() < base.parts.size()
+        || !std::equal(base.parts.cbegin(), base.parts.cend(), target.parts.cbegin()))
         return path;
-    const CString rest = path.Mid(baseFolder.GetLength());
-    const bool atBoundary = baseFolder.IsEmpty() || endsWithSlash(baseFolder) || rest.IsEmpty()
-        || rest.GetAt(0) == u'/';
-    if (!atBoundary)
-        return path;
-    return rest.GetAt(0) == u'/' ? rest.Mid(1) : rest;
+    QString rest = target.parts.mid(base.parts.size()).join(u'/');
+    // A path written as a folder stays one.
+    if (!rest.isEmpty() && endsWithSlash(path))
+        rest += u'/';
+    return CString(rest);
 }
 
 CString CvqPathUtilities::CalcRelativePathname(CString target, CString base)

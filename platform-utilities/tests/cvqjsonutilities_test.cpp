@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -49,8 +51,8 @@ TEST(CvqJsonUtilities, ParseRefusesWhatIsNotJson)
         {"control character", bytes("[\"a\nb\"]", 7)}, {"control character", bytes("[\"a\tb\"]", 7)},
         {"control character", bytes("[\"a\x01z\"]", 7)}, {"control character", bytes("[\"a\x1fz\"]", 7)},
         {"control character", bytes("[\"a\0b\"]", 7)}, {"control character", bytes("{\"a\rb\":1}", 9)},
-        {"surrogate", R"(["\uD800\uD800\x"])"}, {"surrogate", R"(["\uD800"])"}, {"surrogate", R"(["\uDC00"])"},
-        {"surrogate", R"(["\uD800\u0041"])"}, {"surrogate", R"(["\uDBFF\uDBFF"])"},
+        {"surrogate", R"(["\uD800\uD800\x"])"}, {"surrogate", R"(["\uD800\u12"])"}, {"surrogate", R"(["\uDC0"])"},
+        {"surrogate", R"(["\uD800)"}, {"surrogate", R"({"\uD800":})"},
         {"structure", "[1,]"}, {"structure", R"({"a":1,})"}, {"structure", "[1] x"}, {"structure", "[1][2]"},
         {"structure", "{'a':1}"}, {"structure", "[1 /* note */]"}, {"structure", "[1\f]"},
         {"structure", R"({"a" 1})"}, {"structure", R"({1:1})"}, {"structure", "[[]"},
@@ -60,6 +62,124 @@ TEST(CvqJsonUtilities, ParseRefusesWhatIsNotJson)
     };
     for (const Case& c : cases)
         EXPECT_FALSE(J::Parse(c.text).isValid()) << c.fault << ": " << c.text.ToUtf8();
+}
+
+QString units(std::initializer_list<char16_t> list)
+{
+    QString text;
+    for (char16_t unit : list)
+        text += QChar(unit);
+    return text;
+}
+
+// The grammar allows an escape of a lone surrogate, and the writer makes one
+// for a string cut inside a pair: it reads back as that one unit, wherever
+// it stands among pairs, escapes and multi-byte characters.
+TEST(CvqJsonUtilities, LoneSurrogateEscapesAreReadAsTheyStand)
+{
+    struct Case { const char* text; QVariant value; };
+    const Case cases[] = {
+        {R"(["\uD800"])", QVariantList{units({0xD800})}},
+        {R"(["\uDC00"])", QVariantList{units({0xDC00})}},
+        {R"(["\uD800\u0041"])", QVariantList{units({0xD800, u'A'})}},
+        {R"(["\uDBFF\uDBFF"])", QVariantList{units({0xDBFF, 0xDBFF})}},
+        {R"(["\udfff\ud800\udc00\udc00"])", QVariantList{units({0xDFFF, 0xD800, 0xDC00, 0xDC00})}},
+        {R"(["\uD800\uD800\uDC00x"])", QVariantList{units({0xD800, 0xD800, 0xDC00, u'x'})}},
+        {R"({"\ud800x":1})", QVariantMap{{units({0xD800, u'x'}), qlonglong(1)}}},
+        // Counted after an escaped backslash and quote, two- and four-byte characters, and in the right string.
+        {R"(["\\u", "\"\uDC00", "é\uD800", "😀\uDC00z"])",
+         QVariantList{QStringLiteral("\\u"), units({u'"', 0xDC00}), units({0xE9, 0xD800}),
+                      units({0xD83D, 0xDE00, 0xDC00, u'z'})}},
+        {R"({"a":"\uDFFF","\uD800":["x","\uDBFF"],"b\t":"\uDC01"})",
+         QVariantMap{{"a", units({0xDFFF})}, {units({0xD800}), QVariantList{"x", units({0xDBFF})}},
+                     {"b\t", units({0xDC01})}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(J::Parse(c.text), c.value) << c.text;
+}
+
+// The same value with the same kinds, down to the sign of a zero.
+bool sameJson(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::Double:
+        return a.toDouble() == b.toDouble() && std::signbit(a.toDouble()) == std::signbit(b.toDouble());
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        return x.size() == y.size() && std::equal(x.cbegin(), x.cend(), y.cbegin(), sameJson);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap();
+        const QVariantMap y = b.toMap();
+        return x.keys() == y.keys() && std::equal(x.cbegin(), x.cend(), y.cbegin(), sameJson);
+    }
+    default:
+        return a == b;
+    }
+}
+
+// Values as the reader makes them: whatever Dump writes, Parse and a saved
+// file read back as the same value of the same kinds.
+const QList<QVariant>& roundTripValues()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    static const QList<QVariant> values{
+        QVariantList{1.0}, QVariantList{-0.0}, QVariantList{0.0}, QVariantList{100.0}, QVariantList{30.0},
+        QVariantList{9007199254740992.0}, QVariantList{1e16}, QVariantList{-1e300}, QVariantList{1e-7},
+        QVariantList{5e-324}, QVariantList{std::numeric_limits<double>::max()}, QVariantList{0.1}, QVariantList{-2.5},
+        QVariantList{9223372036854775808.0}, QVariantList{qlonglong(0)}, QVariantList{qlonglong(-1)},
+        QVariantList{std::numeric_limits<qlonglong>::max()}, QVariantList{std::numeric_limits<qlonglong>::min()},
+        QVariantMap{{"k", units({0xD800, u'x'})}},
+        QVariantMap{{units({0xD800, u'x'}), QStringLiteral("v")}},
+        QVariantMap{{emoji.left(1), emoji.mid(1)}, {"cut", (QStringLiteral("ab") + emoji).left(3)}},
+        QVariantList{units({0xDC00, 0xD800}), units({0xDBFF, 0xDFFF}), QStringLiteral("\x01\x1f\x7f\"\\/\b\f\n\r\t")},
+        QVariantMap{{"nested", QVariantList{QVariantMap{{"d", 1.0}, {"i", qlonglong(1)}, {"z", -0.0}}, true,
+                                            QVariant::fromValue(nullptr), QString()}}},
+    };
+    return values;
+}
+
+TEST(CvqJsonUtilities, DumpReadsBackAsTheSameValueOfTheSameKinds)
+{
+    for (const QVariant& value : roundTripValues()) {
+        const CString text = J::Dump(value);
+        ASSERT_FALSE(text.IsEmpty()) << QVariant(value).toString().toStdString();
+        EXPECT_TRUE(sameJson(J::Parse(text), value)) << text.ToUtf8();
+        EXPECT_EQ(J::Dump(J::Parse(text)), text);
+    }
+}
+
+// A double is written with a fraction or an exponent, so it stays a double.
+TEST(CvqJsonUtilities, DoublesAreWrittenAsDoubles)
+{
+    struct Case { const char* text; const char* written; };
+    const Case cases[] = {
+        {"[1.0]", "[1.0]"}, {"[-0.0]", "[-0.0]"}, {"[0.0]", "[0.0]"}, {"[1e2]", "[100.0]"}, {"[3.0e1]", "[30.0]"},
+        {"[9007199254740993.0]", "[9007199254740992.0]"}, {"[1E16]", "[1e+16]"}, {"[-2.50]", "[-2.5]"},
+        {"[1e-400]", "[0.0]"}, {"[-1e-400]", "[-0.0]"}, {"[18446744073709551616]", "[18446744073709551616.0]"},
+        {"[1,-0,0.5]", "[1,0,0.5]"},
+    };
+    for (const Case& c : cases) {
+        const QVariant value = J::Parse(c.text);
+        ASSERT_TRUE(value.isValid()) << c.text;
+        EXPECT_EQ(J::Dump(value), CString(c.written)) << c.text;
+    }
+    // Values built by a caller: an int reads back as a 64-bit integer, a float as its double.
+    EXPECT_EQ(J::Dump(QVariantList{-0.0, 2.0, 7, 0.5f, qulonglong(18446744073709551615ULL)}),
+              CString("[-0.0,2.0,7,0.5,18446744073709551615]"));
+}
+
+// JSON has no NaN or infinity: a document holding one is not written at all,
+// rather than read back as another kind (null) or not read back.
+TEST(CvqJsonUtilities, NonFiniteDoublesAreNotWritten)
+{
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(J::Dump(QVariantList{bad}), CString()) << bad;
+        EXPECT_EQ(J::Dump(QVariantMap{{"k", QVariantList{1, bad}}}), CString()) << bad;
+    }
 }
 
 // An integer literal gives an integer, a number with a fraction or exponent a
@@ -220,6 +340,21 @@ TEST_F(CvqJsonFiles, RoundTripOfADocument)
     EXPECT_EQ(J::ParseFromFile(path("doc.json")), doc);
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.json"});
+}
+
+// Whatever is saved reads back, lone surrogates and doubles included; a
+// document that could not be read back is not saved, and the old file stays.
+TEST_F(CvqJsonFiles, SavedDocumentsReadBackAsTheSameValue)
+{
+    int n = 0;
+    for (const QVariant& value : roundTripValues()) {
+        const CString file = path(QByteArray::number(++n).append(".json").constData());
+        ASSERT_TRUE(J::SaveToFile(file, value)) << n;
+        EXPECT_TRUE(sameJson(J::ParseFromFile(file), value)) << testsupport::readFile(file.ToQString()).toStdString();
+    }
+    ASSERT_TRUE(J::SaveToFile(path("keep.json"), QVariantMap{{"v", 1.5}}));
+    EXPECT_FALSE(J::SaveToFile(path("keep.json"), QVariantMap{{"v", std::numeric_limits<double>::infinity()}}));
+    EXPECT_EQ(testsupport::readFile(path("keep.json").ToQString()), QByteArray(R"({"v":1.5})"));
 }
 
 TEST_F(CvqJsonFiles, ScalarsAreStoredBare)

@@ -99,8 +99,8 @@ TEST(CvqPathUtilities, RelativePathsMatchWholeComponents)
 
     struct Abs { const char* path; const char* base; const char* result; };
     for (const Abs& r : {Abs{"/a/b/c", "/a/b", "c"}, Abs{"/a/b/c", "/a/b/", "c"}, Abs{"/a/bc/x", "/a/b", "/a/bc/x"},
-                         Abs{"/a/b", "/a/b", ""}, Abs{"rel", "", "rel"}, Abs{"/a/b", "", "a/b"},
-                         Abs{"//a", "", "/a"}, Abs{"/", "", ""}, Abs{"", "", ""}})
+                         Abs{"/a/b", "/a/b", ""}, Abs{"rel", "", "rel"}, Abs{"/a/b", "", "/a/b"},
+                         Abs{"//a", "", "//a"}, Abs{"/", "", "/"}, Abs{"", "", ""}})
         EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(CString(r.path), CString(r.base)), CString(r.result)) << r.path;
 
     EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(CString("x/../y"), CString("/base")), CString("/base/y"));
@@ -126,29 +126,105 @@ TEST(CvqPathUtilities, DotDotAboveTheRootStaysAtTheRoot)
             << r.path << " from " << r.base;
 }
 
-// The rest of the path after the base (a plain text prefix ending at a
-// component boundary), without one leading "/"; otherwise the path unchanged.
+// The path below the base as RelativeToAbsoluteFilename resolves both
+// (repeated slashes, "." and ".." taken out, as os.path.relpath does), or the
+// path unchanged: never a path that leads to another file.
 TEST(CvqPathUtilities, AbsoluteToRelativeSlashCases)
 {
     struct Row { const char* path; const char* base; const char* result; };
     const Row rows[] = {
         {"/a//b", "/a/", "b"},
-        {"/a", "/a/", "/a"},
+        {"/a", "/a/", ""},
         {"/a/", "/a/", ""},
         {"/a/", "/a", ""},
-        {"/a//b", "/a", "/b"},
-        {"/a/b//", "/a/", "b//"},
-        {"/a/b", "/a//", "/a/b"},
+        {"/a//b", "/a", "b"},
+        {"/a//b//c", "/a", "b/c"},
+        {"/a///b", "/a", "b"},
+        {"/a///b", "/a/", "b"},
+        {"/a/b//", "/a/", "b/"},
+        {"/a/b", "/a//", "b"},
+        {"/a/./b", "/a", "b"},
+        {"/a/x/../b", "/a", "b"},
+        {"/a/b", "/a/x/..", "b"},
+        {"/a/b/c", "/a/./b/", "c"},
+        {"/a/b", "/a/b/c/..", ""},
+        {"/a/../b", "/a", "/a/../b"},
         {"/a", "/", "a"},
         {"//a", "/", "a"},
         {"/", "/", ""},
+        {"/../a", "/", "a"},
         {"/ab", "/a", "/ab"},
         {"/ab", "/a/", "/ab"},
         {"a/b", "a", "b"},
+        {"a//b/./c", "a/", "b/c"},
+        {"./a/b", "a", "b"},
+        {"../a/b", "../a", "b"},
+        {"a/b", "/a", "a/b"},
+        {"/a/b", "a", "/a/b"},
+        {"~/x", "", "~/x"},
+        {"http://h/a//x", "http://h/a", "http://h/a//x"},
+        {"http://h/a/x", "http://h/a", "x"},
+        {"http://h/a/x", "http://h/a/", "x"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(CString(r.path), CString(r.base)), CString(r.result))
             << r.path << " from " << r.base;
+
+    const CString home = CString(QDir::homePath());
+    EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(CString("~/x/y"), CString("~")), CString("x/y"));
+    EXPECT_EQ(CvqPathUtilities::AbsoluteToRelativeFilename(home + CString("/x"), CString("~/")), CString("x"));
+}
+
+// Every pair of paths and bases built from slashes, "." and "..": the result
+// is the path unchanged or a relative path that RelativeToAbsoluteFilename
+// takes back to the same file; and a path that lies at or below its base
+// (as both resolve) is given in its shortest relative form.
+TEST(CvqPathUtilities, AbsoluteToRelativeLeadsBackToTheSameFile)
+{
+    const QStringList heads{"/a", "/a/", "/a//", "/a///", "/a/./", "/a/x/../", "//a/", "/", "", "a/", "./a/", "/ab/"};
+    const QStringList tails{"", "b", "b/", "b//c", "./b", "x/../b", "../b", "b/./c/..", "..", "bc", "b/../../c"};
+    const QStringList bases{"/a", "/a/", "/a//", "/a/.", "/a/x/..", "/a/b", "/", "", "a", "a/", "./a", "/ab", "//a"};
+    int checked = 0;
+    int relativised = 0;
+    for (const QString& head : heads)
+        for (const QString& tail : tails)
+            for (const QString& baseText : bases) {
+                const CString path(head + tail);
+                const CString base(baseText);
+                const CString result = CvqPathUtilities::AbsoluteToRelativeFilename(path, base);
+                const std::string what = (head + tail).toStdString() + " from \"" + baseText.toStdString() + "\" gives "
+                    + result.ToUtf8();
+                ++checked;
+                if (result == path)
+                    continue;
+                ++relativised;
+                EXPECT_FALSE(result.ToQString().startsWith(u'/')) << what;
+                EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(result, base),
+                          CvqPathUtilities::GetAbsolutePath(path)) << what;
+                // In its shortest form: ".." only where a relative path climbs above its base.
+                const QStringList parts = result.ToQString().split(u'/');
+                for (qsizetype i = 0; i < parts.size(); ++i)
+                    EXPECT_TRUE(parts[i] != "." && (parts[i] != ".." || i == 0 || parts[i - 1] == "..")
+                                && (!parts[i].isEmpty() || i == parts.size() - 1))
+                        << what;
+            }
+    EXPECT_EQ(checked, 12 * 11 * 13);
+    EXPECT_GT(relativised, 300);
+
+    // Absolute paths at or below an absolute base are always relativised.
+    for (const QString& head : heads)
+        for (const QString& tail : tails)
+            for (const QString& baseText : bases) {
+                const QString path = head + tail;
+                if (!path.startsWith(u'/') || !baseText.startsWith(u'/'))
+                    continue;
+                const QString full = CvqPathUtilities::GetAbsolutePath(CString(path)).ToQString();
+                const QString folder = CvqPathUtilities::GetAbsolutePath(CString(baseText)).ToQString();
+                if (full != folder && !full.startsWith(folder == u"/" ? folder : folder + u'/'))
+                    continue;
+                EXPECT_NE(CvqPathUtilities::AbsoluteToRelativeFilename(CString(path), CString(baseText)), CString(path))
+                    << path.toStdString() << " from " << baseText.toStdString();
+            }
 }
 
 TEST(CvqPathUtilities, AddressesAndEscaping)

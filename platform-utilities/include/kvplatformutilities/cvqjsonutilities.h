@@ -25,11 +25,14 @@ public:
     // that is not strict JSON, a bare string, number, boolean or null, an
     // empty text, more than 512 nested containers). An integer literal gives
     // a qlonglong (a double beyond its range), a number with a fraction or an
-    // exponent a double; of duplicate keys the last counts.
+    // exponent a double; of duplicate keys the last counts. An escaped lone
+    // surrogate ("\ud800") gives that one UTF-16 unit, as Dump writes it.
     static QVariant Parse(const CString& text);
-    // Compact JSON of an object or array; empty for anything else, and for a
-    // value that holds something JSON cannot carry (a date, NaN, more than
-    // 512 nested containers, ...).
+    // Compact JSON of an object or array, which Parse reads back to an equal
+    // value of the same kinds: a double always with a fraction or an exponent
+    // (1.0, -0.0, 1e+16), a lone surrogate of a string as its \u escape.
+    // Empty for anything else, and for a value that holds something JSON
+    // cannot carry (a date, NaN or infinity, more than 512 nested containers, ...).
     static CString Dump(const QVariant& value);
     // A string as its bare text, a boolean as true/false, a number as its
     // shortest digits, null or no value as empty, an object or array as Dump.

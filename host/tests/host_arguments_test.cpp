@@ -1,0 +1,92 @@
+// The sample host refuses an option value it cannot use as it refuses an
+// unknown option: a line on stderr that names the option, the value and why,
+// exit status 2, and nothing started that the value would have steered.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment hostEnvironment(const QTemporaryDir& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    return env;
+}
+
+TEST(HostArguments, BadValuesAreRefusedWithAReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    const QString folder = dir.filePath("folder.ini");
+    const QString png = dir.filePath("host.png");
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{"--quit-after", "-5"}, "Invalid value for --quit-after: '-5' (a number of milliseconds, 0 or more)."},
+        {{"--quit-after", "abc"}, "Invalid value for --quit-after: 'abc' (a number of milliseconds, 0 or more)."},
+        {{"--quit-after", "99999999999"}, "Invalid value for --quit-after: '99999999999'"},
+        {{"stray"}, "Unexpected argument 'stray'."},
+        {{"--quit-after", "5", "stray", "more"}, "Unexpected argument 'stray'."},
+        {{"--ribbon-page", "99"}, "Invalid value for --ribbon-page: '99' (a page index from 0 to 6)."},
+        {{"--ribbon-page", "7"}, "Invalid value for --ribbon-page: '7' (a page index from 0 to 6)."},
+        {{"--ribbon-page", "-1"}, "Invalid value for --ribbon-page: '-1'"},
+        {{"--ribbon-page", "x"}, "Invalid value for --ribbon-page: 'x' (a page index from 0 to 6)."},
+        {{"--ribbon-language", "xx"}, "Invalid value for --ribbon-language: 'xx' (the ribbon has de, en)."},
+        {{"--ribbon-language", ""}, "Invalid value for --ribbon-language: ''"},
+        {{"--ribbon-context-page", "NOPE"},
+         "Invalid value for --ribbon-context-page: 'NOPE' (one of ID_RIBBON_TIME_VIEW, ID_RIBBON_ICON_VIEW, "
+         "ID_RIBBON_TAG_VIEW)."},
+        {{"--ribbon-open", "ID_RIBBON_FONT_ITEM,ID_NOPE"},
+         "Invalid value for --ribbon-open: 'ID_NOPE' (no ribbon control with a menu has this identifier)."},
+        {{"--ribbon-open", "ID_RIBBON_BUTTON_CUT"}, "Invalid value for --ribbon-open: 'ID_RIBBON_BUTTON_CUT'"},
+        {{"--ribbon-click", "ID_NOPE"}, "Invalid value for --ribbon-click: 'ID_NOPE' (no ribbon control has this identifier)."},
+        {{"--merxa-ini", "/nonexistent.ini"}, "Cannot use --merxa-ini /nonexistent.ini: No such file or directory."},
+        {{"--merxa-ini", folder}, "Cannot use --merxa-ini " + folder + ": it is a folder."},
+        {{"--log-settings", "/nonexistent.xml"}, "Cannot use --log-settings /nonexistent.xml: No such file or directory."},
+        {{"--log-settings", folder}, "Cannot use --log-settings " + folder + ": it is a folder."},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        QFile::remove(png);
+        // With --screenshot the host ends by itself even where a value is taken.
+        const testsupport::ProcessResult result =
+            testsupport::runProcess(HOST_PATH, QStringList{"--screenshot", png} + c.args, hostEnvironment(dir), 90000);
+        ASSERT_TRUE(result.started) << what;
+        ASSERT_FALSE(result.timedOut) << what;
+        EXPECT_EQ(result.exitCode, 2) << what;
+        EXPECT_TRUE(QString::fromLocal8Bit(result.err).contains(c.message)) << what << "\n" << result.err.toStdString();
+        EXPECT_FALSE(result.out.contains("SDK: merxa_Init")) << what << ": the SDK was started";
+        EXPECT_FALSE(QFile::exists(png)) << what;
+    }
+}
+
+// Good values of the same options still run, and --quit-after ends a run
+// that has no screenshot to take.
+TEST(HostArguments, GoodValuesAreTaken)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::ProcessResult result = testsupport::runProcess(
+        HOST_PATH,
+        {"--quit-after", "0", "--ribbon-language", "de-DE", "--ribbon-page", "6", "--ribbon-context-page",
+         "ID_RIBBON_TAG_VIEW_GROUP", "--ribbon-open", "ID_RIBBON_FONT_ITEM", "--ribbon-click", "ID_RIBBON_BUTTON_CUT",
+         "--merxa-ini", testsupport::sourcePath("resources/sdk/Merxa.ini"), "--log-settings",
+         testsupport::sourcePath("resources/logsettings/LogSettings.xml")},
+        hostEnvironment(dir), 90000);
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("SDK: merxa_Uninit")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("command: cut:")) << result.out.toStdString();
+}
+
+} // namespace
