@@ -255,41 +255,6 @@ QJsonObject encodeAll(const QVariantMap& values)
     return object;
 }
 
-// QSaveFile writes into "<file>." followed by six letters or digits and
-// renames that over the file; a process killed before the rename leaves it
-// behind. Called while the file lock is held: every save takes it, so a
-// temporary of that exact name is no save in progress but a dead one's. Only
-// plain files of exactly that name are removed; nothing else is touched.
-void removeDeadTemporaries(const QString& path)
-{
-    const QFileInfo store(path);
-    const QString prefix = store.fileName() + QLatin1Char('.');
-    const QByteArray folder = QFile::encodeName(store.absolutePath());
-    const auto isTemporary = [&prefix](const QString& name) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            return false;
-        for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-            const char16_t c = name.at(i).unicode();
-            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-                return false;
-        }
-        return true;
-    };
-    const QStringList candidates =
-        QDir(store.absolutePath()).entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
-        if (!isTemporary(name))
-            continue;
-        const QByteArray full = folder + '/' + QFile::encodeName(name);
-        struct stat st {};
-        // Not followed: a link of that name is no temporary of ours.
-        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlink(full.constData()) == 0)
-            qInfo("Preferences: removed %s, left by an interrupted save", full.constData());
-    }
-}
-
 // Caller holds the file lock.
 bool save(const QString& path, const QJsonObject& object)
 {
@@ -297,10 +262,11 @@ bool save(const QString& path, const QJsonObject& object)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return false;
-    removeDeadTemporaries(path);
-    return true;
+    // QSaveFile writes through an unnamed temporary (O_TMPFILE) that gets
+    // a name ("<file>." and six letters or digits) only for the rename. What
+    // a writer killed at that instant leaves is not swept: a name of that
+    // form may as well be a copy the user keeps beside the file.
+    return file.commit();
 }
 
 } // namespace

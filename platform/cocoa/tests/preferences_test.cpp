@@ -293,19 +293,20 @@ TEST_F(PreferencesTest, AReadDoesNotWaitForAnotherProcesssChange)
               (QVariantMap {{QStringLiteral("before"), 1}, {QStringLiteral("held"), true}, {QStringLiteral("mine"), 2}}));
 }
 
-// A save's temporary left by a killed process goes at the next save; any
-// other name beside the store stays.
-TEST_F(PreferencesTest, ASaveRemovesTemporariesOfKilledSavesOnly)
+// Whatever a user keeps beside the store stays, whatever its name: a
+// backup, a copy, a name of the form a save's temporary takes for an
+// instant, a folder, a link.
+TEST_F(PreferencesTest, ASaveLeavesTheUsersFilesBesideTheStore)
 {
     cocoa::Preferences prefs(QStringLiteral("app.tmp"));
     const QString path = prefs.filePath();
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
-    const QStringList dead = {QStringLiteral(".AbCdEf"), QStringLiteral(".x1Y2z3"), QStringLiteral(".QWERTY")};
-    const QStringList kept = {QStringLiteral(".unreadable"), QStringLiteral(".ABCDEFG"), QStringLiteral(".ABCDE"),
-                              QStringLiteral(".AB-DEF"), QStringLiteral(".AB.DEF"), QStringLiteral("ABCDEF"),
-                              QStringLiteral(".ab\u00E9cde")};
-    for (const QString& suffix : dead + kept)
-        ASSERT_TRUE(testsupport::writeFile(path + suffix, "{"));
+    const QStringList kept = {QStringLiteral(".backup"), QStringLiteral(".before"), QStringLiteral(".copy01"),
+                              QStringLiteral(".AbCdEf"), QStringLiteral(".x1Y2z3"), QStringLiteral(".unreadable"),
+                              QStringLiteral(".ABCDEFG"), QStringLiteral(".ABCDE"), QStringLiteral(".AB-DEF"),
+                              QStringLiteral(".AB.DEF"), QStringLiteral("ABCDEF"), QStringLiteral(".ab\u00E9cde")};
+    for (const QString& suffix : kept)
+        ASSERT_TRUE(testsupport::writeFile(path + suffix, suffix.toUtf8()));
     const QString other = folder.filePath(QStringLiteral("app.other.preferences.json.AbCdEf"));
     const QString outside = folder.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(testsupport::writeFile(other, "{"));
@@ -314,21 +315,22 @@ TEST_F(PreferencesTest, ASaveRemovesTemporariesOfKilledSavesOnly)
     ASSERT_TRUE(QFile::link(outside, path + QStringLiteral(".LINKED")));
 
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 2));
-    for (const QString& suffix : dead)
-        EXPECT_FALSE(QFileInfo::exists(path + suffix)) << qPrintable(suffix);
+    ASSERT_TRUE(prefs.remove(QStringLiteral("k")));
     for (const QString& suffix : kept)
-        EXPECT_TRUE(QFileInfo::exists(path + suffix)) << qPrintable(suffix);
+        EXPECT_EQ(testsupport::readFile(path + suffix), suffix.toUtf8()) << qPrintable(suffix);
     EXPECT_TRUE(QFileInfo::exists(other));
-    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(testsupport::readFile(outside), "{");
     EXPECT_TRUE(QFileInfo(path + QStringLiteral(".FOLDER")).isDir());
     EXPECT_TRUE(QFileInfo(path + QStringLiteral(".LINKED")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
-    EXPECT_EQ(prefs.value(QStringLiteral("k")), QVariant(2));
+    EXPECT_TRUE(prefs.keys().isEmpty());
 }
 
 // Writers killed in the middle of a save (SIGKILL at the rename that would
-// have replaced the file) leave the temporaries the next save removes.
-TEST_F(PreferencesTest, TemporariesOfWritersKilledAtTheRenameGoAtTheNextSave)
+// have replaced the file) replace nothing, and the next save is whole. What
+// they leave under a temporary's name stays: it cannot be told from a copy
+// the user made.
+TEST_F(PreferencesTest, WritersKilledAtTheRenameReplaceNothing)
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
@@ -359,7 +361,7 @@ TEST_F(PreferencesTest, TemporariesOfWritersKilledAtTheRenameGoAtTheNextSave)
     EXPECT_EQ(prefs.keys(), QStringList {QStringLiteral("kept")}) << "the killed saves replaced nothing";
 
     ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
-    EXPECT_TRUE(QDir(store.absolutePath()).entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(store.absolutePath()).entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files), left);
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
 }
 
