@@ -1,6 +1,7 @@
 #include "cocoa/httpfetch.h"
 
 #include "localhttpserver.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -147,6 +148,23 @@ TEST(HttpFetch, ADrippingAnswerEndsAtTheDeadline)
     const cocoa::HttpResponse slow = fetchAndWait(server.url(QStringLiteral("/slow")), 2000);
     EXPECT_TRUE(slow.succeeded()) << slow.errorText.toStdString();
     EXPECT_EQ(slow.body, "{}");
+}
+
+// The application ends while a completion running on the loader fetches
+// again or cancels another fetch: the end waits for the loader, which must
+// not wait for the end in turn. Each case runs in a process of its own,
+// killed if it has not ended well after its second of calls.
+TEST(HttpFetch, TheApplicationEndsWhileACompletionFetchesOrCancels)
+{
+    for (const char* mode : {"retry", "cancel"}) {
+        SCOPED_TRACE(mode);
+        const testsupport::ProcessResult result = testsupport::runProcess(
+            QStringLiteral(HTTPFETCH_PROBE_PATH), {QString::fromLatin1(mode)}, QProcessEnvironment::systemEnvironment(), 30000);
+        ASSERT_TRUE(result.started);
+        EXPECT_FALSE(result.timedOut) << "the application's end hung";
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_TRUE(result.out.startsWith("ended after ")) << result.out.constData();
+    }
 }
 
 // A caller that stops waiting cancels: the transfer ends at once, the
