@@ -1,4 +1,5 @@
 #include "Logger.h"
+#include "OwnFile.h"
 
 #include <cocoa/dispatch.h>
 
@@ -290,7 +291,8 @@ bool Logger::UpdateFileStatus()
 {
     bool readable = false;
     if (m_logPath[0]) {
-        const int fd = ::open(m_logPath, O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: a pipe put at the path never stalls the check.
+        const int fd = OpenOwnFile(m_logPath, O_RDONLY | O_NONBLOCK);
         if (fd >= 0) {
             struct stat st {};
             readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -513,7 +515,7 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         return;
     // No O_CREAT: a log file removed since the last line stays removed.
     // O_NONBLOCK: something other than a file put at the path never stalls the writer.
-    const int fd = ::open(m_logPath, O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK);
     if (fd < 0) {
         UpdateFileStatus();
         return;
