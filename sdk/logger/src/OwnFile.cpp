@@ -44,10 +44,13 @@ bool linkMayBeFollowed(const char* path, const struct stat& link)
 int OpenOwnFile(const char* path, int flags, unsigned mode)
 {
     int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0 && errno == ELOOP) {
+    // A link fails with ELOOP, or with EACCES when O_CREAT meets one in a
+    // sticky folder.
+    if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
+        const int error = errno;
         struct stat link {};
         if (::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) {
-            errno = ELOOP;
+            errno = error;
             return -1;
         }
         if (!linkMayBeFollowed(path, link))

@@ -18,6 +18,13 @@
 // never replaced), by the next change. No other file beside the store is
 // ever touched.
 //
+// The folder may be one that other users can write to: the store and its
+// lock are used only when they are this process's user's own, and a link in
+// their place is followed only as the kernel's protected_symlinks rule would
+// in a sticky folder (the user's own links in the user's folders work as
+// before). Anything else is refused with a warning: reads find no values,
+// changes report false.
+//
 // Thread: any thread. Changes are serialised by the file lock alone (between
 // threads too); reads take no lock a writer holds, so a read never waits for
 // another process's change.
