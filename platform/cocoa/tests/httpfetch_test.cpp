@@ -164,7 +164,10 @@ TEST(HttpFetch, TheApplicationEndsWhileACompletionFetchesOrCancels)
         ASSERT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut) << "the application's end hung";
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-        EXPECT_TRUE(result.out.startsWith("ended after ")) << result.out.constData();
+        ASSERT_TRUE(result.out.startsWith("ended after ")) << result.out.constData();
+        // The calls were made while the application ended (its end waits
+        // for the completion that makes them).
+        EXPECT_GT(result.out.mid(12).split(' ').first().toInt(), 0) << result.out.constData();
     }
 }
 
