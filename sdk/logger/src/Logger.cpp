@@ -515,7 +515,11 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         return;
     // No O_CREAT: a log file removed since the last line stays removed.
     // O_NONBLOCK: something other than a file put at the path never stalls the writer.
-    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK);
+    // Whose the file is, is checked with the first line of a batch, as its
+    // mode is below: in a sticky folder nobody else can put a file in the
+    // place of the user's own, and a check per line would cost the writer a
+    // third of its pace.
+    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, firstOfBatch);
     if (fd < 0) {
         UpdateFileStatus();
         return;

@@ -41,11 +41,11 @@ bool linkMayBeFollowed(const char* path, const struct stat& link)
 
 } // namespace
 
-int OpenOwnFile(const char* path, int flags, unsigned mode)
+int OpenOwnFile(const char* path, int flags, bool checkOwner)
 {
-    int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-    // A link fails with ELOOP, or with EACCES when O_CREAT meets one in a
-    // sticky folder.
+    int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC);
+    // A link fails with ELOOP (or EACCES, as O_CREAT meets one in a sticky
+    // folder).
     if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
         const int error = errno;
         struct stat link {};
@@ -55,10 +55,10 @@ int OpenOwnFile(const char* path, int flags, unsigned mode)
         }
         if (!linkMayBeFollowed(path, link))
             return refuse(path, "a link another user put in a shared folder");
-        fd = ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
+        fd = ::open(path, flags | O_CLOEXEC);
     }
-    if (fd < 0)
-        return -1;
+    if (fd < 0 || !checkOwner)
+        return fd;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
         ::close(fd);
