@@ -157,7 +157,7 @@ TEST_F(MerxaLoggerSharedFolderTest, NothingAnotherUserPlantedReceivesTheLog)
     QFile::remove(logPath);
     const testsupport::ProcessResult result = logToken();
     EXPECT_TRUE(testsupport::readFile(logPath).contains(kToken.toUtf8()));
-    EXPECT_TRUE(result.err.isEmpty() || !result.err.contains("MERXA-LOG:")) << result.err.constData();
+    EXPECT_FALSE(result.err.contains("MERXA-LOG:")) << result.err.constData();
     struct stat st {};
     ASSERT_EQ(::lstat(nativePath(logPath).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
