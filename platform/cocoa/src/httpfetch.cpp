@@ -34,12 +34,16 @@ void holdBytes(qint64 n)
 }
 
 // The loader thread and the object that lives there; the network manager is
-// its child, created on first use on that thread.
+// its child, created on first use on that thread. `stopping` is set while the
+// application's end waits for the thread: the mutex is not held then, since a
+// completion running on the loader may fetch or cancel, and a request asked
+// for meanwhile is dropped.
 struct Loader {
     QMutex mutex;
     QThread* thread = nullptr;
     QObject* context = nullptr;
     QNetworkAccessManager* manager = nullptr;
+    bool stopping = false;
 };
 
 Loader& loader()
@@ -53,22 +57,31 @@ Loader& loader()
 void stopLoader()
 {
     Loader& l = loader();
+    QThread* thread = nullptr;
+    {
+        QMutexLocker locker(&l.mutex);
+        if (!l.thread || l.stopping)
+            return;
+        l.stopping = true;
+        thread = l.thread;
+        l.context->deleteLater(); // runs as the thread's loop ends
+        thread->quit();
+    }
+    thread->wait();
+    delete thread;
     QMutexLocker locker(&l.mutex);
-    if (!l.thread)
-        return;
-    l.context->deleteLater(); // runs as the thread's loop ends
-    l.thread->quit();
-    l.thread->wait();
-    delete l.thread;
     l.thread = nullptr;
     l.context = nullptr;
     l.manager = nullptr;
+    l.stopping = false;
 }
 
-// Caller holds the mutex.
+// Caller holds the mutex. Null while the loader stops.
 QObject* startedContext()
 {
     Loader& l = loader();
+    if (l.stopping)
+        return nullptr;
     if (!l.thread) {
         l.thread = new QThread;
         l.thread->setObjectName(QStringLiteral("cocoa.http-loader"));
@@ -236,8 +249,8 @@ void HttpFetch::cancel() const
         return;
     Loader& l = loader();
     QMutexLocker locker(&l.mutex);
-    if (!l.context)
-        return;
+    if (!l.context || l.stopping)
+        return; // a transfer still running ends with the loader
     QMetaObject::invokeMethod(
         l.context, [state = m_state] { failTransfer(state, QStringLiteral("cancelled: the caller stopped waiting")); },
         Qt::QueuedConnection);
@@ -263,8 +276,10 @@ HttpFetch fetchUrl(const QUrl& url, int timeoutMs, HttpCompletion completion, qi
     state->maxBytes = std::max<qint64>(maxBytes, 0);
     state->completion = std::move(completion);
     QMutexLocker locker(&loader().mutex);
-    QObject* context = startedContext();
-    QMetaObject::invokeMethod(context, [state] { startOnLoader(state); }, Qt::QueuedConnection);
+    // While the application ends the request is dropped, its completion not
+    // run: run here it could ask again at once, and again.
+    if (QObject* context = startedContext())
+        QMetaObject::invokeMethod(context, [state] { startOnLoader(state); }, Qt::QueuedConnection);
     return HttpFetch(state);
 }
 

@@ -150,6 +150,48 @@ QString filePathFor(const QString& applicationId)
     return QDir(baseFolder()).filePath(name + QStringLiteral(".preferences.json"));
 }
 
+// The store's files may lie in a folder that other users can write to (a
+// shared, sticky one): a link there is followed only as the kernel's
+// protected_symlinks rule would (when its owner is this process's user or the
+// folder's owner, so the user's own links in the user's own folders work as
+// before), and a file is used only when it is this process's user's own.
+// ::open(path, flags | O_CLOEXEC, mode), or -1 with errno EACCES and the
+// reason in `refused`.
+int openStoreFile(const QByteArray& path, int flags, mode_t mode, QString& refused)
+{
+    int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    // A link fails with ELOOP, or with EACCES when O_CREAT meets one in a
+    // sticky folder.
+    if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            errno = error;
+            return -1;
+        }
+        const int slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+        struct stat st {};
+        const bool shared = ::stat(folder.constData(), &st) != 0 || ((st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH));
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != st.st_uid) {
+            refused = QStringLiteral("a link another user put in a shared folder");
+            errno = EACCES;
+            return -1;
+        }
+        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        refused = QStringLiteral("the file belongs to another user");
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
 enum class FileState { Missing, Read, Unreadable, Damaged };
 
 struct Loaded {
@@ -161,17 +203,40 @@ struct Loaded {
 Loaded load(const QString& path)
 {
     Loaded loaded;
-    QFile file(path);
-    if (!file.exists())
+    QString refused;
+    // O_NONBLOCK: a pipe put at the path never stalls a read.
+    const int fd = openStoreFile(QFile::encodeName(path), O_RDONLY | O_NONBLOCK, 0, refused);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return loaded;
+        loaded.state = FileState::Unreadable;
+        loaded.why = refused.isEmpty() ? qt_error_string(error) : refused;
+        if (!refused.isEmpty())
+            qWarning("Preferences: %s not used: %s", qPrintable(path), qPrintable(refused));
         return loaded;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        loaded.state = FileState::Unreadable;
+        loaded.why = QStringLiteral("not a file");
+        return loaded;
+    }
+    QFile file;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         bytes = file.readAll();
+    else
+        ::close(fd);
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         loaded.state = FileState::Unreadable;
         loaded.why = file.errorString();
         return loaded;
     }
+    // An empty file holds no values (a save makes it just before it writes).
+    if (bytes.isEmpty())
+        return loaded;
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (!document.isObject()) {
@@ -217,9 +282,13 @@ public:
         using Clock = std::chrono::steady_clock;
         constexpr auto patience = std::chrono::seconds(10);
         const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QString refused;
+        m_fd = openStoreFile(name, O_RDWR | O_CREAT, 0644, refused);
         if (m_fd < 0) {
-            qWarning("Preferences: cannot open the lock file %s", name.constData());
+            if (!refused.isEmpty())
+                qWarning("Preferences: lock file %s not used: %s; nothing written", name.constData(), qPrintable(refused));
+            else
+                qWarning("Preferences: cannot open the lock file %s", name.constData());
             return;
         }
         const auto deadline = Clock::now() + patience;
@@ -255,52 +324,30 @@ QJsonObject encodeAll(const QVariantMap& values)
     return object;
 }
 
-// QSaveFile writes into "<file>." followed by six letters or digits and
-// renames that over the file; a process killed before the rename leaves it
-// behind. Called while the file lock is held: every save takes it, so a
-// temporary of that exact name is no save in progress but a dead one's. Only
-// plain files of exactly that name are removed; nothing else is touched.
-void removeDeadTemporaries(const QString& path)
-{
-    const QFileInfo store(path);
-    const QString prefix = store.fileName() + QLatin1Char('.');
-    const QByteArray folder = QFile::encodeName(store.absolutePath());
-    const auto isTemporary = [&prefix](const QString& name) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            return false;
-        for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-            const char16_t c = name.at(i).unicode();
-            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-                return false;
-        }
-        return true;
-    };
-    const QStringList candidates =
-        QDir(store.absolutePath()).entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
-        if (!isTemporary(name))
-            continue;
-        const QByteArray full = folder + '/' + QFile::encodeName(name);
-        struct stat st {};
-        // Not followed: a link of that name is no temporary of ours.
-        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlink(full.constData()) == 0)
-            qInfo("Preferences: removed %s, left by an interrupted save", full.constData());
-    }
-}
-
 // Caller holds the file lock.
 bool save(const QString& path, const QJsonObject& object)
 {
+    // QSaveFile writes where a link at the path leads. A store that is
+    // missing is made here first, as this user's own file (an empty one holds
+    // no values): in a shared sticky folder nobody else can then put a link in
+    // its place before QSaveFile looks.
+    QString refused;
+    const int fd = openStoreFile(QFile::encodeName(path), O_WRONLY | O_CREAT | O_NONBLOCK, 0666, refused);
+    if (fd < 0) {
+        if (!refused.isEmpty())
+            qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));
+        return false;
+    }
+    ::close(fd);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return false;
-    removeDeadTemporaries(path);
-    return true;
+    // QSaveFile writes through an unnamed temporary (O_TMPFILE) that gets
+    // a name ("<file>." and six letters or digits) only for the rename. What
+    // a writer killed at that instant leaves is not swept: a name of that
+    // form may as well be a copy the user keeps beside the file.
+    return file.commit();
 }
 
 } // namespace

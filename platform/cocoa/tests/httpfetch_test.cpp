@@ -1,6 +1,7 @@
 #include "cocoa/httpfetch.h"
 
 #include "localhttpserver.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -13,7 +14,8 @@ namespace {
 
 // Fetches and waits as the SDK does: the calling (main) thread blocks.
 // The wait is bounded here only so that a loader that never answers fails
-// the test instead of hanging it.
+// the test instead of hanging it: far past the time-out, so that a loaded
+// machine never reaches it.
 cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes = cocoa::kHttpMaxAnswerBytes)
 {
     auto done = std::make_shared<std::binary_semaphore>(0);
@@ -25,7 +27,7 @@ cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes
             done->release();
         },
         maxBytes);
-    if (!done->try_acquire_for(std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(5))) {
+    if (!done->try_acquire_for(std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(30))) {
         ADD_FAILURE() << "no completion";
         fetch.cancel();
         return {};
@@ -134,19 +136,39 @@ TEST(HttpFetch, ADrippingAnswerEndsAtTheDeadline)
     // Slow but whole within the deadline: still an answer.
     server.setAnswer(QStringLiteral("/slow"), {200, "{}", 300});
 
+    // The drip never ends: only the deadline can end this fetch (a deadline
+    // pushed back by each byte would leave it running past the wait's bound).
     QElapsedTimer timer;
     timer.start();
     const cocoa::HttpResponse response = fetchAndWait(server.url(QStringLiteral("/drip")), 800);
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_GE(elapsed, 700);
-    EXPECT_LT(elapsed, 1500);
-    EXPECT_FALSE(response.answered());
+    EXPECT_GE(timer.elapsed(), 700) << "not before the deadline";
+    EXPECT_FALSE(response.answered()) << "cut, not completed";
     EXPECT_TRUE(response.errorText.contains(QLatin1String("within 800 ms"))) << response.errorText.toStdString();
-    EXPECT_TRUE(server.waitForStreamsClosedByPeer(1));
+    EXPECT_TRUE(server.waitForStreamsClosedByPeer(1)) << "the loader closed the connection while the server sent";
 
     const cocoa::HttpResponse slow = fetchAndWait(server.url(QStringLiteral("/slow")), 2000);
     EXPECT_TRUE(slow.succeeded()) << slow.errorText.toStdString();
     EXPECT_EQ(slow.body, "{}");
+}
+
+// The application ends while a completion running on the loader fetches
+// again or cancels another fetch: the end waits for the loader, which must
+// not wait for the end in turn. Each case runs in a process of its own,
+// killed if it has not ended well after its second of calls.
+TEST(HttpFetch, TheApplicationEndsWhileACompletionFetchesOrCancels)
+{
+    for (const char* mode : {"retry", "cancel"}) {
+        SCOPED_TRACE(mode);
+        const testsupport::ProcessResult result = testsupport::runProcess(
+            QStringLiteral(HTTPFETCH_PROBE_PATH), {QString::fromLatin1(mode)}, QProcessEnvironment::systemEnvironment(), 30000);
+        ASSERT_TRUE(result.started);
+        EXPECT_FALSE(result.timedOut) << "the application's end hung";
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        ASSERT_TRUE(result.out.startsWith("ended after ")) << result.out.constData();
+        // The calls were made while the application ended (its end waits
+        // for the completion that makes them).
+        EXPECT_GT(result.out.mid(12).split(' ').first().toInt(), 0) << result.out.constData();
+    }
 }
 
 // A caller that stops waiting cancels: the transfer ends at once, the

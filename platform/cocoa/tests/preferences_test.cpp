@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -293,19 +294,20 @@ TEST_F(PreferencesTest, AReadDoesNotWaitForAnotherProcesssChange)
               (QVariantMap {{QStringLiteral("before"), 1}, {QStringLiteral("held"), true}, {QStringLiteral("mine"), 2}}));
 }
 
-// A save's temporary left by a killed process goes at the next save; any
-// other name beside the store stays.
-TEST_F(PreferencesTest, ASaveRemovesTemporariesOfKilledSavesOnly)
+// Whatever a user keeps beside the store stays, whatever its name: a
+// backup, a copy, a name of the form a save's temporary takes for an
+// instant, a folder, a link.
+TEST_F(PreferencesTest, ASaveLeavesTheUsersFilesBesideTheStore)
 {
     cocoa::Preferences prefs(QStringLiteral("app.tmp"));
     const QString path = prefs.filePath();
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
-    const QStringList dead = {QStringLiteral(".AbCdEf"), QStringLiteral(".x1Y2z3"), QStringLiteral(".QWERTY")};
-    const QStringList kept = {QStringLiteral(".unreadable"), QStringLiteral(".ABCDEFG"), QStringLiteral(".ABCDE"),
-                              QStringLiteral(".AB-DEF"), QStringLiteral(".AB.DEF"), QStringLiteral("ABCDEF"),
-                              QStringLiteral(".ab\u00E9cde")};
-    for (const QString& suffix : dead + kept)
-        ASSERT_TRUE(testsupport::writeFile(path + suffix, "{"));
+    const QStringList kept = {QStringLiteral(".backup"), QStringLiteral(".before"), QStringLiteral(".copy01"),
+                              QStringLiteral(".AbCdEf"), QStringLiteral(".x1Y2z3"), QStringLiteral(".unreadable"),
+                              QStringLiteral(".ABCDEFG"), QStringLiteral(".ABCDE"), QStringLiteral(".AB-DEF"),
+                              QStringLiteral(".AB.DEF"), QStringLiteral("ABCDEF"), QStringLiteral(".ab\u00E9cde")};
+    for (const QString& suffix : kept)
+        ASSERT_TRUE(testsupport::writeFile(path + suffix, suffix.toUtf8()));
     const QString other = folder.filePath(QStringLiteral("app.other.preferences.json.AbCdEf"));
     const QString outside = folder.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(testsupport::writeFile(other, "{"));
@@ -314,21 +316,22 @@ TEST_F(PreferencesTest, ASaveRemovesTemporariesOfKilledSavesOnly)
     ASSERT_TRUE(QFile::link(outside, path + QStringLiteral(".LINKED")));
 
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 2));
-    for (const QString& suffix : dead)
-        EXPECT_FALSE(QFileInfo::exists(path + suffix)) << qPrintable(suffix);
+    ASSERT_TRUE(prefs.remove(QStringLiteral("k")));
     for (const QString& suffix : kept)
-        EXPECT_TRUE(QFileInfo::exists(path + suffix)) << qPrintable(suffix);
+        EXPECT_EQ(testsupport::readFile(path + suffix), suffix.toUtf8()) << qPrintable(suffix);
     EXPECT_TRUE(QFileInfo::exists(other));
-    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(testsupport::readFile(outside), "{");
     EXPECT_TRUE(QFileInfo(path + QStringLiteral(".FOLDER")).isDir());
     EXPECT_TRUE(QFileInfo(path + QStringLiteral(".LINKED")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
-    EXPECT_EQ(prefs.value(QStringLiteral("k")), QVariant(2));
+    EXPECT_TRUE(prefs.keys().isEmpty());
 }
 
 // Writers killed in the middle of a save (SIGKILL at the rename that would
-// have replaced the file) leave the temporaries the next save removes.
-TEST_F(PreferencesTest, TemporariesOfWritersKilledAtTheRenameGoAtTheNextSave)
+// have replaced the file) replace nothing, and the next save is whole. What
+// they leave under a temporary's name stays: it cannot be told from a copy
+// the user made.
+TEST_F(PreferencesTest, WritersKilledAtTheRenameReplaceNothing)
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
@@ -359,8 +362,116 @@ TEST_F(PreferencesTest, TemporariesOfWritersKilledAtTheRenameGoAtTheNextSave)
     EXPECT_EQ(prefs.keys(), QStringList {QStringLiteral("kept")}) << "the killed saves replaced nothing";
 
     ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
-    EXPECT_TRUE(QDir(store.absolutePath()).entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(store.absolutePath()).entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files), left);
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
+}
+
+// The store in a folder that every user may write to (sticky, 1777): what
+// another user put there in place of the store or its lock is neither
+// followed nor used; the change is refused and what the links lead to stays
+// as it was. The same change with nothing planted goes through.
+QStringList& warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings().append(message);
+}
+
+TEST_F(PreferencesTest, WhatAnotherUserPlantsInASharedFolderIsNotUsed)
+{
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    const QString shared = folder.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    cocoa::Preferences::setFolder(shared);
+    const QString id = QStringLiteral("app.shared");
+    const QString path = cocoa::Preferences(id).filePath();
+    const QString mine = folder.filePath(QStringLiteral("mine.txt"));
+    const QString notThere = folder.filePath(QStringLiteral("made-by-the-lock"));
+    const auto giveAway = [](const QString& file) {
+        return ::lchown(QFile::encodeName(file).constData(), kOtherUser, kOtherUser) == 0;
+    };
+    const QByteArray planted = R"({"k": {"type": "string", "value": "planted"}})";
+
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        QString untouched;        // a file that must keep its bytes
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a link at the store to a file of mine",
+         [&] { return QFile::link(mine, path) && giveAway(path); }, mine, "mine"},
+        {"a link at the lock to a file that does not exist",
+         [&] { return QFile::link(notThere, path + QStringLiteral(".lock")) && giveAway(path + QStringLiteral(".lock")); },
+         {}, {}},
+        {"a store anyone may write, of another user",
+         [&] {
+             return testsupport::writeFile(path, planted) && ::chmod(QFile::encodeName(path).constData(), 0666) == 0
+                 && giveAway(path);
+         },
+         path, planted},
+        {"a lock of another user",
+         [&] { return testsupport::writeFile(path + QStringLiteral(".lock"), {}) && giveAway(path + QStringLiteral(".lock")); },
+         {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+        QFile::remove(notThere);
+        ASSERT_TRUE(testsupport::writeFile(mine, "mine"));
+        ASSERT_TRUE(c.plant());
+
+        cocoa::Preferences prefs(id);
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        EXPECT_FALSE(prefs.setValue(QStringLiteral("k"), QStringLiteral("mine")));
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(warnings().join(QLatin1Char('\n')).contains(QLatin1String(" not used: "))) << qPrintable(warnings().join(QLatin1Char('\n')));
+        EXPECT_FALSE(prefs.value(QStringLiteral("k")).isValid()) << "nothing is read from another user's store";
+        EXPECT_EQ(testsupport::readFile(mine), "mine");
+        EXPECT_FALSE(QFileInfo::exists(notThere));
+        if (!c.untouched.isEmpty()) {
+            EXPECT_EQ(testsupport::readFile(c.untouched), c.bytes);
+        }
+    }
+
+    for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+    cocoa::Preferences prefs(id);
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), QStringLiteral("mine")));
+    EXPECT_EQ(prefs.value(QStringLiteral("k")), QVariant(QStringLiteral("mine")));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+}
+
+// In the user's own folder the user's own links are followed as before: the
+// store and its lock may be links to files elsewhere, and stay links.
+TEST_F(PreferencesTest, TheUsersOwnLinksInAPrivateFolderKeepWorking)
+{
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    cocoa::Preferences prefs(QStringLiteral("app.linked"));
+    const QString path = prefs.filePath();
+    const QString target = elsewhere + QStringLiteral("/kept.json");
+    ASSERT_TRUE(testsupport::writeFile(target, R"({"before": {"type": "int", "value": 1}})"));
+    ASSERT_TRUE(QFile::link(target, path));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/kept.lock"), path + QStringLiteral(".lock")));
+
+    EXPECT_EQ(prefs.value(QStringLiteral("before")), QVariant(1));
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".lock")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/kept.lock")));
+    EXPECT_TRUE(testsupport::readFile(target).contains("after"));
+    EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("before"), 1}}));
 }
 
 } // namespace

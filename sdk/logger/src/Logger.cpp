@@ -1,4 +1,5 @@
 #include "Logger.h"
+#include "OwnFile.h"
 
 #include <cocoa/dispatch.h>
 
@@ -336,7 +337,8 @@ bool Logger::UpdateFileStatus()
 {
     bool readable = false;
     if (m_logPath[0]) {
-        const int fd = ::open(m_logPath, O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: a pipe put at the path never stalls the check.
+        const int fd = OpenOwnFile(m_logPath, O_RDONLY | O_NONBLOCK);
         if (fd >= 0) {
             struct stat st {};
             readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -598,7 +600,11 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         return;
     // No O_CREAT: a log file removed since the last line stays removed.
     // O_NONBLOCK: something other than a file put at the path never stalls the writer.
-    const int fd = ::open(m_logPath, O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    // Whose the file is, is checked with the first line of a batch, as its
+    // mode is below: in a sticky folder nobody else can put a file in the
+    // place of the user's own, and a check per line would cost the writer a
+    // third of its pace.
+    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, firstOfBatch);
     if (fd < 0) {
         UpdateFileStatus();
         return;

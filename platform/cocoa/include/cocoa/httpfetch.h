@@ -12,7 +12,8 @@
 //
 // Thread: call from any thread. The completion runs on the loader thread (or
 // at once on the caller's thread when the request cannot start), exactly once
-// unless the application ends first.
+// unless the application ends first (a request asked for while it ends, by a
+// completion for instance, is dropped). A completion may fetch and cancel.
 #pragma once
 
 #include "quillmapcocoa_export.h"

@@ -15,9 +15,15 @@
 // A file that exists but cannot be read is never written over: changes fail
 // and report false. A file that is read but is not a store is moved aside
 // once, to "<file>.unreadable" (or ".unreadable.1", ...: an earlier copy is
-// never replaced), by the next change. A save's temporary left by a process
-// killed while saving ("<file>." and six letters or digits) is removed by the
-// next successful save, under the lock.
+// never replaced), by the next change. No other file beside the store is
+// ever touched.
+//
+// The folder may be one that other users can write to: the store and its
+// lock are used only when they are this process's user's own, and a link in
+// their place is followed only as the kernel's protected_symlinks rule would
+// in a sticky folder (the user's own links in the user's folders work as
+// before). Anything else is refused with a warning: reads find no values,
+// changes report false.
 //
 // Thread: any thread. Changes are serialised by the file lock alone (between
 // threads too); reads take no lock a writer holds, so a read never waits for

@@ -1,0 +1,184 @@
+// The SDK log in a folder that other users may write to (a sticky 1777
+// folder named as the Documents folder): what another user planted there
+// never receives the log. The probe runs as a second user (setpriv), since
+// root may remove and follow anything; the planted files belong to a third.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kLoggingUser = 65534;   // nobody: runs the probe
+constexpr uid_t kOtherUser = 65533;     // owns what is planted
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+class MerxaLoggerSharedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "planting another user's files and switching user need root";
+        setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "setpriv (util-linux) is not installed";
+        ASSERT_TRUE(top.isValid());
+        // The logging user must reach the probe's folder and this one.
+        ASSERT_EQ(::chmod(nativePath(top.path()).constData(), 0755), 0);
+        const testsupport::ProcessResult check = asLoggingUser(QStringLiteral("/bin/true"), {});
+        if (!check.started || check.exitCode != 0)
+            GTEST_SKIP() << "cannot switch to uid " << kLoggingUser << " here: " << check.err.constData();
+
+        shared = top.filePath(QStringLiteral("shared"));
+        home = top.filePath(QStringLiteral("home"));
+        logPath = shared + QStringLiteral("/MERXA-LOG.log");
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(nativePath(shared).constData(), 01777), 0);
+        setDocuments(shared);
+    }
+
+    // The logging user's home, whose Documents folder is `documents`.
+    void setDocuments(const QString& documents)
+    {
+        ASSERT_TRUE(testsupport::writeFile(home + QStringLiteral("/.config/user-dirs.dirs"),
+                                           "XDG_DOCUMENTS_DIR=\"" + nativePath(documents) + "\"\n"));
+        for (const QString& path : {home, home + QStringLiteral("/.config"), home + QStringLiteral("/.config/user-dirs.dirs")})
+            ASSERT_EQ(::chown(nativePath(path).constData(), kLoggingUser, kLoggingUser), 0);
+    }
+
+    testsupport::ProcessResult asLoggingUser(const QString& program, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        return testsupport::runProcess(setpriv,
+                                       QStringList {QStringLiteral("--reuid=%1").arg(kLoggingUser),
+                                                    QStringLiteral("--regid=%1").arg(kLoggingUser),
+                                                    QStringLiteral("--clear-groups"), program}
+                                           + args,
+                                       env, 40000);
+    }
+
+    // One run that logs a token, as a host whose log holds one would.
+    testsupport::ProcessResult logToken()
+    {
+        testsupport::ProcessResult result =
+            asLoggingUser(QStringLiteral(LOGGER_PROBE_PATH), {QStringLiteral("texts"), QStringLiteral("022"), kToken});
+        EXPECT_TRUE(result.started);
+        EXPECT_FALSE(result.timedOut) << "the logger hung on what was planted";
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        return result;
+    }
+
+    static void own(const QString& path, uid_t user, bool link = false)
+    {
+        const QByteArray name = nativePath(path);
+        ASSERT_EQ(link ? ::lchown(name.constData(), user, user) : ::chown(name.constData(), user, user), 0) << name.constData();
+    }
+
+    const QString kToken = QStringLiteral("token-5f1c9e");
+    QString setpriv;
+    QTemporaryDir top;
+    QString shared;
+    QString home;
+    QString logPath;
+};
+
+TEST_F(MerxaLoggerSharedFolderTest, NothingAnotherUserPlantedReceivesTheLog)
+{
+    struct Case {
+        const char* name;
+        // Plants at the log path; returns the file whose contents must stay.
+        std::function<QString(const QString& top, const QString& logPath)> plant;
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {"another user's link to the logging user's own file",
+         [](const QString& top, const QString& logPath) {
+             const QString notes = QDir(top).filePath(QStringLiteral("notes"));
+             testsupport::writeFile(notes, "notes\n");
+             ::chmod(nativePath(notes).constData(), 0600);
+             own(notes, kLoggingUser);
+             QFile::link(notes, logPath);
+             own(logPath, kOtherUser, true);
+             return notes;
+         },
+         "notes\n"},
+        {"another user's file anyone may write",
+         [](const QString&, const QString& logPath) {
+             testsupport::writeFile(logPath, "planted\n");
+             ::chmod(nativePath(logPath).constData(), 0666);
+             own(logPath, kOtherUser);
+             return logPath;
+         },
+         "planted\n"},
+        {"another user's pipe",
+         [](const QString&, const QString& logPath) {
+             ::mkfifo(nativePath(logPath).constData(), 0666);
+             ::chmod(nativePath(logPath).constData(), 0666);
+             own(logPath, kOtherUser);
+             return QString();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath);
+        const QString kept = c.plant(top.path(), logPath);
+        const testsupport::ProcessResult result = logToken();
+        if (!kept.isEmpty()) {
+            EXPECT_EQ(testsupport::readFile(kept), c.kept);
+        }
+        EXPECT_TRUE(result.err.contains("MERXA-LOG: " + nativePath(logPath) + " not used")) << result.err.constData();
+        struct stat st {};
+        ASSERT_EQ(::lstat(nativePath(logPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser) << "what was planted stays (the folder is sticky)";
+    }
+
+    // The same run with nothing planted logs there: the refusals above are
+    // the planted files' doing.
+    QFile::remove(logPath);
+    const testsupport::ProcessResult result = logToken();
+    EXPECT_TRUE(testsupport::readFile(logPath).contains(kToken.toUtf8()));
+    EXPECT_FALSE(result.err.contains("MERXA-LOG:")) << result.err.constData();
+    struct stat st {};
+    ASSERT_EQ(::lstat(nativePath(logPath).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, kLoggingUser);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// In the user's own folders links are followed as before: a Documents
+// folder that is a link to another folder of the user's keeps the log there.
+TEST_F(MerxaLoggerSharedFolderTest, TheUsersOwnLinksInAPrivateFolderKeepWorking)
+{
+    const QString papers = home + QStringLiteral("/papers");
+    const QString linked = home + QStringLiteral("/Documents-link");
+    ASSERT_TRUE(QDir().mkpath(papers));
+    own(papers, kLoggingUser);
+    ASSERT_TRUE(QFile::link(papers, linked));
+    own(linked, kLoggingUser, true);
+    setDocuments(linked);
+    const testsupport::ProcessResult result = logToken();
+    EXPECT_TRUE(testsupport::readFile(papers + QStringLiteral("/MERXA-LOG.log")).contains(kToken.toUtf8()));
+    EXPECT_FALSE(result.err.contains("MERXA-LOG:")) << result.err.constData();
+}
+
+} // namespace
