@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -39,11 +40,11 @@ namespace {
 
 const QString kBundle = QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/com.tarnwick.quillmap.RibbonDeck");
 
-// A window with the ribbon of the real bundle.
+// A window with the ribbon of the real bundle, in language.
 struct RealWindow {
-    RealWindow()
+    explicit RealWindow(const QString& language = QStringLiteral("en"))
     {
-        cocoa::setPreferredLanguages({"en"});
+        cocoa::setPreferredLanguages({language});
         cocoa::Bundle::registerBundle(bundleIdentifier, kBundle);
         window.setContentView(new QLineEdit);
         host = std::make_unique<ribbontest::FakeHost>(&controller);
@@ -400,6 +401,109 @@ TEST_F(ConfigurationManager, ATitleSharedByCommandsListsOneOfThemOnce)
                 + (action->icon().isNull() ? "" : "+icon");
     // In title order: Alpha (the first), Beta, Same (the one with an icon), Twin (the first).
     EXPECT_EQ(listed, (QStringList{"ID_R", "ID_C", "ID_S+icon", "ID_T1"}));
+}
+
+// The customise dialog of a window, open on its ribbon page.
+struct OpenDialog {
+    explicit OpenDialog(RealWindow& window)
+    {
+        window.controller.customizeRibbon();
+        dialog = window.controller.ribbonBar()->customizeDialog();
+        QWidget* page = dialog->pageByIndex(1);
+        commands = page->findChildren<QTreeWidget*>().value(0);
+        ribbon = page->findChildren<QTreeWidget*>().value(1);
+        chooser = page->findChildren<QComboBox*>().value(1);
+        buttons = page->findChildren<QPushButton*>();
+    }
+    QTreeWidgetItem* tab(const QString& title) const
+    {
+        for (int i = 0; i < ribbon->topLevelItemCount(); ++i)
+            if (ribbon->topLevelItem(i)->text(0) == title)
+                return ribbon->topLevelItem(i);
+        return nullptr;
+    }
+    void ok() const { QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton); }
+
+    Qtitan::RibbonCustomizeDialog* dialog = nullptr;
+    QTreeWidget* commands = nullptr;
+    QTreeWidget* ribbon = nullptr;
+    QComboBox* chooser = nullptr;
+    QList<QPushButton*> buttons; // Add, Remove, New Tab, New Group, Rename, Reset, Up, Down
+};
+
+// The tabs a window shows.
+std::string shownTabs(const RealWindow& window)
+{
+    QStringList tabs;
+    for (Qtitan::RibbonPage* page : window.controller.ribbonBar()->pages())
+        if (!page->isHidden() && page->contextColor() == Qtitan::ContextColorNone)
+            tabs << page->title();
+    return tabs.join(" | ").toStdString();
+}
+
+// The layout stored, then every one kept aside, by the names given to them
+// ("?" for any other).
+std::string storedLayouts(const QHash<QByteArray, QString>& names)
+{
+    const QSettings settings;
+    QStringList layouts{names.value(settings.value("stateRibbon").toByteArray(), "?")};
+    for (const QVariant& kept : settings.value("stateRibbonKept").toList())
+        layouts << names.value(kept.toMap().value("state").toByteArray(), "?");
+    return layouts.join(", ").toStdString();
+}
+
+// A layout made in English and one made in German take turns as the
+// language does, each kept while the other shows; neither is ever lost.
+TEST_F(ConfigurationManager, LayoutsMadeInTwoLanguagesTakeTurnsAndNeitherIsLost)
+{
+    const QString review = QStringLiteral("\u00dcberpr\u00fcfen");
+    QHash<QByteArray, QString> names;
+    // A) English: Share unticked.
+    std::string englishTabs;
+    {
+        RealWindow window("en");
+        OpenDialog dialog(window);
+        QTreeWidgetItem* share = dialog.tab("Share");
+        ASSERT_NE(share, nullptr);
+        share->setCheckState(0, Qt::Unchecked);
+        dialog.ok();
+        englishTabs = shownTabs(window);
+        ASSERT_EQ(englishTabs.find("Share"), std::string::npos);
+        names.insert(QSettings().value("stateRibbon").toByteArray(), "English");
+    }
+
+    // B) German: the English layout does not fit, the default shows and
+    // the English layout is kept; then Review unticked.
+    std::string germanTabs;
+    {
+        RealWindow window("de");
+        EXPECT_NE(shownTabs(window).find(review.toStdString()), std::string::npos) << "the German default";
+        EXPECT_EQ(storedLayouts(names), "?, English");
+        OpenDialog dialog(window);
+        QTreeWidgetItem* tab = dialog.tab(review);
+        ASSERT_NE(tab, nullptr);
+        tab->setCheckState(0, Qt::Unchecked);
+        dialog.ok();
+        germanTabs = shownTabs(window);
+        ASSERT_EQ(germanTabs.find(review.toStdString()), std::string::npos);
+        names.insert(QSettings().value("stateRibbon").toByteArray(), "German");
+        EXPECT_EQ(storedLayouts(names), "German, English");
+    }
+
+    // C) English, D) German, and once more: each language shows its own
+    // layout and keeps the other one.
+    for (int round = 0; round < 2; ++round) {
+        {
+            RealWindow window("en");
+            EXPECT_EQ(shownTabs(window), englishTabs) << round;
+            EXPECT_EQ(storedLayouts(names), "English, German") << round;
+        }
+        {
+            RealWindow window("de");
+            EXPECT_EQ(shownTabs(window), germanTabs) << round;
+            EXPECT_EQ(storedLayouts(names), "German, English") << round;
+        }
+    }
 }
 
 } // namespace
