@@ -8,6 +8,7 @@
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <cocoa/appearance.h>
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
 #include <cocoa/propertylist.h>
@@ -17,7 +18,9 @@
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -118,6 +122,7 @@ protected:
     {
         ribbontest::clearRibbonSettings();
         cocoa::setPreferredLanguages({});
+        cocoa::setEffectiveAppearance(0);
     }
 };
 
@@ -503,6 +508,153 @@ TEST_F(ConfigurationManager, LayoutsMadeInTwoLanguagesTakeTurnsAndNeitherIsLost)
             EXPECT_EQ(shownTabs(window), germanTabs) << round;
             EXPECT_EQ(storedLayouts(names), "German, English") << round;
         }
+    }
+}
+
+// How much a command's icon stands out where its ribbon button draws it.
+int iconContrastOnRibbon(QAction* action)
+{
+    QToolButton* button = ribbontest::buttonOf(action);
+    if (!button)
+        return -1;
+    const QImage image = button->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 0);
+    const QSize icon = button->iconSize();
+    const QRect area = button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon
+        ? QRect(0, 0, image.width(), icon.height() + 6)
+        : QRect(0, 0, icon.width() + 6, image.height());
+    return ribbontest::strongestContrast(image, area, background);
+}
+
+// How much a command's icon stands out in its row of the dialog's list.
+int iconContrastInList(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QCoreApplication::processEvents();
+    const QImage shown = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualItemRect(item);
+    const QColor background = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
+    const int iconSize = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    return ribbontest::strongestContrast(shown, QRect(row.left(), row.top(), iconSize + 6, row.height()), background);
+}
+
+// The group of a page that holds Paste: Home's Clipboard group.
+Qtitan::RibbonGroup* clipboardGroupOf(Qtitan::RibbonPage* page)
+{
+    for (Qtitan::RibbonGroup* group : page->groups())
+        if (ribbontest::actionById(group, "ID_RIBBON_BUTTON_PASTE"))
+            return group;
+    return nullptr;
+}
+
+// Home > Clipboard removed in the dialog, then a restart: its commands are
+// listed with icons of the appearance in use. Cut added to a group of the
+// user's, and the whole group brought back by Reset, are asked of the host
+// at once and drawn as it answers, without waiting for its next update.
+TEST_F(ConfigurationManager, CommandsBackOnTheRibbonShowTheHostsStateAtOnce)
+{
+    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
+    QApplication::clipboard()->clear(); // Paste is built disabled; the host enables it
+    const QStringList clipboard{"ID_RIBBON_BUTTON_PASTE", "ID_RIBBON_BUTTON_CUT", "ID_RIBBON_BUTTON_COPY",
+                                "ID_RIBBON_BUTTON_FORMAT_PAINTER"};
+    {
+        RealWindow window;
+        window.window.show();
+        window.controller.updateRibbonUI();
+        OpenDialog dialog(window);
+        QTreeWidgetItem* home = dialog.tab("Home");
+        ASSERT_NE(home, nullptr);
+        ASSERT_EQ(home->child(0)->text(0), "Clipboard");
+        ASSERT_NE(clipboardGroupOf(window.controller.ribbonBar()->page(0)), nullptr);
+        dialog.ribbon->setCurrentItem(home->child(0));
+        QTest::mouseClick(dialog.buttons[1], Qt::LeftButton);
+        dialog.ok();
+        ASSERT_EQ(clipboardGroupOf(window.controller.ribbonBar()->page(0)), nullptr);
+    }
+
+    RealWindow restarted;
+    restarted.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restarted.window));
+    restarted.controller.updateRibbonUI();
+    Qtitan::RibbonPage* homePage = restarted.controller.ribbonBar()->page(0);
+    ASSERT_EQ(clipboardGroupOf(homePage), nullptr) << "the stored layout was applied";
+    restarted.host->checked.insert("ID_RIBBON_BUTTON_FORMAT_PAINTER", true);
+    restarted.host->calls.clear();
+    // The commands asked of the host since its last update, in order.
+    const auto askedAll = [&restarted] {
+        QStringList identifiers;
+        for (const ribbontest::HostCall& call : restarted.host->callsOf("validateToolbarItem"))
+            identifiers << call.args.value(1);
+        return identifiers;
+    };
+    const auto asked = [&askedAll](const QString& identifier) { return askedAll().contains(identifier); };
+
+    // The commands of the group that is gone, in All Commands.
+    QAction* cut = nullptr;
+    {
+        OpenDialog dialog(restarted);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog));
+        dialog.chooser->setCurrentIndex(dialog.chooser->findText(Quillmap::categoryAllCommands));
+        QTreeWidgetItem* cutItem = nullptr;
+        for (QAction* action : restarted.manager()->actionsByCategory(Quillmap::categoryAllCommands)) {
+            const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+            if (!clipboard.contains(identifier))
+                continue;
+            const QList<QTreeWidgetItem*> items = dialog.commands->findItems(action->text(), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << identifier.toStdString();
+            EXPECT_GE(iconContrastInList(dialog.commands, items[0]), 90) << identifier.toStdString() << " in All Commands";
+            if (identifier == "ID_RIBBON_BUTTON_CUT") {
+                cut = action;
+                cutItem = items[0];
+            }
+        }
+        ASSERT_TRUE(cut && cutItem);
+
+        // Cut in a new group on Home.
+        dialog.ribbon->setCurrentItem(dialog.tab("Home"));
+        QTest::mouseClick(dialog.buttons[3], Qt::LeftButton);
+        dialog.commands->setCurrentItem(cutItem);
+        QTest::mouseClick(dialog.buttons[0], Qt::LeftButton);
+        dialog.ok();
+    }
+    ASSERT_EQ(ribbontest::actionById(homePage->group(homePage->groupCount() - 1), "ID_RIBBON_BUTTON_CUT"), cut);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(askedAll(), QStringList{"ID_RIBBON_BUTTON_CUT"}) << "Cut is asked of the host, and nothing else";
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_GE(iconContrastOnRibbon(cut), 90) << "Cut's icon in the group of the user's";
+
+    // Reset, OK: the Clipboard group is back.
+    restarted.host->calls.clear();
+    {
+        OpenDialog dialog(restarted);
+        QTest::mouseClick(dialog.buttons[5], Qt::LeftButton);
+        dialog.ok();
+    }
+    Qtitan::RibbonGroup* group = clipboardGroupOf(homePage);
+    ASSERT_NE(group, nullptr);
+    QCoreApplication::processEvents();
+    for (const QString& identifier : clipboard) {
+        QAction* action = ribbontest::actionById(group, identifier);
+        ASSERT_NE(action, nullptr) << identifier.toStdString();
+        if (action != cut) // on the ribbon since the host was asked about it
+            EXPECT_TRUE(asked(identifier)) << identifier.toStdString();
+        EXPECT_TRUE(action->isEnabled()) << identifier.toStdString() << " as the host answers";
+        EXPECT_TRUE(ribbontest::buttonOf(action)->isEnabled()) << identifier.toStdString();
+        EXPECT_GE(iconContrastOnRibbon(action), 90) << identifier.toStdString() << "'s icon";
+    }
+    EXPECT_EQ(askedAll().join(' ').toStdString(), "ID_RIBBON_BUTTON_PASTE ID_RIBBON_BUTTON_COPY ID_RIBBON_BUTTON_FORMAT_PAINTER")
+        << "only what came back is asked";
+    QAction* painter = ribbontest::actionById(group, "ID_RIBBON_BUTTON_FORMAT_PAINTER");
+    EXPECT_TRUE(painter->isChecked()) << "checked, as the host answers";
+
+    // A click reaches the host at once.
+    for (const QString& identifier : {QStringLiteral("ID_RIBBON_BUTTON_FORMAT_PAINTER"), QStringLiteral("ID_RIBBON_BUTTON_PASTE")}) {
+        restarted.host->calls.clear();
+        QTest::mouseClick(ribbontest::buttonOf(ribbontest::actionById(group, identifier)), Qt::LeftButton);
+        const QList<ribbontest::HostCall> performed = restarted.host->callsOf("performedAction");
+        ASSERT_EQ(performed.size(), 1) << identifier.toStdString();
+        EXPECT_EQ(performed[0].args.value(0),
+                  ribbontest::actionById(group, identifier)->property(CRibbonControlHelper::propertyKeyAction).toString());
     }
 }
 
