@@ -658,4 +658,47 @@ TEST_F(ConfigurationManager, CommandsBackOnTheRibbonShowTheHostsStateAtOnce)
     }
 }
 
+// With two windows open, a group removed in one and brought back by Reset
+// comes back in the other too, asked of that window's host at once; a
+// command whose state the host changed meanwhile shows the new state.
+TEST_F(ConfigurationManager, CommandsBackInAnotherWindowAreAskedOfItsHost)
+{
+    QApplication::clipboard()->clear(); // Paste is built disabled; the host enables it
+    RealWindow a;
+    RealWindow b;
+    b.host->enabled.insert("ID_RIBBON_BUTTON_FORMAT_PAINTER", false);
+    for (RealWindow* window : {&a, &b})
+        window->controller.updateRibbonUI();
+    {
+        OpenDialog dialog(a);
+        dialog.ribbon->setCurrentItem(dialog.tab("Home")->child(0));
+        QTest::mouseClick(dialog.buttons[1], Qt::LeftButton);
+        dialog.ok();
+    }
+    ASSERT_EQ(clipboardGroupOf(b.controller.ribbonBar()->page(0)), nullptr) << "B took the layout";
+
+    // B's document changes while the group is away: Format Painter may be used now.
+    b.host->enabled.insert("ID_RIBBON_BUTTON_FORMAT_PAINTER", true);
+    b.controller.updateRibbonUI();
+    b.host->calls.clear();
+    {
+        OpenDialog dialog(a);
+        QTest::mouseClick(dialog.buttons[5], Qt::LeftButton);
+        dialog.ok();
+    }
+    Qtitan::RibbonGroup* group = clipboardGroupOf(b.controller.ribbonBar()->page(0));
+    ASSERT_NE(group, nullptr) << "B has the group back";
+    QStringList asked;
+    for (const ribbontest::HostCall& call : b.host->callsOf("validateToolbarItem"))
+        asked << call.args.value(1);
+    EXPECT_EQ(asked.join(' ').toStdString(),
+              "ID_RIBBON_BUTTON_PASTE ID_RIBBON_BUTTON_CUT ID_RIBBON_BUTTON_COPY ID_RIBBON_BUTTON_FORMAT_PAINTER");
+    QAction* painter = ribbontest::actionById(group, "ID_RIBBON_BUTTON_FORMAT_PAINTER");
+    EXPECT_TRUE(painter->isEnabled()) << "as B's host answers now";
+    EXPECT_TRUE(ribbontest::actionById(group, "ID_RIBBON_BUTTON_PASTE")->isEnabled());
+    b.host->calls.clear();
+    QTest::mouseClick(ribbontest::buttonOf(painter), Qt::LeftButton);
+    EXPECT_EQ(b.host->callsOf("performedAction").size(), 1) << "a click reaches B's host at once";
+}
+
 } // namespace
