@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Host {
@@ -177,6 +180,120 @@ TEST(HostRibbon, ASettingsLockThatCannotBeHadNeitherHangsTheHostNorChangesTheFil
         EXPECT_EQ(testsupport::readFile(host.settingsFile()), old) << c.name;
         EXPECT_GE(QString::fromUtf8(result.err).count("Ribbon layout not stored"), 2) << c.name << ": start and exit say so";
     }
+}
+
+// A settings file kept in a repository of dotfiles and linked into the
+// settings folder: the host's layout goes into the linked file, and the link
+// stays a link.
+TEST(HostRibbon, ALinkedSettingsFileGetsTheLayoutAndStaysALink)
+{
+    Host host;
+    const QString real = host.dir.filePath("dotfiles/QuillmapHost.conf");
+    {
+        QSettings mine(real, QSettings::IniFormat);
+        mine.setValue("Editor/font", "Mono 11");
+        mine.sync();
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(host.settingsFile()).path()));
+    ASSERT_TRUE(QFile::link(real, host.settingsFile()));
+
+    const QString tabs = host.run();
+    ASSERT_FALSE(tabs.isEmpty());
+    EXPECT_TRUE(QFileInfo(host.settingsFile()).isSymLink()) << "the link stays a link";
+    const QSettings linked(real, QSettings::IniFormat);
+    EXPECT_TRUE(linked.value("stateRibbon").toByteArray().contains("<RibbonBar")) << "the linked file has the layout";
+    EXPECT_EQ(linked.value("Editor/font").toString(), "Mono 11") << "and keeps the user's own keys";
+
+    // The next run reads its layout through the link.
+    host.setState(unfitLayout(linked.value("stateRibbon").toByteArray()));
+    EXPECT_EQ(host.run(), tabs);
+    EXPECT_TRUE(QFileInfo(host.settingsFile()).isSymLink());
+    EXPECT_FALSE(host.layouts().value(0).contains("Gone/Command")) << "the default was stored through the link";
+    EXPECT_TRUE(host.layouts().mid(1).value(0).contains("Gone/Command")) << "and the user's layout kept";
+}
+
+constexpr uid_t unprivileged = 65534;
+
+// Why the tests cannot run a program as another user here; empty when they can.
+QString whyNoOtherUser(const QString& setpriv)
+{
+    if (::geteuid() != 0)
+        return "switching to another user needs root";
+    if (setpriv.isEmpty())
+        return "setpriv is not installed";
+    const auto probe = testsupport::runProcess(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "true"});
+    if (!probe.started || probe.exitCode != 0)
+        return "setpriv cannot switch user here: " + QString::fromUtf8(probe.err);
+    return QString();
+}
+
+// A settings file that its owner made read-only (0444) in a folder the owner
+// may write: the host, run as that user, leaves it alone and says so at the
+// start and at exit, as QSettings would refuse to write it.
+TEST(HostRibbon, AReadOnlySettingsFileOfTheUserIsLeftAloneAndTheHostSaysSo)
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const QString why = whyNoOtherUser(setpriv);
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    Host host;
+    // The user's home inside the test's folder, theirs alone.
+    QFile::setPermissions(host.dir.path(), QFile::permissions(host.dir.path()) | QFile::ExeOther);
+    const QString home = host.dir.filePath("user");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), unprivileged, unprivileged), 0);
+    host.env.insert("HOME", home);
+    host.env.insert("XDG_CONFIG_HOME", home + "/config");
+    host.env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    const auto runAsUser = [&] {
+        return testsupport::runProcess(setpriv,
+                                       {"--reuid=65534", "--regid=65534", "--clear-groups", HOST_PATH, "--screenshot",
+                                        home + "/host.png"},
+                                       host.env, 90000, home);
+    };
+
+    // The user's first run writes the file; then a layout that no longer
+    // fits goes into it in place, so that the start stores too, and the
+    // user makes it read-only.
+    const auto first = runAsUser();
+    ASSERT_TRUE(first.started);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QString file = host.settingsFile();
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    ASSERT_EQ(before.st_uid, unprivileged) << "the user's run made the file";
+    {
+        QTemporaryFile copy(host.dir.filePath("copy-XXXXXX.conf"));
+        ASSERT_TRUE(copy.open());
+        ASSERT_TRUE(copy.write(testsupport::readFile(file)) > 0 && copy.flush());
+        {
+            QSettings edit(copy.fileName(), QSettings::IniFormat);
+            edit.setValue("stateRibbon", unfitLayout(edit.value("stateRibbon").toByteArray()));
+        }
+        QFile inPlace(file);
+        ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(inPlace.write(testsupport::readFile(copy.fileName())) > 0);
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray old = testsupport::readFile(file);
+    ASSERT_TRUE(old.contains("Gone/Command"));
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+    const auto result = runAsUser();
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(testsupport::readFile(file) == old) << "the file is as the user left it";
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_mode & 0777, 0444u);
+    EXPECT_EQ(after.st_uid, unprivileged);
+    const QString err = QString::fromUtf8(result.err);
+    EXPECT_GE(err.count(QRegularExpression("Ribbon layout not stored in \"[^\"]*QuillmapHost.conf\": it cannot be written")), 2)
+        << "start and exit say so: " << err.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden).filter(".store-").size(), 0);
 }
 
 } // namespace

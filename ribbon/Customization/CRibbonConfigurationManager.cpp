@@ -9,6 +9,7 @@
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/CvqRibbonBar.h"
+#include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <qtitan/RibbonCustomizeDialog.h>
@@ -127,6 +128,7 @@ void CRibbonConfigurationManager::fillCommandCategories(const QList<Qtitan::Ribb
     CvqRibbonCustomizeManager* manager = customizeManagerOf(m_ribbonBar);
     if (!manager)
         return;
+    m_builtGroups.clear();
     const QString fontGroupTitle = OvqRibbonControlUtilities::localizedStringWithId(QStringLiteral("IDS_RIBBON_FONT_GROUP"));
     for (Qtitan::RibbonPage* page : pages) {
         if (isContextualPage(page))
@@ -134,6 +136,7 @@ void CRibbonConfigurationManager::fillCommandCategories(const QList<Qtitan::Ribb
         const QString title = page->title();
         for (Qtitan::RibbonGroup* group : page->groups()) {
             manager->addToCategory(title, group);
+            m_builtGroups.append(group);
             for (QAction* action : group->actions()) {
                 m_registration(action);
                 if (action->text() == fontGroupTitle) {
@@ -203,6 +206,58 @@ bool CRibbonConfigurationManager::isDialogPrepared() const
     return m_dialogPrepared;
 }
 
+QList<Qtitan::RibbonGroup*> CRibbonConfigurationManager::groupsOffRibbon() const
+{
+    QList<Qtitan::RibbonGroup*> off;
+    if (!m_ribbonBar)
+        return off;
+    for (const QPointer<Qtitan::RibbonGroup>& group : m_builtGroups) {
+        Qtitan::RibbonPage* page = group ? group->ribbonPage() : nullptr;
+        if (group && (!page || m_ribbonBar->pageIndex(page) < 0))
+            off.append(group);
+    }
+    return off;
+}
+
+QSet<QObject*> CRibbonConfigurationManager::controlsOnRibbon() const
+{
+    QSet<QObject*> controls;
+    if (!m_ribbonBar)
+        return controls;
+    for (Qtitan::RibbonPage* page : m_ribbonBar->pages()) {
+        for (Qtitan::RibbonGroup* group : page->groups()) {
+            controls.insert(group);
+            for (QAction* action : group->actions())
+                controls.insert(action);
+        }
+    }
+    return controls;
+}
+
+void CRibbonConfigurationManager::updateReturnedControls(const QSet<QObject*>& before) const
+{
+    CRibbonControlHelper* bridge = m_ribbonBar ? m_ribbonBar->getRibbonControlHelper() : nullptr;
+    QtitanRibbonViewController* controller = bridge ? bridge->viewController() : nullptr;
+    if (!controller)
+        return;
+    QList<Qtitan::RibbonGroup*> groups;
+    QList<QAction*> actions;
+    QSet<QAction*> seen;
+    for (Qtitan::RibbonPage* page : m_ribbonBar->pages()) {
+        for (Qtitan::RibbonGroup* group : page->groups()) {
+            if (!before.contains(group))
+                groups.append(group);
+            for (QAction* action : group->actions())
+                if (!before.contains(action) && !seen.contains(action)) {
+                    seen.insert(action);
+                    actions.append(action);
+                }
+        }
+    }
+    if (!groups.isEmpty() || !actions.isEmpty())
+        controller->updateReturnedControls(groups, actions);
+}
+
 void CRibbonConfigurationManager::registerAction(QObject* object)
 {
     auto* action = qobject_cast<QAction*>(object);
@@ -257,6 +312,7 @@ void CRibbonConfigurationManager::resetCurrentPageId()
         if (!customize)
             continue;
         manager->m_currentPageId = customize->pageId(bar->page(bar->currentPageIndex()));
+        manager->m_controlsOnRibbon = manager->controlsOnRibbon();
     }
 }
 
@@ -268,10 +324,17 @@ void CRibbonConfigurationManager::updateAllRibbonsAfterCustomize()
     for (CRibbonConfigurationManager* manager : managers) {
         if (!m_configMgrList.contains(manager))
             continue;
+        // This window's ribbon took its new layout when the dialog committed
+        // it; what it showed before is what it showed when the dialog opened.
+        const QSet<QObject*> before =
+            manager == this ? std::exchange(m_controlsOnRibbon, {}) : manager->controlsOnRibbon();
         if (manager != this)
             manager->readSettings();
         manager->moveContextualPages();
         manager->setCurrentPage();
+        // A command back on the ribbon (a reset, a group of the user's) was
+        // not asked at the host's last update: it is asked now.
+        manager->updateReturnedControls(before);
     }
 }
 

@@ -48,9 +48,10 @@ public:
     void init(const QVariantList& customizeItems);
     void readSettings();
     void writeSettings();
-    // Every window remembers its current tab.
+    // Every window remembers its current tab, and the controls on its ribbon.
     void resetCurrentPageId();
     // After the dialog's OK: store this window's layout, give it to the others.
+    // In every window, what came back onto the ribbon is asked of the host.
     void updateAllRibbonsAfterCustomize();
     void moveContextualPages();
     void setCurrentPage();
@@ -59,6 +60,9 @@ public:
     // Whether the customise dialog has been made and fitted (it is made
     // when first asked for, not with the ribbon).
     bool isDialogPrepared() const;
+    // The ribbon's own groups, as built, that the customisation has taken off
+    // the ribbon (alone or with their tab).
+    QList<Qtitan::RibbonGroup*> groupsOffRibbon() const;
     static QList<CRibbonConfigurationManager*> managers();
 
 private:
@@ -67,6 +71,11 @@ private:
     // (the bar's tabs as built).
     void fillCommandCategories(const QList<Qtitan::RibbonPage*>& pages);
     void prepareDialog();
+    // The groups on the bar and their actions.
+    QSet<QObject*> controlsOnRibbon() const;
+    // The host is asked about the groups and actions on the bar that are not
+    // in before (what the bar showed at the host's last answers).
+    void updateReturnedControls(const QSet<QObject*>& before) const;
 
     static QList<CRibbonConfigurationManager*> m_configMgrList;
 
@@ -75,6 +84,10 @@ private:
     QMultiMap<QString, QAction*> m_titleMap;
     QSet<QString> m_notInRibbonIds;
     QString m_currentPageId;
+    // What was on the ribbon when the dialog opened: the host has answered for it.
+    QSet<QObject*> m_controlsOnRibbon;
+    // The groups of the tabs as built (contextual pages aside).
+    QList<QPointer<Qtitan::RibbonGroup>> m_builtGroups;
     std::function<void(QObject*)> m_registration;
     QMetaObject::Connection m_dialogConnection;
     bool m_dialogPrepared = false;

@@ -15,8 +15,10 @@ namespace {
 
 const QString stateKey = QStringLiteral("stateRibbon");
 // States the user stored that stopped fitting the ribbon (after an update
-// renamed a command, say), newest last; each with the layout stored in its
-// place, so that it comes back once it fits and nothing newer was stored.
+// renamed a command, or in another language), newest last. One replaced by
+// the default layout names that layout, so that it comes back once it fits
+// and nothing newer was stored; one set aside for another of the user's
+// layouts names none and comes back once the stored one no longer fits.
 const QString keptKey = QStringLiteral("stateRibbonKept");
 const QString keptStateField = QStringLiteral("state");
 const QString keptReplacedByField = QStringLiteral("replacedBy");
@@ -91,12 +93,25 @@ void CvqRibbonSettings::readSettings()
     const QByteArray stored = settings.value(stateKey).toByteArray();
     QVariantList kept = settings.value(keptKey).toList();
     const auto keptAt = [&kept](qsizetype i, const QString& field) { return kept.at(i).toMap().value(field).toByteArray(); };
+    // The stored layout is one we put in place of kept state i, not one the
+    // user made; a state set aside for another of the user's layouts has
+    // nothing standing in for it.
+    const auto standsInFor = [&](qsizetype i) {
+        const QByteArray replacedBy = keptAt(i, keptReplacedByField);
+        return !replacedBy.isEmpty() && replacedBy == stored;
+    };
+    const auto isKept = [&](const QByteArray& state) {
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            if (keptAt(i, keptStateField) == state)
+                return true;
+        return false;
+    };
 
     if (applyState(stored)) {
         // A kept state comes back once it fits, while the layout that stood
         // in for it is still what is stored (the user has not changed it since).
         for (qsizetype i = kept.size() - 1; i >= 0; --i) {
-            if (keptAt(i, keptReplacedByField) == stored && applyState(keptAt(i, keptStateField))) {
+            if (standsInFor(i) && applyState(keptAt(i, keptStateField))) {
                 kept.removeAt(i);
                 CvqSettingsStore::store({{stateKey, currentState()}, {keptKey, kept}});
                 return;
@@ -107,13 +122,16 @@ void CvqRibbonSettings::readSettings()
 
     // The stored state does not fit. The newest kept one that fits now takes
     // its place; otherwise the default layout does. What the user stored is
-    // never dropped: it is kept until it fits again.
-    bool ours = false; // a layout stored in place of a kept state is not the user's
+    // never dropped: it is kept until it fits again (a layout made in one
+    // language and one made in another take turns).
+    bool ours = false;
     for (qsizetype i = 0; i < kept.size(); ++i)
-        ours = ours || keptAt(i, keptReplacedByField) == stored;
+        ours = ours || standsInFor(i);
     for (qsizetype i = kept.size() - 1; i >= 0; --i) {
         if (applyState(keptAt(i, keptStateField))) {
             kept.removeAt(i);
+            if (!ours && !stored.isEmpty() && !isKept(stored))
+                kept.append(QVariantMap{{keptStateField, stored}});
             CvqSettingsStore::store({{stateKey, currentState()}, {keptKey, kept}});
             return;
         }
@@ -131,12 +149,8 @@ void CvqRibbonSettings::readSettings()
                 map.insert(keptReplacedByField, replacement);
             record = map;
         }
-    } else if (!stored.isEmpty()) {
-        bool known = false;
-        for (qsizetype i = 0; i < kept.size(); ++i)
-            known = known || keptAt(i, keptStateField) == stored;
-        if (!known)
-            kept.append(QVariantMap{{keptStateField, stored}, {keptReplacedByField, replacement}});
+    } else if (!stored.isEmpty() && !isKept(stored)) {
+        kept.append(QVariantMap{{keptStateField, stored}, {keptReplacedByField, replacement}});
     }
     // The default and the kept copy of what it replaces go in one save: at
     // no instant is the user's layout missing from the file.

@@ -5,7 +5,9 @@
 // XML, a page, group or command this ribbon does not have) is not applied:
 // the default layout is shown and stored in its place, and the state the user
 // stored is kept under "stateRibbonKept" and applied again once it fits
-// (while the stored layout is still the one that replaced it). Every change
+// (while the stored layout is still the one that replaced it). A kept state
+// that comes back in place of a stored one of the user's that does not fit
+// trades places with it, so layouts made in two languages take turns. Every change
 // of the stored keys is one save (CvqSettingsStore): bounded in time, and
 // either whole or not at all.
 //

@@ -5,18 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace Quillmap {
 
 namespace {
 
-// Our scratch files beside the settings file are named "<file>.store-XXXXXX"
+// Our scratch copies beside the settings file are named "<file>.store-XXXXXX"
 // (QSettings adds ".lock" and its own temporary suffix to them); one this old
 // was left by a store that was killed.
 const QString scratchInfix = QStringLiteral(".store-");
@@ -54,7 +52,9 @@ void removeStaleScratch(const QDir& dir, const QString& prefix)
 
 bool CvqSettingsStore::store(const Values& values)
 {
-    const QString path = QSettings().fileName();
+    const QSettings application;
+    const QString path = application.fileName();
+    const QSettings::Format format = application.format();
     const auto fail = [&path](const QString& why) {
         warn(path, why);
         return false;
@@ -73,6 +73,14 @@ bool CvqSettingsStore::store(const Values& values)
     const QString prefix = target.fileName() + scratchInfix;
     removeStaleScratch(dir, prefix);
 
+    // The file is replaced as QSettings replaces it: the file a link points
+    // to (the link stays), never a file this user may not write, in one
+    // rename beside that file.
+    QSaveFile replacement(path);
+    replacement.setDirectWriteFallback(false);
+    if (!replacement.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("it cannot be written: ") + replacement.errorString());
+
     QByteArray old;
     const bool existed = target.exists();
     if (existed) {
@@ -84,15 +92,17 @@ bool CvqSettingsStore::store(const Values& values)
             return fail(QStringLiteral("it cannot be read: ") + current.errorString());
     }
 
-    // The new file is the old one with the values set by QSettings, so it
-    // reads as every other reader of the file expects.
+    // The new content is the old one with the values set by QSettings, in
+    // the application's settings format, so it reads as every other reader
+    // of the file expects. QSettings works on a copy: on the file itself it
+    // would wait for the lock held here.
     QTemporaryFile scratch(dir.filePath(prefix + QStringLiteral("XXXXXX")));
     if (!scratch.open() || scratch.write(old) != old.size() || !scratch.flush())
-        return fail(QStringLiteral("no room for the new file: ") + scratch.errorString());
+        return fail(QStringLiteral("no room for the new content: ") + scratch.errorString());
     const QString scratchName = scratch.fileName();
     QFile::remove(scratchName + QStringLiteral(".lock")); // ours alone: the name was just made
     {
-        QSettings edit(scratchName, QSettings::IniFormat);
+        QSettings edit(scratchName, format);
         for (const auto& [key, value] : values) {
             if (value.isValid())
                 edit.setValue(key, value);
@@ -103,22 +113,23 @@ bool CvqSettingsStore::store(const Values& values)
         // A line QSettings cannot parse does not stop it writing, as with
         // the application's own saves; only a write that failed does.
         if (edit.status() == QSettings::AccessError)
-            return fail(QStringLiteral("the new file cannot be written"));
+            return fail(QStringLiteral("the new content cannot be written"));
     }
-
     QFile made(scratchName);
-    if (existed)
-        made.setPermissions(QFile::permissions(path));
+    if (!made.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the new content cannot be read back: ") + made.errorString());
+    const QByteArray content = made.readAll();
+    made.close();
+
+    if (replacement.write(content) != content.size() || !replacement.flush())
+        return fail(QStringLiteral("no room for the new file: ") + replacement.errorString());
     // A reader in this process knows the old file by size and modification
     // time to the millisecond: the new one must not look like it.
     const QDateTime oldTime = target.lastModified();
-    if (existed && QFileInfo(scratchName).lastModified() <= oldTime && made.open(QIODevice::ReadOnly))
-        made.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
-    made.close();
-
-    if (std::rename(QFile::encodeName(scratchName).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QStringLiteral("the new file cannot replace it: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    scratch.setAutoRemove(false);
+    if (existed && replacement.fileTime(QFileDevice::FileModificationTime) <= oldTime)
+        replacement.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
+    if (!replacement.commit())
+        return fail(QStringLiteral("the new file cannot replace it: ") + replacement.errorString());
     return true;
 }
 

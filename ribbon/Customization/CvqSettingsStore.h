@@ -1,8 +1,11 @@
 // Saves keys of the application's settings file (the default QSettings store,
-// whose format the host and other code read) in one replacement of the file:
-// the old content with the new values is written beside it by QSettings
-// itself and then renamed over it, so a kill at any instant leaves either the
-// whole old file or the whole new one.
+// whose format the host and other code read) in one replacement of the file,
+// as QSettings itself would write it: the old content with the new values,
+// in the application's settings format, written beside the file and renamed
+// over it (QSaveFile), so a kill at any instant leaves either the whole old
+// file or the whole new one. A settings file that is a symbolic link is
+// written through: the link's target is replaced and the link stays. A file
+// this user may not write is left alone and the save fails.
 //
 // A save never waits without bound: it takes the lock file QSettings uses
 // for the same file, trying for lockTimeout. A lock that cannot be had by

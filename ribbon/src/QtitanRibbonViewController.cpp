@@ -496,7 +496,7 @@ void QtitanRibbonViewController::viewWillLayout()
     if (deferMenus && !d->dialogConnection)
         d->dialogConnection = connect(bar, &Qtitan::RibbonBar::customizeDialogCreated, this,
                                       [this] { switchPendingMenus(); });
-    forEachGroup(bar, [&](Qtitan::RibbonGroup* group) {
+    const auto switchGroup = [&](Qtitan::RibbonGroup* group) {
         for (QAction* action : group->actions()) {
             switchAppearance(action);
             QMenu* menu = action->menu();
@@ -520,7 +520,13 @@ void QtitanRibbonViewController::viewWillLayout()
                 switchMenuWhenShown(menu);
             }
         }
-    });
+    };
+    forEachGroup(bar, switchGroup);
+    // Groups the user took off the ribbon: the customise dialog lists their
+    // commands, and a reset or a group of the user's brings them back.
+    if (d->ribbonConfigurationMgr)
+        for (Qtitan::RibbonGroup* group : d->ribbonConfigurationMgr->groupsOffRibbon())
+            switchGroup(group);
 }
 
 void QtitanRibbonViewController::switchMenuWhenShown(QMenu* menu)
@@ -561,28 +567,9 @@ void QtitanRibbonViewController::updateRibbonUI()
     if (!bar)
         return;
     forEachGroup(bar, [this](Qtitan::RibbonGroup* group) {
-        for (QAction* action : group->actions()) {
-            const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
-            bool visible = true;
-            QVariant outObject; // the host always gets somewhere to write
-            const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
-            action->setEnabled(enabled);
-            action->setVisible(visible);
-            if (enabled && action->isCheckable()) {
-                const bool checked = callCheckedToolbarItem(identifier);
-                action->setChecked(checked);
-                const QString title = action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
-                                                               : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
-                                          .toString();
-                if (!title.isEmpty())
-                    action->setText(title);
-            }
-        }
-        if (group->property(CRibbonControlHelper::propertyKeyType).toString() == GALLERY_VALUE) {
-            for (int c = 0; c < group->controlCount(); ++c)
-                if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(c)))
-                    updateGallery(control->widget());
-        }
+        for (QAction* action : group->actions())
+            updateToolbarAction(action);
+        updateGalleriesOf(group);
     });
     if (Qtitan::RibbonPage* current = bar->page(bar->currentPageIndex()))
         current->update();
@@ -598,6 +585,49 @@ void QtitanRibbonViewController::updateRibbonUI()
         minimizeRibbon();
         d->windowWasMinimized = true;
     }
+}
+
+void QtitanRibbonViewController::updateToolbarAction(QAction* action)
+{
+    const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+    bool visible = true;
+    QVariant outObject; // the host always gets somewhere to write
+    const bool enabled = callValidateToolbarItem(identifier, &visible, &outObject);
+    action->setEnabled(enabled);
+    action->setVisible(visible);
+    if (enabled && action->isCheckable()) {
+        const bool checked = callCheckedToolbarItem(identifier);
+        action->setChecked(checked);
+        const QString title = action->property(checked ? CRibbonControlHelper::propertyKeyActionTitle
+                                                       : CRibbonControlHelper::propertyKeyActionTitleUnchecked)
+                                  .toString();
+        if (!title.isEmpty())
+            action->setText(title);
+    }
+}
+
+void QtitanRibbonViewController::updateGalleriesOf(Qtitan::RibbonGroup* group)
+{
+    if (group->property(CRibbonControlHelper::propertyKeyType).toString() != GALLERY_VALUE)
+        return;
+    for (int c = 0; c < group->controlCount(); ++c)
+        if (auto* control = qobject_cast<Qtitan::RibbonGalleryControl*>(group->controlByIndex(c)))
+            updateGallery(control->widget());
+}
+
+void QtitanRibbonViewController::updateReturnedControls(const QList<Qtitan::RibbonGroup*>& groups,
+                                                        const QList<QAction*>& actions)
+{
+    if (!d->ribbonBar)
+        return;
+    // The layout pass keeps the icons of commands off the ribbon in step with
+    // the appearance; one that missed it catches up here. The state is the host's.
+    for (QAction* action : actions) {
+        switchAppearance(action);
+        updateToolbarAction(action);
+    }
+    for (Qtitan::RibbonGroup* group : groups)
+        updateGalleriesOf(group);
 }
 
 void QtitanRibbonViewController::updateGallery(Qtitan::RibbonGallery* gallery)

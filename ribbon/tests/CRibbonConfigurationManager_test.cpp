@@ -8,6 +8,7 @@
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
+#include <cocoa/appearance.h>
 #include <cocoa/bundle.h>
 #include <cocoa/hostwindow.h>
 #include <cocoa/propertylist.h>
@@ -17,7 +18,9 @@
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,7 +30,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -39,11 +44,11 @@ namespace {
 
 const QString kBundle = QStringLiteral(QUILLMAP_SOURCE_DIR "/resources/com.tarnwick.quillmap.RibbonDeck");
 
-// A window with the ribbon of the real bundle.
+// A window with the ribbon of the real bundle, in language.
 struct RealWindow {
-    RealWindow()
+    explicit RealWindow(const QString& language = QStringLiteral("en"))
     {
-        cocoa::setPreferredLanguages({"en"});
+        cocoa::setPreferredLanguages({language});
         cocoa::Bundle::registerBundle(bundleIdentifier, kBundle);
         window.setContentView(new QLineEdit);
         host = std::make_unique<ribbontest::FakeHost>(&controller);
@@ -117,6 +122,7 @@ protected:
     {
         ribbontest::clearRibbonSettings();
         cocoa::setPreferredLanguages({});
+        cocoa::setEffectiveAppearance(0);
     }
 };
 
@@ -400,6 +406,299 @@ TEST_F(ConfigurationManager, ATitleSharedByCommandsListsOneOfThemOnce)
                 + (action->icon().isNull() ? "" : "+icon");
     // In title order: Alpha (the first), Beta, Same (the one with an icon), Twin (the first).
     EXPECT_EQ(listed, (QStringList{"ID_R", "ID_C", "ID_S+icon", "ID_T1"}));
+}
+
+// The customise dialog of a window, open on its ribbon page.
+struct OpenDialog {
+    explicit OpenDialog(RealWindow& window)
+    {
+        window.controller.customizeRibbon();
+        dialog = window.controller.ribbonBar()->customizeDialog();
+        QWidget* page = dialog->pageByIndex(1);
+        commands = page->findChildren<QTreeWidget*>().value(0);
+        ribbon = page->findChildren<QTreeWidget*>().value(1);
+        chooser = page->findChildren<QComboBox*>().value(1);
+        buttons = page->findChildren<QPushButton*>();
+    }
+    QTreeWidgetItem* tab(const QString& title) const
+    {
+        for (int i = 0; i < ribbon->topLevelItemCount(); ++i)
+            if (ribbon->topLevelItem(i)->text(0) == title)
+                return ribbon->topLevelItem(i);
+        return nullptr;
+    }
+    void ok() const { QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton); }
+
+    Qtitan::RibbonCustomizeDialog* dialog = nullptr;
+    QTreeWidget* commands = nullptr;
+    QTreeWidget* ribbon = nullptr;
+    QComboBox* chooser = nullptr;
+    QList<QPushButton*> buttons; // Add, Remove, New Tab, New Group, Rename, Reset, Up, Down
+};
+
+// The tabs a window shows.
+std::string shownTabs(const RealWindow& window)
+{
+    QStringList tabs;
+    for (Qtitan::RibbonPage* page : window.controller.ribbonBar()->pages())
+        if (!page->isHidden() && page->contextColor() == Qtitan::ContextColorNone)
+            tabs << page->title();
+    return tabs.join(" | ").toStdString();
+}
+
+// The layout stored, then every one kept aside, by the names given to them
+// ("?" for any other).
+std::string storedLayouts(const QHash<QByteArray, QString>& names)
+{
+    const QSettings settings;
+    QStringList layouts{names.value(settings.value("stateRibbon").toByteArray(), "?")};
+    for (const QVariant& kept : settings.value("stateRibbonKept").toList())
+        layouts << names.value(kept.toMap().value("state").toByteArray(), "?");
+    return layouts.join(", ").toStdString();
+}
+
+// A layout made in English and one made in German take turns as the
+// language does, each kept while the other shows; neither is ever lost.
+TEST_F(ConfigurationManager, LayoutsMadeInTwoLanguagesTakeTurnsAndNeitherIsLost)
+{
+    const QString review = QStringLiteral("\u00dcberpr\u00fcfen");
+    QHash<QByteArray, QString> names;
+    // A) English: Share unticked.
+    std::string englishTabs;
+    {
+        RealWindow window("en");
+        OpenDialog dialog(window);
+        QTreeWidgetItem* share = dialog.tab("Share");
+        ASSERT_NE(share, nullptr);
+        share->setCheckState(0, Qt::Unchecked);
+        dialog.ok();
+        englishTabs = shownTabs(window);
+        ASSERT_EQ(englishTabs.find("Share"), std::string::npos);
+        names.insert(QSettings().value("stateRibbon").toByteArray(), "English");
+    }
+
+    // B) German: the English layout does not fit, the default shows and
+    // the English layout is kept; then Review unticked.
+    std::string germanTabs;
+    {
+        RealWindow window("de");
+        EXPECT_NE(shownTabs(window).find(review.toStdString()), std::string::npos) << "the German default";
+        EXPECT_EQ(storedLayouts(names), "?, English");
+        OpenDialog dialog(window);
+        QTreeWidgetItem* tab = dialog.tab(review);
+        ASSERT_NE(tab, nullptr);
+        tab->setCheckState(0, Qt::Unchecked);
+        dialog.ok();
+        germanTabs = shownTabs(window);
+        ASSERT_EQ(germanTabs.find(review.toStdString()), std::string::npos);
+        names.insert(QSettings().value("stateRibbon").toByteArray(), "German");
+        EXPECT_EQ(storedLayouts(names), "German, English");
+    }
+
+    // C) English, D) German, and once more: each language shows its own
+    // layout and keeps the other one.
+    for (int round = 0; round < 2; ++round) {
+        {
+            RealWindow window("en");
+            EXPECT_EQ(shownTabs(window), englishTabs) << round;
+            EXPECT_EQ(storedLayouts(names), "English, German") << round;
+        }
+        {
+            RealWindow window("de");
+            EXPECT_EQ(shownTabs(window), germanTabs) << round;
+            EXPECT_EQ(storedLayouts(names), "German, English") << round;
+        }
+    }
+}
+
+// How much a command's icon stands out where its ribbon button draws it.
+int iconContrastOnRibbon(QAction* action)
+{
+    QToolButton* button = ribbontest::buttonOf(action);
+    if (!button)
+        return -1;
+    const QImage image = button->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 0);
+    const QSize icon = button->iconSize();
+    const QRect area = button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon
+        ? QRect(0, 0, image.width(), icon.height() + 6)
+        : QRect(0, 0, icon.width() + 6, image.height());
+    return ribbontest::strongestContrast(image, area, background);
+}
+
+// How much a command's icon stands out in its row of the dialog's list.
+int iconContrastInList(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QCoreApplication::processEvents();
+    const QImage shown = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualItemRect(item);
+    const QColor background = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
+    const int iconSize = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    return ribbontest::strongestContrast(shown, QRect(row.left(), row.top(), iconSize + 6, row.height()), background);
+}
+
+// The group of a page that holds Paste: Home's Clipboard group.
+Qtitan::RibbonGroup* clipboardGroupOf(Qtitan::RibbonPage* page)
+{
+    for (Qtitan::RibbonGroup* group : page->groups())
+        if (ribbontest::actionById(group, "ID_RIBBON_BUTTON_PASTE"))
+            return group;
+    return nullptr;
+}
+
+// Home > Clipboard removed in the dialog, then a restart: its commands are
+// listed with icons of the appearance in use. Cut added to a group of the
+// user's, and the whole group brought back by Reset, are asked of the host
+// at once and drawn as it answers, without waiting for its next update.
+TEST_F(ConfigurationManager, CommandsBackOnTheRibbonShowTheHostsStateAtOnce)
+{
+    cocoa::setEffectiveAppearance(cocoa::AppearanceLight);
+    QApplication::clipboard()->clear(); // Paste is built disabled; the host enables it
+    const QStringList clipboard{"ID_RIBBON_BUTTON_PASTE", "ID_RIBBON_BUTTON_CUT", "ID_RIBBON_BUTTON_COPY",
+                                "ID_RIBBON_BUTTON_FORMAT_PAINTER"};
+    {
+        RealWindow window;
+        window.window.show();
+        window.controller.updateRibbonUI();
+        OpenDialog dialog(window);
+        QTreeWidgetItem* home = dialog.tab("Home");
+        ASSERT_NE(home, nullptr);
+        ASSERT_EQ(home->child(0)->text(0), "Clipboard");
+        ASSERT_NE(clipboardGroupOf(window.controller.ribbonBar()->page(0)), nullptr);
+        dialog.ribbon->setCurrentItem(home->child(0));
+        QTest::mouseClick(dialog.buttons[1], Qt::LeftButton);
+        dialog.ok();
+        ASSERT_EQ(clipboardGroupOf(window.controller.ribbonBar()->page(0)), nullptr);
+    }
+
+    RealWindow restarted;
+    restarted.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restarted.window));
+    restarted.controller.updateRibbonUI();
+    Qtitan::RibbonPage* homePage = restarted.controller.ribbonBar()->page(0);
+    ASSERT_EQ(clipboardGroupOf(homePage), nullptr) << "the stored layout was applied";
+    restarted.host->checked.insert("ID_RIBBON_BUTTON_FORMAT_PAINTER", true);
+    restarted.host->calls.clear();
+    // The commands asked of the host since its last update, in order.
+    const auto askedAll = [&restarted] {
+        QStringList identifiers;
+        for (const ribbontest::HostCall& call : restarted.host->callsOf("validateToolbarItem"))
+            identifiers << call.args.value(1);
+        return identifiers;
+    };
+    const auto asked = [&askedAll](const QString& identifier) { return askedAll().contains(identifier); };
+
+    // The commands of the group that is gone, in All Commands.
+    QAction* cut = nullptr;
+    {
+        OpenDialog dialog(restarted);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog));
+        dialog.chooser->setCurrentIndex(dialog.chooser->findText(Quillmap::categoryAllCommands));
+        QTreeWidgetItem* cutItem = nullptr;
+        for (QAction* action : restarted.manager()->actionsByCategory(Quillmap::categoryAllCommands)) {
+            const QString identifier = action->property(CRibbonControlHelper::propertyKeyIdentifier).toString();
+            if (!clipboard.contains(identifier))
+                continue;
+            const QList<QTreeWidgetItem*> items = dialog.commands->findItems(action->text(), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << identifier.toStdString();
+            EXPECT_GE(iconContrastInList(dialog.commands, items[0]), 90) << identifier.toStdString() << " in All Commands";
+            if (identifier == "ID_RIBBON_BUTTON_CUT") {
+                cut = action;
+                cutItem = items[0];
+            }
+        }
+        ASSERT_TRUE(cut && cutItem);
+
+        // Cut in a new group on Home.
+        dialog.ribbon->setCurrentItem(dialog.tab("Home"));
+        QTest::mouseClick(dialog.buttons[3], Qt::LeftButton);
+        dialog.commands->setCurrentItem(cutItem);
+        QTest::mouseClick(dialog.buttons[0], Qt::LeftButton);
+        dialog.ok();
+    }
+    ASSERT_EQ(ribbontest::actionById(homePage->group(homePage->groupCount() - 1), "ID_RIBBON_BUTTON_CUT"), cut);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(askedAll(), QStringList{"ID_RIBBON_BUTTON_CUT"}) << "Cut is asked of the host, and nothing else";
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_GE(iconContrastOnRibbon(cut), 90) << "Cut's icon in the group of the user's";
+
+    // Reset, OK: the Clipboard group is back.
+    restarted.host->calls.clear();
+    {
+        OpenDialog dialog(restarted);
+        QTest::mouseClick(dialog.buttons[5], Qt::LeftButton);
+        dialog.ok();
+    }
+    Qtitan::RibbonGroup* group = clipboardGroupOf(homePage);
+    ASSERT_NE(group, nullptr);
+    QCoreApplication::processEvents();
+    for (const QString& identifier : clipboard) {
+        QAction* action = ribbontest::actionById(group, identifier);
+        ASSERT_NE(action, nullptr) << identifier.toStdString();
+        if (action != cut) // on the ribbon since the host was asked about it
+            EXPECT_TRUE(asked(identifier)) << identifier.toStdString();
+        EXPECT_TRUE(action->isEnabled()) << identifier.toStdString() << " as the host answers";
+        EXPECT_TRUE(ribbontest::buttonOf(action)->isEnabled()) << identifier.toStdString();
+        EXPECT_GE(iconContrastOnRibbon(action), 90) << identifier.toStdString() << "'s icon";
+    }
+    EXPECT_EQ(askedAll().join(' ').toStdString(), "ID_RIBBON_BUTTON_PASTE ID_RIBBON_BUTTON_COPY ID_RIBBON_BUTTON_FORMAT_PAINTER")
+        << "only what came back is asked";
+    QAction* painter = ribbontest::actionById(group, "ID_RIBBON_BUTTON_FORMAT_PAINTER");
+    EXPECT_TRUE(painter->isChecked()) << "checked, as the host answers";
+
+    // A click reaches the host at once.
+    for (const QString& identifier : {QStringLiteral("ID_RIBBON_BUTTON_FORMAT_PAINTER"), QStringLiteral("ID_RIBBON_BUTTON_PASTE")}) {
+        restarted.host->calls.clear();
+        QTest::mouseClick(ribbontest::buttonOf(ribbontest::actionById(group, identifier)), Qt::LeftButton);
+        const QList<ribbontest::HostCall> performed = restarted.host->callsOf("performedAction");
+        ASSERT_EQ(performed.size(), 1) << identifier.toStdString();
+        EXPECT_EQ(performed[0].args.value(0),
+                  ribbontest::actionById(group, identifier)->property(CRibbonControlHelper::propertyKeyAction).toString());
+    }
+}
+
+// With two windows open, a group removed in one and brought back by Reset
+// comes back in the other too, asked of that window's host at once; a
+// command whose state the host changed meanwhile shows the new state.
+TEST_F(ConfigurationManager, CommandsBackInAnotherWindowAreAskedOfItsHost)
+{
+    QApplication::clipboard()->clear(); // Paste is built disabled; the host enables it
+    RealWindow a;
+    RealWindow b;
+    b.host->enabled.insert("ID_RIBBON_BUTTON_FORMAT_PAINTER", false);
+    for (RealWindow* window : {&a, &b})
+        window->controller.updateRibbonUI();
+    {
+        OpenDialog dialog(a);
+        dialog.ribbon->setCurrentItem(dialog.tab("Home")->child(0));
+        QTest::mouseClick(dialog.buttons[1], Qt::LeftButton);
+        dialog.ok();
+    }
+    ASSERT_EQ(clipboardGroupOf(b.controller.ribbonBar()->page(0)), nullptr) << "B took the layout";
+
+    // B's document changes while the group is away: Format Painter may be used now.
+    b.host->enabled.insert("ID_RIBBON_BUTTON_FORMAT_PAINTER", true);
+    b.controller.updateRibbonUI();
+    b.host->calls.clear();
+    {
+        OpenDialog dialog(a);
+        QTest::mouseClick(dialog.buttons[5], Qt::LeftButton);
+        dialog.ok();
+    }
+    Qtitan::RibbonGroup* group = clipboardGroupOf(b.controller.ribbonBar()->page(0));
+    ASSERT_NE(group, nullptr) << "B has the group back";
+    QStringList asked;
+    for (const ribbontest::HostCall& call : b.host->callsOf("validateToolbarItem"))
+        asked << call.args.value(1);
+    EXPECT_EQ(asked.join(' ').toStdString(),
+              "ID_RIBBON_BUTTON_PASTE ID_RIBBON_BUTTON_CUT ID_RIBBON_BUTTON_COPY ID_RIBBON_BUTTON_FORMAT_PAINTER");
+    QAction* painter = ribbontest::actionById(group, "ID_RIBBON_BUTTON_FORMAT_PAINTER");
+    EXPECT_TRUE(painter->isEnabled()) << "as B's host answers now";
+    EXPECT_TRUE(ribbontest::actionById(group, "ID_RIBBON_BUTTON_PASTE")->isEnabled());
+    b.host->calls.clear();
+    QTest::mouseClick(ribbontest::buttonOf(painter), Qt::LeftButton);
+    EXPECT_EQ(b.host->callsOf("performedAction").size(), 1) << "a click reaches B's host at once";
 }
 
 } // namespace

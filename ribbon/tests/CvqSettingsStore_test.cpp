@@ -1,11 +1,14 @@
 // Saving keys of the application's settings file: one replacement of the
-// whole file, read back by QSettings as before; a lock that cannot be had
-// (left by a dead process on a full disk, left empty, a dangling link) makes
-// the save give up within its bound, say so once, and leave the file as it was.
+// whole file, read back by QSettings as before, written as QSettings writes
+// it (through a link to the file, in the application's settings format); a
+// lock that cannot be had (left by a dead process on a full disk, left empty,
+// a dangling link) makes the save give up within its bound, say so once, and
+// leave the file as it was.
 #include "Customization/CvqSettingsStore.h"
 #include "ribbontestsupport.h"
 #include "testsupport.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,6 +170,96 @@ TEST(SettingsStore, ALockLeftByADeadProcessOnAFullDiskMakesTheSaveGiveUpWithinIt
         expectGivesUp(file, old, {"a stale lock on a full disk", {}});
         EXPECT_EQ(filesBeside(file).filter(".store-").size(), 0);
     }
+}
+
+// A settings file that lives elsewhere (in a repository of dotfiles) and is
+// linked into the settings folder: the save writes the file the link points
+// to, and the link stays a link.
+TEST(SettingsStore, ALinkedSettingsFileIsWrittenThroughTheLink)
+{
+    for (const bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "a relative link" : "an absolute link");
+        QTemporaryDir folder;
+        SettingsFolder settings(folder.path() + "/config");
+        writeOldFile();
+        const QString repository = folder.filePath("dotfiles");
+        ASSERT_TRUE(QDir().mkpath(repository));
+        const QString real = repository + "/" + QFileInfo(settings.file()).fileName();
+        ASSERT_TRUE(QFile::rename(settings.file(), real));
+        const QString linkTarget = relative ? QDir(QFileInfo(settings.file()).path()).relativeFilePath(real) : real;
+        ASSERT_TRUE(QFile::link(linkTarget, settings.file()));
+        QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner);
+
+        ASSERT_TRUE(CvqSettingsStore::store({{"stateRibbon", QByteArray("<RibbonBar>new</RibbonBar>")}}));
+        const QFileInfo link(settings.file());
+        EXPECT_TRUE(link.isSymLink()) << "the link stays a link";
+        EXPECT_EQ(link.symLinkTarget().toStdString(), QFileInfo(real).absoluteFilePath().toStdString());
+        const QSettings read(real, QSettings::IniFormat);
+        EXPECT_EQ(read.value("stateRibbon").toByteArray().toStdString(), "<RibbonBar>new</RibbonBar>") << "the linked file has the layout";
+        EXPECT_EQ(read.value("Other/list"), (QVariantList{1, "two", QVariantMap{{"three", 3}}})) << "other keys stay";
+        EXPECT_EQ(QFile::permissions(real) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions())
+            << "the linked file keeps its permissions";
+        EXPECT_EQ(QSettings().value("stateRibbon").toByteArray(), "<RibbonBar>new</RibbonBar>");
+        EXPECT_EQ(QDir(repository).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  QFileInfo(real).fileName().toStdString())
+            << "nothing left beside the linked file";
+        EXPECT_EQ(filesBeside(settings.file()).join(' ').toStdString(), QFileInfo(settings.file()).fileName().toStdString())
+            << "nothing left beside the link";
+    }
+}
+
+// A settings format of the application's own: the map as a QDataStream.
+bool readStreamed(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QDataStream in(&device);
+    in >> map;
+    return in.status() == QDataStream::Ok;
+}
+
+bool writeStreamed(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QDataStream out(&device);
+    out << map;
+    return out.status() == QDataStream::Ok;
+}
+
+// The application's settings are in a format of its own while it lives.
+class OwnSettingsFormat {
+public:
+    explicit OwnSettingsFormat(const QString& folder)
+        : m_format(QSettings::registerFormat("streamed", readStreamed, writeStreamed))
+    {
+        ribbontest::isolateSettings(); // names the organisation
+        QSettings::setPath(m_format, QSettings::UserScope, folder);
+        QSettings::setDefaultFormat(m_format);
+    }
+    ~OwnSettingsFormat() { QSettings::setDefaultFormat(QSettings::NativeFormat); }
+    QSettings::Format format() const { return m_format; }
+
+private:
+    QSettings::Format m_format;
+};
+
+TEST(SettingsStore, TheFileKeepsTheApplicationsSettingsFormat)
+{
+    QTemporaryDir folder;
+    OwnSettingsFormat own(folder.path());
+    ASSERT_EQ(QSettings().format(), own.format());
+    const QString file = QSettings().fileName();
+    ASSERT_TRUE(file.endsWith(".streamed")) << file.toStdString();
+    writeOldFile();
+    ASSERT_TRUE(readAll(file).size() > 0);
+
+    ASSERT_TRUE(CvqSettingsStore::store({{"stateRibbon", QByteArray("<RibbonBar>new</RibbonBar>")}}));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap map;
+    EXPECT_TRUE(readStreamed(written, map)) << "the file is in the application's format: " << readAll(file).left(40).toStdString();
+    EXPECT_EQ(map.value("stateRibbon").toByteArray().toStdString(), "<RibbonBar>new</RibbonBar>");
+    EXPECT_EQ(map.value("Other/list"), (QVariantList{1, "two", QVariantMap{{"three", 3}}})) << "other keys stay";
+    const QSettings read;
+    EXPECT_EQ(read.status(), QSettings::NoError);
+    EXPECT_EQ(read.value("stateRibbon").toByteArray(), "<RibbonBar>new</RibbonBar>");
 }
 
 } // namespace

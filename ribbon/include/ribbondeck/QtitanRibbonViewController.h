@@ -16,6 +16,7 @@
 
 class OvqLocalMonitorForEvents;
 class OvqRibbonGalleryManager;
+class QAction;
 class QMenu;
 class QWidget;
 class QtitanRibbonDataParser;
@@ -26,6 +27,7 @@ class Bundle;
 
 namespace Qtitan {
 class RibbonGallery;
+class RibbonGroup;
 class RibbonPage;
 }
 
@@ -91,6 +93,10 @@ public:
     // disabled (the gallery is disabled) or checked (the gallery scrolls to
     // it); the map-style gallery is first rebuilt when its model changed.
     void updateGallery(Qtitan::RibbonGallery* gallery);
+    // Controls a customisation put back on the ribbon: asks the host about
+    // each action and each gallery of the groups as updateRibbonUI() does, so
+    // they show the host's state at once, not at its next update.
+    void updateReturnedControls(const QList<Qtitan::RibbonGroup*>& groups, const QList<QAction*>& actions);
     // Shows or hides a contextual page by page or group identifier.
     void showContextPage(const char* pageIdentifier, int comboBoxIndex);
     void hideContextPage(const char* pageIdentifier);
@@ -151,6 +157,9 @@ private:
     void updateRibbonButtonManagerWithIdentifier(const QString& identifier);
     bool callValidateToolbarItem(const QString& identifier, bool* visible, QVariant* outObject);
     bool callCheckedToolbarItem(const QString& identifier);
+    // One ribbon action, and the galleries of one group, as updateRibbonUI() asks.
+    void updateToolbarAction(QAction* action);
+    void updateGalleriesOf(Qtitan::RibbonGroup* group);
 
     struct Private;
     std::unique_ptr<Private> d;
