@@ -193,10 +193,10 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
         kvplatformutilities::removeTreeAt(toFolder.get(), temporary);
         return false;
     }
-    kvplatformutilities::removeTree(native(from));
+    kvplatformutilities::removeTreeAt(fromFolder.get(), fromName);
     // What could not be removed stays beside the complete copy: reported,
     // never undone.
-    return !lstatOf(from, st);
+    return ::fstatat(fromFolder.get(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
 }
 
 // One field of the status; out is written only on success.

@@ -1078,3 +1078,55 @@ TEST_F(FileSystemTest, CopyFilesNeverFollowsAFolderSwappedForALink)
     }
     ::munmap(shared, 2 * sizeof(int));
 }
+
+// CopyFiles gives every item CopyFile's flags: a writable file kept with
+// 0x01, a read-only one kept without 0x02/0x04 and replaced with them, a
+// read-only copy made writable with 0x08. A link in the target tree counts
+// as a link: kept with 0x01, else replaced; what it points to is never made
+// writable or written.
+TEST_F(FileSystemTest, CopyFilesGivesEveryItemTheFlags)
+{
+    file("outside/precious", "P");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("outside/precious")));
+    const std::string untouched = snapshotOf(m_dir.filePath("outside").toStdString());
+    struct Row {
+        unsigned flags;
+        const char* writable;   // the target files afterwards
+        const char* readOnly;
+        const char* link;       // "link": still the link
+        bool copyWritable;      // the copy of a read-only source
+    };
+    const Row rows[] = {
+        {0, "new", "old", "new", false},
+        {0x01, "old", "old", "link", false},
+        {0x02, "new", "new", "new", false},
+        {0x04 | 0x01, "old", "new", "link", false},
+        {0x08, "new", "old", "new", true},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("flags " + std::to_string(row.flags));
+        const QString src = QStringLiteral("src%1/sub/").arg(i);
+        const QString dst = QStringLiteral("dst%1/sub/").arg(i++);
+        for (const char* name : {"w", "r", "lnk", "ro"})
+            file(src + name, "new");
+        ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at(src + "ro")));
+        file(dst + "w", "old");
+        file(dst + "r", "old");
+        ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at(dst + "r")));
+        ASSERT_TRUE(QFile::link(m_dir.filePath("outside/precious"), m_dir.filePath(dst + "lnk")));
+
+        EXPECT_TRUE(m_fs.CopyFiles(at(src.section('/', 0, 0)), at(dst.section('/', 0, 0)), row.flags, false));
+        EXPECT_EQ(read(dst + "w"), row.writable);
+        EXPECT_EQ(read(dst + "r"), row.readOnly);
+        if (std::string(row.link) == "link") {
+            EXPECT_TRUE(QFileInfo(m_dir.filePath(dst + "lnk")).isSymLink());
+        } else {
+            EXPECT_FALSE(QFileInfo(m_dir.filePath(dst + "lnk")).isSymLink());
+            EXPECT_EQ(read(dst + "lnk"), row.link);
+        }
+        EXPECT_EQ(read(dst + "ro"), "new");
+        EXPECT_EQ(!CvqPathUtilities::IsFileReadOnly(at(dst + "ro")), row.copyWritable);
+        EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
+    }
+}
