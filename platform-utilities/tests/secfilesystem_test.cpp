@@ -247,7 +247,8 @@ bool makeDeepTree(const std::string& top, int depth)
         return false;
     int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int level = 0; fd >= 0 && level < depth; ++level) {
-        if (level % 250 == 0 && !makeFileAt(fd, "f" + std::to_string(level), std::to_string(level))) {
+        const std::string number = std::to_string(level);
+        if (level % 250 == 0 && !makeFileAt(fd, std::string("f").append(number), number)) {
             ::close(fd);
             return false;
         }
