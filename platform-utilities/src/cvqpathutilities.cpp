@@ -2,6 +2,7 @@
 
 #include "kvplatformutilities/cvqguid.h"
 #include "kvplatformutilities/secfilesystem.h"
+#include "filetree.h"
 
 #include <kvutilities/cvqstringutilities.h>
 
@@ -674,17 +675,10 @@ bool CvqPathUtilities::CopyDirectory(const CString& source, const CString& targe
     SECFileSystem fileSystem;
     if (!fileSystem.DirectoryExists(source))
         return false;
-    // A copy into itself would never end.
-    const CString realSource(QDir(source.ToQString()).canonicalPath());
-    const CString absoluteTarget = GetAbsolutePath(target);
-    QString resolvedTarget = absoluteTarget.ToQString();
-    for (QString probe = resolvedTarget; !probe.isEmpty() && probe != u"/"; probe = QFileInfo(probe).path()) {
-        if (QFileInfo::exists(probe)) {
-            resolvedTarget = QDir(probe).canonicalPath() + resolvedTarget.mid(probe.size());
-            break;
-        }
-    }
-    if (isAtOrBelow(CString(resolvedTarget), realSource, nullptr))
+    // A copy into itself would never end. The target's deepest existing
+    // folder is compared with the source as the system resolves both (links
+    // followed), in the file system's bytes, so names in any bytes count.
+    if (kvplatformutilities::pathIsAtOrBelow(GetAbsolutePath(target).ToFileSystem(), source.ToFileSystem()))
         return false;
     if (!fileSystem.DirectoryExists(target) && !fileSystem.MakePath(target))
         return false;

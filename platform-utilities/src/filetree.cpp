@@ -16,22 +16,15 @@ namespace {
 
 constexpr mode_t kOwnerAll = S_IRWXU;
 
-// How many folder descriptors a walk keeps open at once: a few dozen, and no
-// more than a sixteenth of the process's limit, so that deep trees and the
-// rest of the process both have descriptors left.
-std::size_t openWindow()
-{
-    std::size_t window = 48;
-    struct rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        window = std::min<std::size_t>(window, std::size_t(limit.rlim_cur / 16));
-    return std::max<std::size_t>(window, 2);
-}
-
 void closeFd(int fd)
 {
     if (fd >= 0)
         ::close(fd);
+}
+
+bool sameItem(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The item at name in folderFd, not followed when it is a link.
@@ -98,57 +91,39 @@ bool copyFileAt(int fromFolder, const std::string& fromName, int toFolder, const
     ok = ::fsync(out) == 0 && ok;
     // The copy keeps the source's permissions (also when they are not writable).
     ok = ::fchmod(out, st.st_mode & 07777) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (ok)
-        keepTimes(toFolder, toName, st);
+        ::futimens(out, times);
+    ok = ::close(out) == 0 && ok;
     return ok;
 }
 
-bool copyAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)
+// A file or link; anything else but a folder fails.
+bool copyLeafAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
+                const struct stat& st)
 {
-    struct stat st{};
-    if (!statAt(fromFolder, fromName, st))
-        return false;
     if (S_ISREG(st.st_mode))
         return copyFileAt(fromFolder, fromName, toFolder, toName, st);
-    if (S_ISLNK(st.st_mode)) {
-        std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1);
-        const ssize_t n = ::readlinkat(fromFolder, fromName.c_str(), target.data(), target.size() - 1);
-        if (n < 0)
-            return false;
-        target[std::size_t(n)] = 0;
-        if (::symlinkat(target.data(), toFolder, toName.c_str()) != 0)
-            return false;
-        keepTimes(toFolder, toName, st);
-        return true;
-    }
-    if (!S_ISDIR(st.st_mode))
+    if (!S_ISLNK(st.st_mode))
         return false;
-    const int from = openFolder(fromFolder, fromName, false);
-    if (from < 0)
+    std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1);
+    const ssize_t n = ::readlinkat(fromFolder, fromName.c_str(), target.data(), target.size() - 1);
+    if (n < 0)
         return false;
-    if (::mkdirat(toFolder, toName.c_str(), 0700) != 0) {
-        ::close(from);
+    target[std::size_t(n)] = 0;
+    if (::symlinkat(target.data(), toFolder, toName.c_str()) != 0)
         return false;
-    }
-    const int to = openFolder(toFolder, toName, false);
-    std::vector<std::string> names;
-    // A folder that cannot be listed fails the copy rather than come out empty.
-    bool ok = to >= 0 && entryNames(from, names);
-    for (const std::string& name : names) {
-        if (!ok || !copyAt(from, name, to, name)) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(from);
-    if (to >= 0) {
-        ::fchmod(to, st.st_mode & 07777);
-        ::close(to);
-    }
-    if (ok)
-        keepTimes(toFolder, toName, st);   // after the entries, whose creation touched the folder
-    return ok;
+    keepTimes(toFolder, toName, st);
+    return true;
+}
+
+// A copied folder takes the source's mode and times once its entries are in
+// (their creation touched it).
+void finishFolder(int fd, const struct stat& source)
+{
+    ::fchmod(fd, source.st_mode & 07777);
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    ::futimens(fd, times);
 }
 
 // The path without its final slashes ("/" stays).
@@ -160,6 +135,84 @@ std::string withoutFinalSlashes(std::string path)
 }
 
 } // namespace
+
+Descriptor::~Descriptor()
+{
+    closeFd(m_fd);
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        closeFd(m_fd);
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+std::size_t openWindow()
+{
+    // So that deep trees and the rest of the process both have descriptors left.
+    std::size_t window = 48;
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        window = std::min<std::size_t>(window, std::size_t(limit.rlim_cur / 16));
+    return std::max<std::size_t>(window, 2);
+}
+
+FolderChain::FolderChain(int rootFd, std::size_t window)
+    : m_window(window)
+{
+    struct stat st{};
+    if (::fstatat(rootFd, "", &st, AT_EMPTY_PATH) != 0)
+        rootFd = -1;
+    m_levels.push_back({rootFd, st.st_dev, st.st_ino});
+}
+
+FolderChain::~FolderChain()
+{
+    for (std::size_t i = 1; i < m_levels.size(); ++i)
+        closeFd(m_levels[i].fd);
+}
+
+bool FolderChain::push(int fd)
+{
+    struct stat st{};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        closeFd(fd);
+        return false;
+    }
+    m_levels.push_back({fd, st.st_dev, st.st_ino});
+    if (m_levels.size() - m_lowestOpen > m_window) {
+        closeFd(m_levels[m_lowestOpen].fd);
+        m_levels[m_lowestOpen].fd = -1;
+        ++m_lowestOpen;
+    }
+    return true;
+}
+
+bool FolderChain::pop()
+{
+    if (m_levels.size() < 2)
+        return false;
+    Level& top = m_levels.back();
+    Level& parent = m_levels[m_levels.size() - 2];
+    bool ok = true;
+    if (parent.fd < 0) {
+        const int fd = top.fd < 0 ? -1 : ::openat(top.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st{};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == parent.dev && st.st_ino == parent.ino) {
+            parent.fd = fd;
+            m_lowestOpen = m_levels.size() - 2;
+        } else {
+            closeFd(fd);
+            ok = false;
+        }
+    }
+    closeFd(top.fd);
+    m_levels.pop_back();
+    return ok;
+}
 
 bool entryNames(int folderFd, std::vector<std::string>& names)
 {
@@ -215,116 +268,209 @@ int openFolder(int parentFd, const std::string& name, bool makeAccessible)
     return fd;
 }
 
+int openParent(const std::string& givenPath, std::string& name)
+{
+    const std::string path = withoutFinalSlashes(givenPath);
+    if (path.empty())
+        return -1;
+    const std::size_t slash = path.rfind('/');
+    std::string folder;
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+    if (name.empty())
+        name = ".";
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool folderIsAtOrBelow(int folderFd, const struct stat& ancestor)
+{
+    struct stat st{};
+    if (::fstatat(folderFd, "", &st, AT_EMPTY_PATH) != 0)
+        return true;
+    Descriptor current;
+    for (;;) {
+        if (sameItem(st, ancestor))
+            return true;
+        Descriptor up(::openat(current.valid() ? current.get() : folderFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat upStat{};
+        if (!up.valid() || ::fstat(up.get(), &upStat) != 0)
+            return true;
+        if (sameItem(upStat, st))
+            return false;   // the root, whose ".." is itself
+        current = std::move(up);
+        st = upStat;
+    }
+}
+
+bool pathIsAtOrBelow(const std::string& path, const std::string& folder)
+{
+    struct stat folderStat{};
+    if (folder.empty() || ::stat(folder.c_str(), &folderStat) != 0)
+        return true;
+    // The deepest folder of path that exists.
+    std::string probe = withoutFinalSlashes(path);
+    for (;;) {
+        if (probe.empty())
+            probe = ".";
+        Descriptor fd(::open(probe.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid())
+            return folderIsAtOrBelow(fd.get(), folderStat);
+        if (errno != ENOENT || probe == "." || probe == "/")
+            return errno != ENOTDIR;   // a file in the way: nothing can be made below it
+        const std::size_t slash = probe.rfind('/');
+        probe = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : probe.substr(0, slash);
+        probe = withoutFinalSlashes(probe);
+    }
+}
+
 bool walkTree(int rootFd, const TreeVisitor& visitor)
 {
-    struct Frame {
-        int fd;   // -1 while closed to bound the open descriptors
-        dev_t dev;
-        ino_t ino;
+    struct Level {
         std::string name;                  // in the parent folder; empty for the root
         std::vector<std::string> names;    // read whole on entry, so a reopened folder goes on where it was
-        std::size_t next;
+        std::size_t next = 0;
     };
-    struct stat rootStat{};
-    if (::fstat(rootFd, &rootStat) != 0)
-        return false;
-    std::vector<Frame> stack;
-    stack.push_back({rootFd, rootStat.st_dev, rootStat.st_ino, {}, {}, 0});
-    bool ok = entryNames(rootFd, stack.back().names);
+    FolderChain folders(rootFd, openWindow());
+    std::vector<Level> levels(1);
+    bool ok = folders.top() >= 0 && entryNames(rootFd, levels.back().names);
     std::vector<std::string> trail;
-    const std::size_t window = openWindow();
-    std::size_t lowestOpen = 1;   // frames from 1 below it are closed; the root is the caller's
-    const auto closeAll = [&] {
-        for (std::size_t i = 1; i < stack.size(); ++i)
-            closeFd(stack[i].fd);
-    };
 
-    while (true) {
-        Frame& top = stack.back();
+    while (ok || !visitor.stopAtFailure) {
+        Level& top = levels.back();
         if (top.next < top.names.size()) {
             const std::string name = top.names[top.next++];
             struct stat st{};
-            if (!statAt(top.fd, name, st)) {
+            if (!statAt(folders.top(), name, st)) {
                 ok = ok && errno == ENOENT;   // gone meanwhile: nothing to visit
                 continue;
             }
-            if (visitor.item && !visitor.item(top.fd, name, st, trail))
+            if (visitor.item && !visitor.item(folders.top(), name, st, trail))
                 ok = false;
-            if (!S_ISDIR(st.st_mode))
+            if (!S_ISDIR(st.st_mode) || (!ok && visitor.stopAtFailure))
                 continue;
-            const int fd = openFolder(top.fd, name, visitor.makeAccessible);
+            const int fd = openFolder(folders.top(), name, visitor.makeAccessible);
             struct stat opened{};
             if (fd < 0 || ::fstat(fd, &opened) != 0) {
                 ok = ok && fd < 0 && errno == ENOENT;
                 closeFd(fd);
                 continue;
             }
+            if (visitor.enter && !visitor.enter(fd, name, opened)) {
+                ok = false;
+                ::close(fd);
+                continue;
+            }
             std::vector<std::string> names;
             if (!entryNames(fd, names))
                 ok = false;
+            if (!folders.push(fd))
+                return false;   // the entered folder would never be left
             trail.push_back(name);
-            stack.push_back({fd, opened.st_dev, opened.st_ino, name, std::move(names), 0});
-            if (stack.size() - lowestOpen > window) {
-                closeFd(stack[lowestOpen].fd);
-                stack[lowestOpen].fd = -1;
-                ++lowestOpen;
-            }
+            levels.push_back({name, std::move(names), 0});
             continue;
         }
-        if (stack.size() == 1)
+        if (levels.size() == 1)
             break;
-        Frame& parent = stack[stack.size() - 2];
-        if (parent.fd < 0) {
-            const int fd = ::openat(top.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            struct stat st{};
-            if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != parent.dev || st.st_ino != parent.ino) {
-                // The folder was moved while walked: going on would walk another tree.
-                closeFd(fd);
-                closeAll();
-                return false;
-            }
-            parent.fd = fd;
-            lowestOpen = stack.size() - 2;
-        }
-        closeFd(top.fd);
+        // A folder moved while walked: going on would walk another tree.
+        if (!folders.pop())
+            return false;
         const std::string name = std::move(top.name);
-        stack.pop_back();
+        levels.pop_back();
         trail.pop_back();
-        if (visitor.left && !visitor.left(stack.back().fd, name))
+        if (visitor.left && !visitor.left(folders.top(), name))
             ok = false;
     }
     return ok;
 }
 
-bool removeTree(const std::string& givenPath)
+bool removeTreeAt(int folderFd, const std::string& givenName)
 {
-    const std::string path = withoutFinalSlashes(givenPath);
+    const std::string name = withoutFinalSlashes(givenName);
     struct stat st{};
-    if (path.empty() || !statAt(AT_FDCWD, path, st))
-        return !path.empty() && errno == ENOENT;
+    if (name.empty() || !statAt(folderFd, name, st))
+        return !name.empty() && errno == ENOENT;
     if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(AT_FDCWD, path.c_str(), 0) == 0 || errno == ENOENT;
-    const int root = openFolder(AT_FDCWD, path, true);
-    if (root >= 0) {
+        return ::unlinkat(folderFd, name.c_str(), 0) == 0 || errno == ENOENT;
+    const Descriptor root(openFolder(folderFd, name, true));
+    if (root.valid()) {
         TreeVisitor visitor;
         visitor.makeAccessible = true;
-        visitor.item = [](int folderFd, const std::string& name, const struct stat& item,
+        visitor.item = [](int itemFolder, const std::string& itemName, const struct stat& item,
                           const std::vector<std::string>&) {
-            return S_ISDIR(item.st_mode) || ::unlinkat(folderFd, name.c_str(), 0) == 0 || errno == ENOENT;
+            return S_ISDIR(item.st_mode) || ::unlinkat(itemFolder, itemName.c_str(), 0) == 0 || errno == ENOENT;
         };
-        visitor.left = [](int parentFd, const std::string& name) {
-            return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+        visitor.left = [](int parentFd, const std::string& folderName) {
+            return ::unlinkat(parentFd, folderName.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
         };
-        walkTree(root, visitor);
-        ::close(root);
+        walkTree(root.get(), visitor);
     }
     // What the walk could not remove keeps the folder.
-    return ::unlinkat(AT_FDCWD, path.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+    return ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
-bool copyTree(const std::string& from, const std::string& to)
+bool removeTree(const std::string& path)
 {
-    return copyAt(AT_FDCWD, withoutFinalSlashes(from), AT_FDCWD, withoutFinalSlashes(to));
+    return removeTreeAt(AT_FDCWD, path);
+}
+
+bool copyTreeAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)
+{
+    struct stat st{};
+    if (!statAt(fromFolder, fromName, st))
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return copyLeafAt(fromFolder, fromName, toFolder, toName, st);
+    const Descriptor from(openFolder(fromFolder, fromName, false));
+    struct stat fromStat{};
+    if (!from.valid() || ::fstat(from.get(), &fromStat) != 0)
+        return false;
+    // A copy into the folder itself or below it would copy its own copy.
+    if (folderIsAtOrBelow(toFolder, fromStat)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (::mkdirat(toFolder, toName.c_str(), 0700) != 0)
+        return false;
+    const Descriptor to(openFolder(toFolder, toName, false));
+    struct stat toStat{};
+    if (!to.valid() || ::fstat(to.get(), &toStat) != 0)
+        return false;
+
+    // The target folders follow the walk of the source, each made and opened
+    // from its parent's descriptor; they are bounded in the same way.
+    FolderChain target(to.get(), openWindow());
+    std::vector<struct stat> sources;   // of the folders being copied, for their mode and times
+    TreeVisitor visitor;
+    visitor.stopAtFailure = true;
+    visitor.item = [&target](int folderFd, const std::string& name, const struct stat& item,
+                             const std::vector<std::string>&) {
+        if (S_ISDIR(item.st_mode))
+            return ::mkdirat(target.top(), name.c_str(), 0700) == 0;
+        return copyLeafAt(folderFd, name, target.top(), name, item);
+    };
+    visitor.enter = [&](int, const std::string& name, const struct stat& opened) {
+        // The copy itself, should it have been moved into the source meanwhile.
+        if (sameItem(opened, toStat))
+            return false;
+        if (!target.push(openFolder(target.top(), name, false)))
+            return false;
+        sources.push_back(opened);
+        return true;
+    };
+    visitor.left = [&](int, const std::string&) {
+        finishFolder(target.top(), sources.back());
+        sources.pop_back();
+        return target.pop();
+    };
+    if (!walkTree(from.get(), visitor))
+        return false;
+    finishFolder(to.get(), fromStat);
+    return true;
 }
 
 } // namespace kvplatformutilities

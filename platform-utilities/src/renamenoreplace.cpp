@@ -9,17 +9,22 @@ namespace kvplatformutilities {
 
 bool renameNoReplace(const std::string& from, const std::string& to, int& error)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to, error);
+}
+
+bool renameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, int& error)
+{
+    if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     error = errno;
     if (error != EINVAL && error != ENOSYS)
         return false;
     struct stat st{};
-    if (::lstat(to.c_str(), &st) == 0) {
+    if (::fstatat(toFolder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         error = EEXIST;
         return false;
     }
-    if (::rename(from.c_str(), to.c_str()) == 0)
+    if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0)
         return true;
     error = errno;
     return false;

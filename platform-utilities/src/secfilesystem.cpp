@@ -69,43 +69,94 @@ CString joinPath(const CString& folder, const CString& name)
     return joined + name;
 }
 
-// A free name beside target (same folder, so the same file system) for the
-// copy in progress; hidden, and marked with the process and a counter.
-CString temporaryBeside(const CString& target)
-{
-    static std::atomic<unsigned> counter{0};
-    SECFileSystem fileSystem;
-    const CString folder = fileSystem.GetPath(target, true);
-    const CString name = fileSystem.GetFileName(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        CString candidate;
-        candidate.Format(CString(u"%s.%s.copy-%d-%u"), folder, name, int(::getpid()), counter.fetch_add(1));
-        struct stat st{};
-        if (!lstatOf(candidate, st))
-            return candidate;
-    }
-    return {};
-}
-
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
     int error = 0;
     return kvplatformutilities::renameNoReplace(from, to, error);
 }
 
-// Copies source whole under a temporary name beside target (so that a
-// rename can put it in place); the temporary name, or empty when the copy
-// failed, which leaves nothing behind.
-CString copyBeside(const CString& source, const CString& target)
+// A free name in folderFd beside name (so the same file system) for the copy
+// in progress; hidden, and marked with the process and a counter.
+std::string temporaryBeside(int folderFd, const std::string& name)
 {
-    const CString temporary = temporaryBeside(target);
-    if (temporary.IsEmpty())
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = "." + name + ".copy-" + std::to_string(::getpid()) + "-"
+            + std::to_string(counter.fetch_add(1));
+        struct stat st{};
+        if (::fstatat(folderFd, candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return candidate;
+    }
+    return {};
+}
+
+// Copies fromName whole under a temporary name beside toName in toFolder
+// (so that a rename can put it in place); the temporary name, or empty when
+// the copy failed, which leaves nothing behind.
+std::string copyBeside(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)
+{
+    const std::string temporary = temporaryBeside(toFolder, toName);
+    if (temporary.empty())
         return {};
-    if (!kvplatformutilities::copyTree(native(source), native(temporary))) {
-        kvplatformutilities::removeTree(native(temporary));
+    if (!kvplatformutilities::copyTreeAt(fromFolder, fromName, toFolder, temporary)) {
+        kvplatformutilities::removeTreeAt(toFolder, temporary);
         return {};
     }
     return temporary;
+}
+
+// Copies fromName in fromFolder to toName in toFolder, replacing a file or
+// link there (never following it); a folder is replaced by nothing. The copy
+// is made under a temporary name and renamed into place, so a failed copy
+// leaves the old target as it was.
+bool replaceWithCopy(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)
+{
+    struct stat st{};
+    if (::fstatat(fromFolder, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || toName.empty())
+        return false;
+    const std::string temporary = copyBeside(fromFolder, fromName, toFolder, toName);
+    if (temporary.empty())
+        return false;
+    struct stat targetStat{};
+    const bool targetExists = ::fstatat(toFolder, toName.c_str(), &targetStat, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool targetIsFolder = targetExists && S_ISDIR(targetStat.st_mode);
+    // A folder replaces a file (or link) once its copy stands; a file replaces
+    // a file at once; nothing replaces a folder.
+    if (S_ISDIR(st.st_mode) && targetExists && !targetIsFolder && ::unlinkat(toFolder, toName.c_str(), 0) != 0) {
+        kvplatformutilities::removeTreeAt(toFolder, temporary);
+        return false;
+    }
+    int error = 0;
+    const bool moved = S_ISDIR(st.st_mode) || targetIsFolder
+        ? kvplatformutilities::renameNoReplaceAt(toFolder, temporary, toFolder, toName, error)
+        : ::renameat(toFolder, temporary.c_str(), toFolder, toName.c_str()) == 0;
+    if (!moved)
+        kvplatformutilities::removeTreeAt(toFolder, temporary);
+    return moved;
+}
+
+// CopyFile's steps for one item of a tree walked by descriptor, every name
+// taken in the folders the walk holds on both sides: a link in either tree
+// is judged and replaced as a link, never followed.
+void copyTreeItem(int fromFolder, const std::string& name, int toFolder, unsigned int flags)
+{
+    struct stat existing{};
+    const bool exists = ::fstatat(toFolder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool readOnly = exists && !S_ISLNK(existing.st_mode) && !(existing.st_mode & S_IWUSR);
+    if (readOnly) {
+        if (!(flags & (SECFileSystem::ReplaceReadOnlyTarget | SECFileSystem::ReplaceReadOnlyQuietly)))
+            return;
+        if (::fchmodat(toFolder, name.c_str(), (existing.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
+            return;
+    } else if ((flags & SECFileSystem::KeepExistingTarget) && exists && !S_ISDIR(existing.st_mode)) {
+        return;
+    }
+    if (!replaceWithCopy(fromFolder, name, toFolder, name) || !(flags & SECFileSystem::MakeCopyWritable))
+        return;
+    struct stat copied{};
+    if (::fstatat(toFolder, name.c_str(), &copied, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(copied.st_mode)
+        && !(copied.st_mode & S_IWUSR))
+        ::fchmodat(toFolder, name.c_str(), (copied.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
 // Moves from to the new path to on another file system: a copy beside to,
@@ -128,17 +179,24 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
         parent = CString(u".");
     if (::faccessat(AT_FDCWD, native(parent).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    const CString temporary = copyBeside(from, to);
-    if (temporary.IsEmpty())
+    std::string fromName;
+    std::string toName;
+    const kvplatformutilities::Descriptor fromFolder(kvplatformutilities::openParent(native(from), fromName));
+    const kvplatformutilities::Descriptor toFolder(kvplatformutilities::openParent(native(to), toName));
+    if (!fromFolder.valid() || !toFolder.valid())
         return false;
-    if (!renameNoReplace(native(temporary), native(to))) {
-        kvplatformutilities::removeTree(native(temporary));
+    const std::string temporary = copyBeside(fromFolder.get(), fromName, toFolder.get(), toName);
+    if (temporary.empty())
+        return false;
+    int error = 0;
+    if (!kvplatformutilities::renameNoReplaceAt(toFolder.get(), temporary, toFolder.get(), toName, error)) {
+        kvplatformutilities::removeTreeAt(toFolder.get(), temporary);
         return false;
     }
-    kvplatformutilities::removeTree(native(from));
+    kvplatformutilities::removeTreeAt(fromFolder.get(), fromName);
     // What could not be removed stays beside the complete copy: reported,
     // never undone.
-    return !lstatOf(from, st);
+    return ::fstatat(fromFolder.get(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
 }
 
 // One field of the status; out is written only on success.
@@ -360,27 +418,12 @@ bool SECFileSystem::CompareFiles(const CString& a, const CString& b, unsigned lo
 
 bool SECFileSystem::copyItem(const CString& source, const CString& target)
 {
-    struct stat st{};
-    if (!lstatOf(source, st) || target.IsEmpty())
-        return false;
-    const CString temporary = copyBeside(source, target);
-    if (temporary.IsEmpty())
-        return false;
-    struct stat targetStat{};
-    const bool targetExists = lstatOf(target, targetStat);
-    const bool targetIsFolder = targetExists && S_ISDIR(targetStat.st_mode);
-    // A folder replaces a file (or link) once its copy stands; a file replaces
-    // a file at once; nothing replaces a folder.
-    if (S_ISDIR(st.st_mode) && targetExists && !targetIsFolder && ::unlink(native(target).c_str()) != 0) {
-        kvplatformutilities::removeTree(native(temporary));
-        return false;
-    }
-    const bool moved = S_ISDIR(st.st_mode) || targetIsFolder
-        ? renameNoReplace(native(temporary), native(target))
-        : ::rename(native(temporary).c_str(), native(target).c_str()) == 0;
-    if (!moved)
-        kvplatformutilities::removeTree(native(temporary));
-    return moved;
+    std::string fromName;
+    std::string toName;
+    const kvplatformutilities::Descriptor fromFolder(kvplatformutilities::openParent(native(source), fromName));
+    const kvplatformutilities::Descriptor toFolder(kvplatformutilities::openParent(native(target), toName));
+    return fromFolder.valid() && toFolder.valid()
+        && replaceWithCopy(fromFolder.get(), fromName, toFolder.get(), toName);
 }
 
 bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsigned int flags,
@@ -407,28 +450,38 @@ bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsig
 bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused)
 {
     (void)unused;
-    // Every item below source, a folder before its contents, as paths
-    // relative to it in the file system's bytes; listed before anything is
-    // copied, so a target inside source does not feed the walk.
-    std::vector<std::string> items;
-    const std::string root = native(source);
-    const int rootFd = root.empty() ? -1 : ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0)
+    // Both trees are walked together by descriptor, a folder before its
+    // contents: each item is read from the source folder the walk holds open
+    // and written into the matching target folder, opened from its parent
+    // without following a link, so that a folder swapped for a link on either
+    // side meanwhile never leads outside the trees.
+    using kvplatformutilities::Descriptor;
+    const std::string from = native(source);
+    const std::string to = native(target);
+    const Descriptor fromRoot(from.empty() ? -1 : ::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor toRoot(to.empty() ? -1 : ::open(to.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat toStat{};
+    if (!fromRoot.valid() || !toRoot.valid() || ::fstat(toRoot.get(), &toStat) != 0)
         return true;
+    kvplatformutilities::FolderChain targets(toRoot.get(), kvplatformutilities::openWindow());
+    bool lost = false;   // the target side could no longer follow the walk
     kvplatformutilities::TreeVisitor visitor;
-    visitor.item = [&items](int, const std::string& name, const struct stat&, const std::vector<std::string>& trail) {
-        std::string relative;
-        for (const std::string& folder : trail)
-            relative += folder + '/';
-        items.push_back(relative + name);
+    visitor.item = [&](int folderFd, const std::string& name, const struct stat&, const std::vector<std::string>&) {
+        if (!lost)
+            copyTreeItem(folderFd, name, targets.top(), flags);
         return true;
     };
-    kvplatformutilities::walkTree(rootFd, visitor);
-    ::close(rootFd);
-    for (const std::string& item : items) {
-        const CString relative = CString::FromFileSystem(item);
-        CopyFile(joinPath(source, relative), joinPath(target, relative), flags, nullptr);
-    }
+    visitor.enter = [&](int, const std::string& name, const struct stat& opened) {
+        // A target inside the source is not copied into itself.
+        if (lost || (opened.st_dev == toStat.st_dev && opened.st_ino == toStat.st_ino))
+            return false;
+        return targets.push(kvplatformutilities::openFolder(targets.top(), name, false));
+    };
+    visitor.left = [&](int, const std::string&) {
+        lost = lost || !targets.pop();
+        return true;
+    };
+    kvplatformutilities::walkTree(fromRoot.get(), visitor);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include <kvplatformutilities/cvqpathutilities.h>
+#include <kvplatformutilities/secfilesystem.h>
 
 #include "testsupport.h"
 
@@ -9,7 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 CString in(const QTemporaryDir& dir, const QString& relative = {})
@@ -442,4 +452,102 @@ TEST(CvqPathUtilities, CopyDirectoryCopiesTreesWithoutFollowingLinks)
     // A file where the target folder should be.
     ASSERT_TRUE(testsupport::writeFile(dir.filePath("blocked"), "x"));
     EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "blocked/t"), 0, nullptr, 0x20));
+}
+
+namespace {
+// The tree below folder as the file system holds it, names in their bytes:
+// "relative/path/" for a folder, "relative/path = content" for a file.
+void collectTreeBytes(const std::string& folder, const std::string& prefix, std::vector<std::string>& lines)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        lines.push_back(prefix + " (unreadable)");
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            lines.push_back(prefix + name + "/");
+            collectTreeBytes(path, prefix + name + "/", lines);
+        } else {
+            std::string content;
+            if (FILE* f = std::fopen(path.c_str(), "rb")) {
+                char buffer[256];
+                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                    content.append(buffer, n);
+                std::fclose(f);
+            }
+            lines.push_back(prefix + name + " = " + content);
+        }
+    }
+}
+
+std::vector<std::string> treeBytes(const std::string& folder)
+{
+    std::vector<std::string> lines;
+    collectTreeBytes(folder, "", lines);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+} // namespace
+
+// A subfolder, a file and the source's own path in bytes that are not UTF-8
+// are copied whole, byte for byte (the guard against a copy into itself
+// once resolved such paths through Qt, which cannot name them).
+TEST(CvqPathUtilities, CopyDirectoryKeepsNamesThatAreNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    const auto make = [](const std::string& path, const std::string& data) {
+        if (data.empty())
+            return ::mkdir(path.c_str(), 0755) == 0;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        const bool ok = f && std::fwrite(data.data(), 1, data.size(), f) == data.size();
+        return f && std::fclose(f) == 0 && ok;
+    };
+    // With folders in the mask a folder entry is copied whole first; 0x200
+    // then keeps what it brought.
+    struct Row { const char* source; unsigned long mask; unsigned flags; };
+    const Row rows[] = {{"src", 0x20, 0}, {"src\xff", 0x20, 0}, {"src\xff", 0x30, 0x200}};
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + " mask " + std::to_string(row.mask));
+        const std::string src = root + "/" + row.source;
+        if (::access(src.c_str(), F_OK) != 0) {
+            ASSERT_TRUE(make(src, ""));
+            ASSERT_TRUE(make(src + "/top", "T"));
+            ASSERT_TRUE(make(src + "/x\xff", ""));
+            ASSERT_TRUE(make(src + "/x\xff/in\xfe", "in \xfe"));
+            ASSERT_TRUE(make(src + "/x\xff/deeper\x80", ""));
+            ASSERT_TRUE(make(src + "/x\xff/deeper\x80/d", "D"));
+            ASSERT_TRUE(make(src + "/plain", ""));
+            ASSERT_TRUE(make(src + "/plain/p\xff", "P"));
+        }
+        const std::string target = root + "/copy" + std::to_string(i++) + "\xfe/new";
+        EXPECT_TRUE(CvqPathUtilities::CopyDirectory(CString::FromFileSystem(src), CString::FromFileSystem(target),
+                                                    row.flags, nullptr, row.mask));
+        EXPECT_EQ(treeBytes(target), treeBytes(src));
+        EXPECT_EQ(treeBytes(target).size(), 7u);
+    }
+    // Into itself is still refused under such names, and nothing is made.
+    const std::string src = root + "/src\xff";
+    EXPECT_FALSE(CvqPathUtilities::CopyDirectory(CString::FromFileSystem(src),
+                                                 CString::FromFileSystem(src + "/x\xff/again"), 0, nullptr, 0x20));
+    EXPECT_EQ(treeBytes(src).size(), 7u);
+
+    // Qt cannot name what is left: removed by its bytes.
+    SECFileSystem fileSystem;
+    for (const std::string& line : treeBytes(root)) {
+        if (line.find('/') == line.size() - 1) {
+            EXPECT_TRUE(fileSystem.DeleteDirectory(CString::FromFileSystem(root + "/" + line), true)) << line;
+        }
+    }
 }

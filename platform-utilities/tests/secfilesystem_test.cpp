@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -208,6 +209,75 @@ void removeEntriesOf(const std::string& folder)
 int openDescriptors()
 {
     return int(entriesOf("/proc/self/fd").size()) - 1;   // less the one that lists them
+}
+
+
+// Runs body in a forked child whose descriptor limit is lowered to fdLimit;
+// its exit code (body's result), or -1 when it crashed or did not end
+// within bound (it is killed then).
+int inChildProcess(rlim_t fdLimit, std::chrono::seconds bound, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        struct rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min(limit.rlim_cur, fdLimit);
+        ::_exit(::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? body() : 100);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A chain of depth folders "d" below the new folder top, a file "f<level>"
+// every 250 levels; far longer than any path the system takes whole.
+bool makeDeepTree(const std::string& top, int depth)
+{
+    if (::mkdir(top.c_str(), 0755) != 0)
+        return false;
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < depth; ++level) {
+        const std::string number = std::to_string(level);
+        if (level % 250 == 0 && !makeFileAt(fd, std::string("f").append(number), number)) {
+            ::close(fd);
+            return false;
+        }
+        const int next = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+// What a deep tree holds, read level by level by descriptor: the number of
+// levels and every other entry with its content.
+std::string deepTreeShape(const std::string& top)
+{
+    std::string shape;
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int levels = 0;
+    while (fd >= 0) {
+        ++levels;
+        const std::vector<std::string> names = entriesOf("/proc/self/fd/" + std::to_string(fd));
+        for (const std::string& name : names) {
+            if (name != "d")
+                shape += name + "=" + readBytes("/proc/self/fd/" + std::to_string(fd) + "/" + name) + " ";
+        }
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return std::to_string(levels) + " levels: " + shape;
 }
 
 } // namespace
@@ -841,4 +911,223 @@ TEST_F(CrossFileSystemTest, RenameDirectoryAcrossFileSystemsKeepsNamesThatAreNot
     EXPECT_EQ(readBytes(to + "/caf\xe9/\x80"), "C");
     EXPECT_EQ(entriesOf(m_other.path().toStdString()), std::vector<std::string>{"moved\xff"});
     removeEntriesOf(m_other.path().toStdString());
+}
+
+// A tree 2,000 folders deep is copied whole, and moved to another file
+// system, by a process that may open only 256 descriptors (the copy once
+// held two per level and failed past about a hundred levels here).
+TEST_F(FileSystemTest, CopyFileOfATreeDeeperThanTheDescriptorLimit)
+{
+    constexpr int kDepth = 2'000;
+    QTemporaryDir memory(QStringLiteral("/dev/shm/secfilesystem_test-XXXXXX"));
+    const std::string root = (memory.isValid() ? memory.path() : m_dir.path()).toStdString();
+    const std::string deep = root + "/deep";
+    ASSERT_TRUE(makeDeepTree(deep, kDepth));
+    const std::string shape = deepTreeShape(deep);
+    ASSERT_EQ(shape.substr(0, shape.find(' ')), std::to_string(kDepth + 1));
+
+    const int result = inChildProcess(256, std::chrono::seconds(120), [&] {
+        return SECFileSystem().CopyFile(CString::FromFileSystem(deep), CString::FromFileSystem(root + "/copy"), 0,
+                                        nullptr) ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(deepTreeShape(root + "/copy"), shape);
+    EXPECT_EQ(deepTreeShape(deep), shape);
+    EXPECT_EQ(entriesOf(root), (std::vector<std::string>{"copy", "deep"}));   // no temporary left
+    removeEntriesOf(root);
+}
+
+TEST_F(CrossFileSystemTest, RenameDirectoryOfATreeDeeperThanTheDescriptorLimit)
+{
+    constexpr int kDepth = 2'000;
+    const std::string deep = m_dir.path().toStdString() + "/deep";
+    const std::string moved = m_other.path().toStdString() + "/moved";
+    ASSERT_TRUE(makeDeepTree(deep, kDepth));
+    const std::string shape = deepTreeShape(deep);
+
+    const int result = inChildProcess(256, std::chrono::seconds(120), [&] {
+        return SECFileSystem().RenameDirectory(CString::FromFileSystem(deep), CString::FromFileSystem(moved)) ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(deepTreeShape(moved), shape);
+    EXPECT_FALSE(existsNoFollow(deep));
+    EXPECT_EQ(entriesOf(m_other.path().toStdString()), std::vector<std::string>{"moved"});
+    removeEntriesOf(m_other.path().toStdString());
+    removeEntriesOf(m_dir.path().toStdString());
+}
+
+// A copy of a folder into itself or below it is refused before anything is
+// made, also when the target is reached through a link or "..": the folder
+// is not touched at all (the copy once ran into its own copy until the
+// descriptors or the path ran out). CopyFiles into a folder of its source
+// copies everything but that folder.
+TEST_F(FileSystemTest, CopyIntoItselfIsRefusedAtOnce)
+{
+    folder("a/sub");
+    file("a/f", "F");
+    file("a/sub/g", "G");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("a"), m_dir.filePath("alias")));
+    const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    const auto age = [&](const QString& relative) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, m_dir.filePath(relative).toUtf8().constData(), old, 0), 0);
+    };
+    const auto modified = [&](const QString& relative) {
+        struct stat st{};
+        return ::stat(m_dir.filePath(relative).toUtf8().constData(), &st) == 0 ? st.st_mtime : -1;
+    };
+    age("a");
+    age("a/sub");
+    const std::string before = describeTree(m_dir.filePath("a"));
+    const QString targets[] = {"a/new", "a/sub", "a/sub/new", "alias/new", "alias/sub/new", "a/sub/../new"};
+
+    // A process with an ordinary limit: the old copy ended when its
+    // descriptors ran out, after making and removing its partial copy.
+    const int result = inChildProcess(1024, std::chrono::seconds(120), [&] {
+        SECFileSystem fileSystem;
+        int copied = 0;
+        for (const QString& target : targets)
+            copied = copied * 2 + (fileSystem.CopyFile(at("a"), at(target), 0, nullptr) ? 1 : 0);
+        return copied;
+    });
+    EXPECT_EQ(result, 0) << "-1: a copy did not end; else a bit for each copy that claimed success";
+    EXPECT_EQ(modified("a"), 1'000'000'000) << "something was made in the source";
+    EXPECT_EQ(modified("a/sub"), 1'000'000'000) << "something was made in the source";
+    EXPECT_EQ(describeTree(m_dir.filePath("a")), before);
+
+    folder("a/dst");
+    EXPECT_EQ(inChildProcess(1024, std::chrono::seconds(120), [&] {
+        return SECFileSystem().CopyFiles(at("a"), at("a/dst"), 0, false) ? 0 : 1;
+    }), 0);
+    EXPECT_EQ(describeTree(m_dir.filePath("a/dst")), "f = F\nsub/\nsub/g = G");
+}
+
+// While CopyFiles runs, a second process keeps exchanging folders of the
+// source, or of the target once they are copied, with links to a folder
+// outside both trees. Nothing outside is read into the target or written
+// (the copy by path read 299 of 300 files from outside, and wrote into it).
+TEST_F(FileSystemTest, CopyFilesNeverFollowsAFolderSwappedForALink)
+{
+    constexpr int kFolders = 10;
+    constexpr int kFiles = 30;
+    const std::string root = m_dir.path().toStdString();
+    const std::string outside = root + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(makeFileAt(AT_FDCWD, outside + "/f" + std::to_string(i), "outside"));
+    const std::string untouched = snapshotOf(outside);
+
+    // Shared with the swapping child: [0] it has started, [1] swaps made.
+    auto* shared = static_cast<int*>(
+        ::mmap(nullptr, 2 * sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(shared, MAP_FAILED);
+    for (const bool targetSide : {false, true}) {
+        SCOPED_TRACE(targetSide ? "target side" : "source side");
+        int landed = 0;   // rounds in which a swap happened while the copy ran
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int round = 0; round < 20 && landed < 3 && std::chrono::steady_clock::now() < deadline; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string prefix = root + (targetSide ? "/t" : "/s") + std::to_string(round);
+            const std::string src = prefix + "-src";
+            const std::string dst = prefix + "-dst";
+            const std::string links = prefix + "-links";
+            for (const std::string& made : {src, dst, links})
+                ASSERT_EQ(::mkdir(made.c_str(), 0755), 0);
+            std::vector<std::pair<std::string, std::string>> pairs;   // folder, link
+            for (int d = 0; d < kFolders; ++d) {
+                const std::string name = "/d" + std::to_string(d);
+                ASSERT_EQ(::mkdir((src + name).c_str(), 0755), 0);
+                for (int i = 0; i < kFiles; ++i)
+                    ASSERT_TRUE(makeFileAt(AT_FDCWD, src + name + "/f" + std::to_string(i), "inside"));
+                if (d % 2 == 1) {
+                    ASSERT_EQ(::symlink(outside.c_str(), (links + name).c_str()), 0);
+                    pairs.emplace_back((targetSide ? dst : src) + name, links + name);
+                }
+            }
+            shared[0] = shared[1] = 0;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // Only system calls here (no allocation after a fork).
+                ::alarm(60);
+                __atomic_store_n(&shared[0], 1, __ATOMIC_SEQ_CST);
+                for (;;) {
+                    for (const auto& [folder, link] : pairs) {
+                        if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0)
+                            __atomic_add_fetch(&shared[1], 1, __ATOMIC_SEQ_CST);
+                    }
+                }
+            }
+            const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (__atomic_load_n(&shared[0], __ATOMIC_SEQ_CST) == 0 && std::chrono::steady_clock::now() < started)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int swapsBefore = __atomic_load_n(&shared[1], __ATOMIC_SEQ_CST);
+            EXPECT_TRUE(m_fs.CopyFiles(CString::FromFileSystem(src), CString::FromFileSystem(dst), 0, false));
+            const int swapsDuring = __atomic_load_n(&shared[1], __ATOMIC_SEQ_CST) - swapsBefore;
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (swapsDuring > 0)
+                ++landed;
+
+            EXPECT_EQ(snapshotOf(outside), untouched);
+            const std::string copied = describeTree(QString::fromStdString(dst));
+            EXPECT_EQ(copied.find("= outside"), std::string::npos) << copied;
+            if (HasFailure())
+                break;
+        }
+        EXPECT_GE(landed, 3) << "the swaps did not happen while the copy ran";
+    }
+    ::munmap(shared, 2 * sizeof(int));
+}
+
+// CopyFiles gives every item CopyFile's flags: a writable file kept with
+// 0x01, a read-only one kept without 0x02/0x04 and replaced with them, a
+// read-only copy made writable with 0x08. A link in the target tree counts
+// as a link: kept with 0x01, else replaced; what it points to is never made
+// writable or written.
+TEST_F(FileSystemTest, CopyFilesGivesEveryItemTheFlags)
+{
+    file("outside/precious", "P");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("outside/precious")));
+    const std::string untouched = snapshotOf(m_dir.filePath("outside").toStdString());
+    struct Row {
+        unsigned flags;
+        const char* writable;   // the target files afterwards
+        const char* readOnly;
+        const char* link;       // "link": still the link
+        bool copyWritable;      // the copy of a read-only source
+    };
+    const Row rows[] = {
+        {0, "new", "old", "new", false},
+        {0x01, "old", "old", "link", false},
+        {0x02, "new", "new", "new", false},
+        {0x04 | 0x01, "old", "new", "link", false},
+        {0x08, "new", "old", "new", true},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("flags " + std::to_string(row.flags));
+        const QString src = QStringLiteral("src%1/sub/").arg(i);
+        const QString dst = QStringLiteral("dst%1/sub/").arg(i++);
+        for (const char* name : {"w", "r", "lnk", "ro"})
+            file(src + name, "new");
+        ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at(src + "ro")));
+        file(dst + "w", "old");
+        file(dst + "r", "old");
+        ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at(dst + "r")));
+        ASSERT_TRUE(QFile::link(m_dir.filePath("outside/precious"), m_dir.filePath(dst + "lnk")));
+
+        EXPECT_TRUE(m_fs.CopyFiles(at(src.section('/', 0, 0)), at(dst.section('/', 0, 0)), row.flags, false));
+        EXPECT_EQ(read(dst + "w"), row.writable);
+        EXPECT_EQ(read(dst + "r"), row.readOnly);
+        if (std::string(row.link) == "link") {
+            EXPECT_TRUE(QFileInfo(m_dir.filePath(dst + "lnk")).isSymLink());
+        } else {
+            EXPECT_FALSE(QFileInfo(m_dir.filePath(dst + "lnk")).isSymLink());
+            EXPECT_EQ(read(dst + "lnk"), row.link);
+        }
+        EXPECT_EQ(read(dst + "ro"), "new");
+        EXPECT_EQ(!CvqPathUtilities::IsFileReadOnly(at(dst + "ro")), row.copyWritable);
+        EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
+    }
 }

@@ -60,9 +60,7 @@ public:
     // file system the item is copied and then removed: a failed copy leaves
     // the source whole and nothing at newPath; a source that cannot be removed
     // completely after the copy gives false, with the whole copy at newPath.
-    // Copy and removal walk by descriptor, as DeleteDirectory does (the copy
-    // holds two descriptors per level, so a tree deeper than the descriptor
-    // limit allows fails to move and stays whole).
+    // Copy and removal walk by descriptor at any depth, as DeleteDirectory does.
     bool RenameDirectory(const CString& oldPath, const CString& newPath);
     bool IsDirectoryEmpty(const CString& path);   // false when it cannot be listed
     // Removes the folder and its contents, at any depth. The tree is walked by
@@ -83,11 +81,16 @@ public:
     // Copies a file (or a folder with its contents, or a link as a link). The
     // copy is written under a temporary name in the target's folder and then
     // renamed over the target, so a failed copy leaves the old target intact.
-    // A folder replaces a file (not a folder) at the target.
-    // prompt is not shown: nothing asks the user.
+    // A folder replaces a file (not a folder) at the target. A folder is
+    // copied by descriptor at any depth; a copy into the folder itself or
+    // below it is refused at once. prompt is not shown: nothing asks the user.
     bool CopyFile(const CString& source, const CString& target, unsigned int flags, const unsigned short* prompt);
-    // CopyFile for every item below source (folder links not entered), a
-    // folder before its contents, all listed before the first copy; true.
+    // CopyFile's steps for every item below source (folder links not
+    // entered), a folder before its contents; true. Both trees are walked by
+    // descriptor: every item is read and written in the folders the walk
+    // holds, so a link put in place of a folder on either side is never
+    // followed, and a link in the target tree is replaced, never written
+    // through. A target inside source is not copied into itself.
     bool CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused);
 
     // Path text. GetFullPathName: absolute (relative to the working folder, a
