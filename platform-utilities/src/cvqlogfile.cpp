@@ -10,7 +10,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -59,14 +58,6 @@ void closeCurrent()
     current.pathChecked = -1;
 }
 
-// A child made by fork shares the open file, and with it the lock, with its
-// parent: it opens its own.
-void forgetInChild()
-{
-    closeCurrent();
-    lockStuck = false;
-}
-
 bool isBadPath(const std::string& path, int error)
 {
     if (error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
@@ -85,8 +76,6 @@ bool isBadPath(const std::string& path, int error)
 // written is appended to without that look.
 bool openCurrent(const std::string& path, bool create, int& error)
 {
-    static const bool forkHandled = ::pthread_atfork(nullptr, nullptr, &forgetInChild) == 0;
-    (void)forkHandled;
     closeCurrent();
     if (path.empty()) {
         error = ENOENT;

@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -593,6 +595,77 @@ TEST_F(LogWriterProcessesTest, AForkedChildLocksTheLogForItself)
     int fragments = 0;
     readLines(entries, fragments);
     EXPECT_EQ(entries.size(), size_t(2 * kEntries + 1));
+}
+
+// Children forked while other threads of the parent write entries without
+// pause: each child writes one entry of its own and ends. A child that has
+// not ended long after the others (it found the writer's lock taken by a
+// thread that is not in it) is killed and counted.
+TEST_F(LogWriterProcessesTest, ChildrenForkedWhileThreadsLogEachWriteTheirEntryAndEnd)
+{
+    constexpr int kThreads = 4, kChildren = 60;
+    CvqLogWriter::m_maxFileLength = 4 * 1024 * 1024;
+    CvqLogWriter::Init(CString(m_settings), CString(m_folder));
+    std::atomic<bool> stop {false};
+    std::atomic<long> logged {0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            const QString padding(2000, u'p');
+            for (long n = 0; !stop.load(); ++n) {
+                CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P%1-n%2:").arg(t).arg(n) + padding));
+                logged.fetch_add(1);
+            }
+        });
+    }
+
+    std::vector<pid_t> children;
+    for (int c = 0; c < kChildren; ++c) {
+        // Each fork comes at another point of the threads' entries.
+        const long before = logged.load();
+        const auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(100 + (c * 37) % 400);
+        while (std::chrono::steady_clock::now() < at || logged.load() == before)
+            std::this_thread::yield();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("C%1-n0:child").arg(c)));
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    stop = true;
+    for (auto& thread : writers)
+        thread.join();
+
+    // Children end within milliseconds; the bound only catches a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int hung = 0, failed = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            ++hung;
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++failed;
+        }
+    }
+    CvqLogWriter::Uninitialize();
+    CvqLogWriter::m_maxFileLength = 20000000;
+    EXPECT_EQ(hung, 0) << "of " << kChildren << " children";
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(logged.load(), 10L * kChildren) << "the threads hardly wrote while the children were forked";
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    for (int c = 0; c < kChildren; ++c)
+        EXPECT_EQ(entries[QStringLiteral("C%1-n0").arg(c)], 1) << "child " << c;
 }
 
 // Writers killed with SIGKILL in the middle of their long entries, while

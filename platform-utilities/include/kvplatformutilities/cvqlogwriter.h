@@ -8,7 +8,8 @@
 // Threads: m_mutex serialises the echo, opening, writing and rotation of
 // entries within the process. Init and Uninitialize must not run while
 // another thread logs. An entry is formatted (in UTF-8, the bytes stored)
-// before the lock is taken.
+// before the lock is taken. fork() waits for an entry being written (the
+// mutex is held across it), so a child may log at once.
 //
 // Processes: several may share one log folder. The file stays open between
 // entries (until Uninitialize) and each entry is appended in one write under
