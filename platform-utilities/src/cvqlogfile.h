@@ -34,7 +34,9 @@ public:
     //
     // moreToCome: another entry of this process follows at once (a thread
     // waits for the writer's mutex); the lock is then kept for it, for a few
-    // dozen entries at most. The next call (or Close) lets it go.
+    // dozen entries at most. The next call (or Close) lets it go. Taking the
+    // lock again, a writer that finds others waiting for it waits behind
+    // them.
     static Result Append(const std::string& path, std::string_view entry, std::uint64_t& length,
                          bool moreToCome = false);
 

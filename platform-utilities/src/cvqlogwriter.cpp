@@ -200,11 +200,15 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
         }
     } releaseLarge;
 
+    // Echoed before the writer's mutex is taken: a standard error nobody
+    // reads stops the echoing threads there, holding neither the mutex (nor
+    // so a fork) nor the file's lock that other processes wait for. stdio
+    // writes each echo whole.
+    if (echoed)
+        std::fwrite(echo.data(), 1, echo.size(), stderr);
     entriesWaiting.fetch_add(1, std::memory_order_relaxed);
     std::unique_lock lock(m_mutex);
     entriesWaiting.fetch_sub(1, std::memory_order_relaxed);
-    if (echoed)
-        std::fwrite(echo.data(), 1, echo.size(), stderr);
     std::uint64_t length = 0;
     switch (CvqLogFile::Append(path, entry, length, entriesWaiting.load(std::memory_order_relaxed) > 0)) {
     case CvqLogFile::Result::BadPath: {

@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <pthread.h>
@@ -480,15 +482,78 @@ protected:
                                     qint64 maxLength = 1000000000, int pauseMicroseconds = 0,
                                     const QString& stopFile = {})
     {
+        return startWith({}, tag, threads, entries, bodyBytes, maxLength, pauseMicroseconds, stopFile);
+    }
+
+    // The same, run by strace, which writes the calls that lock, unlock and
+    // write the log to traceFile (see writesWithoutTheLock).
+    std::unique_ptr<QProcess> startTraced(const QString& traceFile, const QString& tag, int entries, int bodyBytes)
+    {
+        const QStringList strace = {QStandardPaths::findExecutable(QStringLiteral("strace")), QStringLiteral("-f"),
+                                    QStringLiteral("-qq"), QStringLiteral("-e"),
+                                    QStringLiteral("trace=openat,flock,writev,close"), QStringLiteral("-o"),
+                                    traceFile};
+        return startWith(strace, tag, 1, entries, bodyBytes);
+    }
+
+    std::unique_ptr<QProcess> startWith(QStringList command, const QString& tag, int threads, int entries,
+                                        int bodyBytes, qint64 maxLength = 1000000000, int pauseMicroseconds = 0,
+                                        const QString& stopFile = {})
+    {
         auto child = std::make_unique<QProcess>();
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args = {m_settings, m_folder, tag, QString::number(threads), QString::number(entries),
-                            QString::number(bodyBytes), QString::number(maxLength)};
+        command << QStringLiteral(CVQLOGWRITER_PROBE) << m_settings << m_folder << tag << QString::number(threads)
+                << QString::number(entries) << QString::number(bodyBytes) << QString::number(maxLength);
         if (!stopFile.isEmpty())
-            args << QString::number(pauseMicroseconds) << stopFile;
-        child->start(QStringLiteral(CVQLOGWRITER_PROBE), args);
+            command << QString::number(pauseMicroseconds) << stopFile;
+        const QString program = command.takeFirst();
+        child->start(program, command);
         EXPECT_TRUE(child->waitForStarted(10000));
         return child;
+    }
+
+    static bool canTrace()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        return !strace.isEmpty()
+            && testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")})
+                   .exitCode == 0;
+    }
+
+    // Reads a trace of startTraced: the entries written to messages.xml while
+    // the process did not hold the file's lock (it gave up waiting for it),
+    // and in contended the times it found the lock taken by another.
+    static int writesWithoutTheLock(const QString& traceFile, int& contended)
+    {
+        static const QRegularExpression call(QStringLiteral(
+            R"re(^(?:\d+\s+)?(openat|flock|writev|close)\((?:AT_FDCWD, "([^"]*)"|(\d+))(.*)\)\s+=\s+(-?\d+))re"));
+        std::map<int, bool> locked;   // the log's open files, and whether each is locked
+        int unlocked = 0;
+        for (const QByteArray& line : testsupport::readFile(traceFile).split('\n')) {
+            const auto m = call.match(QString::fromUtf8(line));
+            if (!m.hasMatch())
+                continue;
+            const QString name = m.captured(1);
+            const int result = m.captured(5).toInt();
+            if (name == QLatin1String("openat")) {
+                if (result >= 0 && m.captured(2).endsWith(QLatin1String("/messages.xml")))
+                    locked[result] = false;
+                continue;
+            }
+            const auto file = locked.find(m.captured(3).toInt());
+            if (file == locked.end())
+                continue;
+            const QString rest = m.captured(4);
+            if (name == QLatin1String("close"))
+                locked.erase(file);
+            else if (name == QLatin1String("flock") && rest.contains(QLatin1String("LOCK_EX")))
+                result == 0 ? void(file->second = true) : void(++contended);
+            else if (name == QLatin1String("flock") && rest.contains(QLatin1String("LOCK_UN")))
+                file->second = false;
+            else if (name == QLatin1String("writev") && result > 0 && !file->second)
+                ++unlocked;
+        }
+        return unlocked;
     }
 
     static void waitUntilLogging(QProcess& child)
@@ -510,6 +575,7 @@ protected:
     }
 
     QStringList logFiles() const { return QDir(m_folder).entryList({"*.xml"}, QDir::Files, QDir::Name); }
+    QString logFile() const { return QDir(m_folder).filePath(QStringLiteral("messages.xml")); }
 
     // Reads every line of every log file: each whole entry's body key
     // ("TAG-tT-nN") is counted in entries; a line that is no whole entry must
@@ -666,6 +732,145 @@ TEST_F(LogWriterProcessesTest, ChildrenForkedWhileThreadsLogEachWriteTheirEntryA
     EXPECT_EQ(fragments, 0);
     for (int c = 0; c < kChildren; ++c)
         EXPECT_EQ(entries[QStringLiteral("C%1-n0").arg(c)], 1) << "child " << c;
+}
+
+// A process whose threads write without pause does not keep the others
+// out: each gets its turn at the file's lock after a batch or a few of the
+// busy one's entries, so none waits until it gives up and writes without
+// the lock.
+TEST_F(LogWriterProcessesTest, AFloodingProcessLetsTheOthersTakeTheLockInTurn)
+{
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    constexpr int kQuiet = 3, kEntries = 100;
+    const QString stop = m_dir.filePath("stop");
+    const std::unique_ptr<QProcess> flood = start(QStringLiteral("F"), 8, 0, 2000, 1000000000, 0, stop);
+    waitUntilLogging(*flood);
+    std::vector<std::unique_ptr<QProcess>> quiet;
+    for (int p = 0; p < kQuiet; ++p)
+        quiet.push_back(startTraced(m_dir.filePath(QStringLiteral("trace%1").arg(p)), QStringLiteral("Q%1").arg(p),
+                                    kEntries, 300));
+    for (auto& child : quiet)
+        EXPECT_EQ(finish(*child), kEntries);
+    ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
+    const long flooded = finish(*flood);
+
+    int contended = 0;
+    for (int p = 0; p < kQuiet; ++p)
+        EXPECT_EQ(writesWithoutTheLock(m_dir.filePath(QStringLiteral("trace%1").arg(p)), contended), 0)
+            << "process Q" << p << " gave up waiting for the lock";
+    EXPECT_GT(contended, 0) << "the flood never held the lock when another wanted it";
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    long floodEntries = 0;
+    for (const auto& [key, count] : entries) {
+        ASSERT_EQ(count, 1) << qPrintable(key);
+        floodEntries += key.startsWith(u'F');
+    }
+    EXPECT_EQ(floodEntries, flooded);
+    EXPECT_EQ(long(entries.size()) - floodEntries, long(kQuiet * kEntries));
+
+    // Entries of the flood between two of a quiet process, which asks for
+    // the lock again at once: on average a few batches (the others in line
+    // take their turns too), where polling for a lock the flood takes again
+    // at once lets hundreds by.
+    std::vector<long> between;
+    std::map<QByteArray, long> floodSeenAt;
+    long floodSeen = 0;
+    for (const QByteArray& line : testsupport::readFile(logFile()).split('\n')) {
+        const qsizetype body = line.indexOf("<l:Body>");
+        if (body < 0)
+            continue;
+        const QByteArray tag = line.mid(body + 8, 2);
+        if (tag.startsWith('F')) {
+            ++floodSeen;
+            continue;
+        }
+        if (floodSeenAt.count(tag))
+            between.push_back(floodSeen - floodSeenAt[tag]);
+        floodSeenAt[tag] = floodSeen;
+    }
+    ASSERT_EQ(between.size(), size_t(kQuiet * (kEntries - 1)));
+    long sum = 0;
+    for (const long count : between)
+        sum += count;
+    EXPECT_LE(sum / long(between.size()), 350)
+        << "entries of the flood before one of a quiet process, on average; at most "
+        << *std::max_element(between.begin(), between.end());
+}
+
+// A writer that echoes its entries into a full pipe (its standard error,
+// which nobody reads) stops there, but never while it holds the file's lock:
+// other processes keep writing under the lock.
+TEST_F(LogWriterProcessesTest, AnEchoIntoAFullPipeDoesNotHoldTheLogsLock)
+{
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    const QString echoSettings = m_dir.filePath("echo-settings.xml");
+    ASSERT_TRUE(testsupport::writeFile(echoSettings, "<LogSettings><ls:Enable>true</ls:Enable><ls:StdOut>true</ls:StdOut>"
+                                                     "<ls:IncludeCategory>*</ls:IncludeCategory></LogSettings>"));
+    int stderrPipe[2];
+    ASSERT_EQ(::pipe2(stderrPipe, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stderrPipe[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const QByteArray settings = echoSettings.toUtf8(), folder = m_folder.toUtf8();
+    const char* argv[] = {CVQLOGWRITER_PROBE, settings.constData(), folder.constData(), "E", "4", "0", "300",
+                          "1000000000", nullptr};
+    pid_t echoer = -1;
+    ASSERT_EQ(::posix_spawn(&echoer, CVQLOGWRITER_PROBE, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(stderrPipe[1]);
+    struct Reap {
+        pid_t pid;
+        int pipe;
+        ~Reap()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ::close(pipe);
+        }
+    } reap {echoer, stderrPipe[0]};
+
+    // Until a thread of the echoing writer is stopped writing to its full
+    // standard error.
+    const auto echoStopped = [echoer] {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(echoer));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (testsupport::readFile(tasks.filePath(task + QStringLiteral("/syscall"))).startsWith("1 0x2 "))
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!echoStopped() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(echoStopped()) << "the echo never filled the pipe";
+
+    constexpr int kOthers = 2, kEntries = 50;
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int p = 0; p < kOthers; ++p)
+        others.push_back(startTraced(m_dir.filePath(QStringLiteral("trace%1").arg(p)), QStringLiteral("W%1").arg(p),
+                                     kEntries, 300));
+    for (auto& child : others)
+        EXPECT_EQ(finish(*child), kEntries);
+    EXPECT_TRUE(echoStopped());
+    int contended = 0;
+    for (int p = 0; p < kOthers; ++p)
+        EXPECT_EQ(writesWithoutTheLock(m_dir.filePath(QStringLiteral("trace%1").arg(p)), contended), 0)
+            << "process W" << p << " gave up waiting for the lock";
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    for (int p = 0; p < kOthers; ++p) {
+        for (int n = 0; n < kEntries; ++n)
+            EXPECT_EQ(entries[QStringLiteral("W%1-t0-n%2").arg(p).arg(n)], 1);
+    }
 }
 
 // Writers killed with SIGKILL in the middle of their long entries, while
