@@ -396,7 +396,6 @@ TEST_F(LogWriterTest, EntriesFollowTheNameWhenTheFileIsRemovedOrMoved)
 // nothing; once it is free again, entries take it again.
 TEST_F(LogWriterTest, ALockHeldElsewhereDelaysOnlyOneEntryAndLosesNothing)
 {
-    using namespace std::chrono_literals;
     init(kAllCategories);
     CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("first"));
     // An open file of its own: flock holds it against the writer's as it
@@ -404,23 +403,30 @@ TEST_F(LogWriterTest, ALockHeldElsewhereDelaysOnlyOneEntryAndLosesNothing)
     const int holder = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    const auto start = std::chrono::steady_clock::now();
-    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("second"));
-    const auto second = std::chrono::steady_clock::now();
-    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("third"));
-    const auto third = std::chrono::steady_clock::now();
-    ::close(holder);
-    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("fourth"));
-
-    EXPECT_LT(second - start, 10s);
-    EXPECT_LT(third - second, 1s);
-    const auto all = lines();
-    ASSERT_EQ(all.size(), 4);
-    const char* bodies[] = {"first", "second", "third", "fourth"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(all[i].contains(QByteArray("<l:Body>") + bodies[i] + "</l:Body>")) << all[i].constData();
-    // The lock is had again: it is free for others between entries.
+    // Each entry waiting for the lock in turn would take minutes; only the
+    // first waits, so all are written long before the bound.
+    constexpr int kWhileHeld = 40;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int written = 0;
+    for (; written < kWhileHeld && std::chrono::steady_clock::now() < deadline; ++written)
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("held-%1").arg(written)));
+    EXPECT_EQ(written, kWhileHeld) << "entries after the first kept waiting for the lock";
+    // They were written while the lock was held elsewhere.
+    EXPECT_EQ(lines().size(), 1 + written);
     const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(holder);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("after"));
+
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 2 + written);
+    EXPECT_TRUE(all.first().contains("<l:Body>first</l:Body>")) << all.first().constData();
+    for (int i = 0; i < written; ++i) {
+        EXPECT_TRUE(all[1 + i].contains(QStringLiteral("<l:Body>held-%1</l:Body>").arg(i).toUtf8()))
+            << all[1 + i].constData();
+    }
+    EXPECT_TRUE(all.last().contains("<l:Body>after</l:Body>")) << all.last().constData();
+    // The lock is had again: it is free for others between entries.
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
 }
@@ -875,21 +881,38 @@ TEST_F(LogWriterProcessesTest, AnEchoIntoAFullPipeDoesNotHoldTheLogsLock)
 
 // Writers killed with SIGKILL in the middle of their long entries, while
 // others write: a killed writer's part of an entry stays a line of its own,
-// and no entry of the others is lost or joined to it.
+// and no entry of the others is lost or joined to it. Writers are killed
+// until some have died in the middle of an entry.
 TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn)
 {
-    constexpr int kSurvivors = 2, kKills = 10;
+    constexpr int kSurvivors = 2, kPartsWanted = 3, kMostKills = 150;
     const QString stop = m_dir.filePath("stop");
     std::vector<std::unique_ptr<QProcess>> survivors;
     for (int p = 0; p < kSurvivors; ++p)
         survivors.push_back(start(QStringLiteral("S%1").arg(p), 2, 0, 1000, 1000000000, 200, stop));
-    for (int kill = 0; kill < kKills; ++kill) {
+    // Lines ended by a line feed that are no whole entry: parts left by a
+    // killed writer, once a later entry has started a line of its own.
+    const auto partsLeft = [this] {
+        int parts = 0;
+        const QByteArray contents = testsupport::readFile(logFile());
+        QList<QByteArray> lines = contents.split('\n');
+        lines.removeLast();
+        for (const QByteArray& line : lines)
+            parts += !line.endsWith("</l:LogEntry>");
+        return parts;
+    };
+    int kills = 0;
+    for (; kills < kMostKills && partsLeft() < kPartsWanted; ++kills) {
         const std::unique_ptr<QProcess> victim = start(QStringLiteral("V"), 4, 0, 50000);
         waitUntilLogging(*victim);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kill * 7) % 30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kills * 7) % 30));
         victim->kill();
         ASSERT_TRUE(victim->waitForFinished(10000));
     }
+    // Until an entry of the others follows the last part.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!testsupport::readFile(logFile()).endsWith("</l:LogEntry>\n") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
     long written = 0;
     for (auto& child : survivors)
@@ -898,6 +921,7 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
     std::map<QString, int> entries;
     int fragments = 0;
     readLines(entries, fragments, u'V');
+    EXPECT_GE(fragments, kPartsWanted) << "of " << kills << " writers killed, too few died in the middle of an entry";
     long survived = 0;
     for (const auto& [key, count] : entries) {
         if (key.startsWith(u'S')) {
@@ -906,7 +930,7 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
         }
     }
     EXPECT_EQ(survived, written);
-    std::printf("%d writers killed, %d parts of entries left, %ld entries of the others\n", kKills, fragments, written);
+    std::printf("%d writers killed, %d parts of entries left, %ld entries of the others\n", kills, fragments, written);
 }
 
 // Several processes rotate one log: each moves aside only the file it has
