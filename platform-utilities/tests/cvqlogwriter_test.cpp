@@ -481,6 +481,12 @@ protected:
         m_folder = m_dir.filePath("logs/");
         ASSERT_TRUE(QDir().mkpath(m_folder));
     }
+    // For the tests that write from this process too.
+    void TearDown() override
+    {
+        CvqLogWriter::Uninitialize();
+        CvqLogWriter::m_maxFileLength = 20000000;
+    }
 
     // Starts a writer; the writers of a test are all started before any is
     // waited for, so that they write at the same time.
@@ -681,6 +687,19 @@ TEST_F(LogWriterProcessesTest, ChildrenForkedWhileThreadsLogEachWriteTheirEntryA
     std::atomic<bool> stop {false};
     std::atomic<long> logged {0};
     std::vector<std::thread> writers;
+    struct StopWriters {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& writers;
+        void operator()()
+        {
+            stop = true;
+            for (auto& thread : writers) {
+                if (thread.joinable())
+                    thread.join();
+            }
+        }
+        ~StopWriters() { (*this)(); }
+    } stopWriters {stop, writers};
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&, t] {
             const QString padding(2000, u'p');
@@ -706,9 +725,7 @@ TEST_F(LogWriterProcessesTest, ChildrenForkedWhileThreadsLogEachWriteTheirEntryA
         ASSERT_GT(child, 0);
         children.push_back(child);
     }
-    stop = true;
-    for (auto& thread : writers)
-        thread.join();
+    stopWriters();
 
     // Children end within milliseconds; the bound only catches a hang.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -727,7 +744,6 @@ TEST_F(LogWriterProcessesTest, ChildrenForkedWhileThreadsLogEachWriteTheirEntryA
         }
     }
     CvqLogWriter::Uninitialize();
-    CvqLogWriter::m_maxFileLength = 20000000;
     EXPECT_EQ(hung, 0) << "of " << kChildren << " children";
     EXPECT_EQ(failed, 0);
     EXPECT_GT(logged.load(), 10L * kChildren) << "the threads hardly wrote while the children were forked";
