@@ -52,6 +52,10 @@ OpenFile current;
 // not wait, until it is had again.
 bool lockStuck = false;
 
+// Until then the line of writers waiting for the lock is not looked at: its
+// first did not move (stopped, say) and was passed by.
+Clock::time_point lineIgnoredUntil {};
+
 // Closing drops a kept lock too.
 void closeCurrent()
 {
@@ -117,6 +121,11 @@ bool openCurrent(const std::string& path, bool create, int& error)
 // and again while others poll for it; it waits in line instead.
 constexpr off_t kWaitingByte = off_t(1) << 62;
 
+// How long a writer waits for its place in line before it passes the line
+// by, and how long a line that did not move is then not looked at.
+constexpr auto kLinePatience = std::chrono::seconds(1);
+constexpr auto kLineIgnored = std::chrono::seconds(10);
+
 // What lockCurrent knows of the line for the open file.
 enum class Line { Free, Taken, Unusable };
 
@@ -138,7 +147,7 @@ Line lineAt(int command, short type)
 // after at most that many more of this process.
 bool lockCurrent()
 {
-    const bool look = !lockStuck && current.sinceLineLook >= kEntriesBetweenLooks;
+    const bool look = !lockStuck && current.sinceLineLook >= kEntriesBetweenLooks && Clock::now() >= lineIgnoredUntil;
     if (look)
         current.sinceLineLook = 0;
     const bool othersWaiting = look && lineAt(F_OFD_GETLK, F_WRLCK) == Line::Taken;
@@ -156,7 +165,7 @@ bool lockCurrent()
     // does not move for a while (its first stopped) is passed by.
     const auto start = Clock::now();
     const auto deadline = start + kLockPatience;
-    const auto lineBound = start + kLockPatience / 2;
+    const auto lineBound = start + kLinePatience;
     bool first = false;
     bool lineUsable = true;
     auto pause = std::chrono::microseconds(20);
@@ -171,6 +180,8 @@ bool lockCurrent()
             if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0) {
                 if (first)
                     lineAt(F_OFD_SETLK, F_UNLCK);
+                else if (lineUsable)
+                    lineIgnoredUntil = now + kLineIgnored;
                 lockStuck = false;
                 return true;
             }
@@ -370,6 +381,7 @@ void CvqLogFile::Close()
 {
     closeCurrent();
     lockStuck = false;
+    lineIgnoredUntil = {};
 }
 
 CString CvqLogFile::ExpandHome(const CString& path)

@@ -823,6 +823,64 @@ TEST_F(LogWriterProcessesTest, AFloodingProcessLetsTheOthersTakeTheLockInTurn)
         << *std::max_element(between.begin(), between.end());
 }
 
+// A writer stopped while it waits its turn for the lock (the first in line)
+// is passed by: it delays one entry of the others, not every few.
+TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEntry)
+{
+    CvqLogWriter::Init(CString(m_settings), CString(m_folder));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("P-first:"));
+    const int holder = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::unique_ptr<QProcess> waiter = start(QStringLiteral("W"), 1, 1, 100);
+    waitUntilLogging(*waiter);
+    const auto pid = waiter->processId();
+    // Until its writing thread sleeps between tries of the lock, then stopped.
+    const auto inState = [pid](const char* syscall, char state) {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QByteArray stat = testsupport::readFile(tasks.filePath(task + QStringLiteral("/stat")));
+            const qsizetype name = stat.lastIndexOf(')');
+            if ((!syscall || testsupport::readFile(tasks.filePath(task + QStringLiteral("/syscall"))).startsWith(syscall))
+                && (!state || (name > 0 && stat.size() > name + 2 && stat[name + 2] == state)))
+                return true;
+        }
+        return false;
+    };
+    const auto waitFor = [](const auto& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    ASSERT_TRUE(waitFor([&] { return inState("230 ", 0); })) << "the writer never waited for the lock";
+    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(waitFor([&] { return inState(nullptr, 't') || inState(nullptr, 'T'); }));
+    ::close(holder);
+
+    // Waiting for the stopped writer every few entries would take minutes.
+    constexpr int kEntries = 1000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int written = 0;
+    for (; written < kEntries && std::chrono::steady_clock::now() < deadline; ++written)
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-n%1:").arg(written)));
+    EXPECT_EQ(written, kEntries) << "entries kept waiting behind the stopped writer";
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(finish(*waiter), 1);
+    CvqLogWriter::Uninitialize();
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    EXPECT_EQ(entries.size(), size_t(written + 2));
+    EXPECT_EQ(entries[QStringLiteral("W-t0-n0")], 1);
+}
+
 // A writer that echoes its entries into a full pipe (its standard error,
 // which nobody reads) stops there, but never while it holds the file's lock:
 // other processes keep writing under the lock.
