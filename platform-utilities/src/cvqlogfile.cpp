@@ -29,7 +29,7 @@ constexpr int kEntriesPerHold = 64;
 
 // Taking the lock again, a writer looks whether others wait for it after
 // this many entries at most (see lockCurrent).
-constexpr int kEntriesBetweenLooks = 8;
+constexpr int kEntriesBetweenLooks = 32;
 
 // The file kept open between entries, and where the last entry this process
 // appended to it ended: a file that still ends there ends with that entry's

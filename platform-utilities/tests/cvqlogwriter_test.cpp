@@ -863,7 +863,7 @@ TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEnt
     ::close(holder);
 
     // Waiting for the stopped writer every few entries would take minutes.
-    constexpr int kEntries = 1000;
+    constexpr int kEntries = 3000;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int written = 0;
     for (; written < kEntries && std::chrono::steady_clock::now() < deadline; ++written)
