@@ -10,7 +10,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -28,6 +27,10 @@ constexpr auto kLockPatience = std::chrono::seconds(3);
 // lock, at most: then other processes get their turn.
 constexpr int kEntriesPerHold = 64;
 
+// Taking the lock again, a writer looks whether others wait for it after
+// this many entries at most (see lockCurrent).
+constexpr int kEntriesBetweenLooks = 32;
+
 // The file kept open between entries, and where the last entry this process
 // appended to it ended: a file that still ends there ends with that entry's
 // line feed, so the check for a cut-off last line reads nothing. Guarded by
@@ -39,6 +42,7 @@ struct OpenFile {
     ino_t inode = 0;
     off_t lastEnd = -1;
     int held = 0;   // entries written since the lock was taken, while it is kept
+    int sinceLineLook = kEntriesBetweenLooks;   // entries written since the line was looked at
     std::time_t pathChecked = -1;   // the second the path was last seen naming the file
     std::string path;
 };
@@ -48,6 +52,10 @@ OpenFile current;
 // not wait, until it is had again.
 bool lockStuck = false;
 
+// Until then the line of writers waiting for the lock is not looked at: its
+// first did not move (stopped, say) and was passed by.
+Clock::time_point lineIgnoredUntil {};
+
 // Closing drops a kept lock too.
 void closeCurrent()
 {
@@ -56,15 +64,8 @@ void closeCurrent()
     current.fd = -1;
     current.lastEnd = -1;
     current.held = 0;
+    current.sinceLineLook = kEntriesBetweenLooks;
     current.pathChecked = -1;
-}
-
-// A child made by fork shares the open file, and with it the lock, with its
-// parent: it opens its own.
-void forgetInChild()
-{
-    closeCurrent();
-    lockStuck = false;
 }
 
 bool isBadPath(const std::string& path, int error)
@@ -85,8 +86,6 @@ bool isBadPath(const std::string& path, int error)
 // written is appended to without that look.
 bool openCurrent(const std::string& path, bool create, int& error)
 {
-    static const bool forkHandled = ::pthread_atfork(nullptr, nullptr, &forgetInChild) == 0;
-    (void)forkHandled;
     closeCurrent();
     if (path.empty()) {
         error = ENOENT;
@@ -114,32 +113,94 @@ bool openCurrent(const std::string& path, bool create, int& error)
     return true;
 }
 
+// Writers waiting for the file's lock line up at a second lock, a lock of the
+// open file on one byte far beyond any end the file will have (locks of that
+// kind and flock's do not meet): the one that holds that byte is next. A
+// writer that finds someone there does not take the file's lock before it,
+// even when the lock is free, so a busy process cannot take the lock again
+// and again while others poll for it; it waits in line instead.
+constexpr off_t kWaitingByte = off_t(1) << 62;
+
+// How long a writer waits for its place in line before it passes the line
+// by, and how long a line that did not move is then not looked at.
+constexpr auto kLinePatience = std::chrono::seconds(1);
+constexpr auto kLineIgnored = std::chrono::seconds(10);
+
+// What lockCurrent knows of the line for the open file.
+enum class Line { Free, Taken, Unusable };
+
+Line lineAt(int command, short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kWaitingByte;
+    range.l_len = 1;
+    if (::fcntl(current.fd, command, &range) != 0)
+        return errno == EAGAIN || errno == EACCES ? Line::Taken : Line::Unusable;
+    return command == F_OFD_GETLK && range.l_type != F_UNLCK ? Line::Taken : Line::Free;
+}
+
 // An exclusive lock on the open file, waited for at most kLockPatience; false
-// when it was not had (then nothing is held).
+// when it was not had (then nothing is held). The line is looked at after
+// every few entries (a batch is more): one who waits there gets the lock
+// after at most that many more of this process.
 bool lockCurrent()
 {
-    if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0) {
-        lockStuck = false;
-        return true;
+    const bool look = !lockStuck && current.sinceLineLook >= kEntriesBetweenLooks && Clock::now() >= lineIgnoredUntil;
+    if (look)
+        current.sinceLineLook = 0;
+    const bool othersWaiting = look && lineAt(F_OFD_GETLK, F_WRLCK) == Line::Taken;
+    if (!othersWaiting) {
+        if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0) {
+            lockStuck = false;
+            return true;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || lockStuck)
+            return false;
     }
-    if ((errno != EWOULDBLOCK && errno != EINTR) || lockStuck)
-        return false;
-    // Another process writes an entry: that takes microseconds. Polled, as
-    // flock has no time-out.
-    const auto deadline = Clock::now() + kLockPatience;
+    // Another process writes an entry (that takes microseconds) or a batch of
+    // them, or waits for the lock. Polled, as flock has no time-out: first
+    // for the place in line, then, first in line, for the lock. A line that
+    // does not move for a while (its first stopped) is passed by.
+    const auto start = Clock::now();
+    const auto deadline = start + kLockPatience;
+    const auto lineBound = start + kLinePatience;
+    bool first = false;
+    bool lineUsable = true;
     auto pause = std::chrono::microseconds(20);
     for (int tries = 0;; ++tries) {
-        if (tries < 16)
+        if (!first && lineUsable) {
+            const Line line = lineAt(F_OFD_SETLK, F_WRLCK);
+            first = line == Line::Free;
+            lineUsable = line != Line::Unusable;
+        }
+        const auto now = tries == 0 ? start : Clock::now();
+        if (first || !lineUsable || now >= lineBound) {
+            if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0) {
+                if (first)
+                    lineAt(F_OFD_SETLK, F_UNLCK);
+                else if (lineUsable)
+                    lineIgnoredUntil = now + kLineIgnored;
+                lockStuck = false;
+                return true;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+        }
+        if (now >= deadline)
+            break;
+        // Joining a line, no faster than those in it; first in it, the
+        // lock is let go within a batch of entries.
+        if (tries < 16 && !othersWaiting && !first)
             std::this_thread::yield();
         else {
             std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::microseconds(1000));
+            pause = std::min(pause * 2, std::chrono::microseconds(first ? 100 : 250));
         }
-        if (::flock(current.fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline)
-            break;
     }
+    if (first)
+        lineAt(F_OFD_SETLK, F_UNLCK);
     lockStuck = true;
     return false;
 }
@@ -258,6 +319,7 @@ CvqLogFile::Result CvqLogFile::Append(const std::string& path, std::string_view 
     // entry looks at the last byte again.
     current.lastEnd = locked ? after : -1;
     length = static_cast<std::uint64_t>(after);
+    ++current.sinceLineLook;
     if (locked) {
         if (moreToCome)
             current.held = 1;
@@ -277,6 +339,7 @@ CvqLogFile::Result CvqLogFile::appendHeld(std::string_view entry, std::uint64_t&
     }
     current.lastEnd += static_cast<off_t>(entry.size());
     length = static_cast<std::uint64_t>(current.lastEnd);
+    ++current.sinceLineLook;
     if (moreToCome && current.held < kEntriesPerHold)
         ++current.held;
     else
@@ -318,6 +381,7 @@ void CvqLogFile::Close()
 {
     closeCurrent();
     lockStuck = false;
+    lineIgnoredUntil = {};
 }
 
 CString CvqLogFile::ExpandHome(const CString& path)

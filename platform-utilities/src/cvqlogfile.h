@@ -1,8 +1,8 @@
 // CvqLogFile: the destination of the XML log: appends one entry to a file
 // that several processes may share, and moves a full file aside.
 //
-// The file is kept open between entries (closed by Close, and in a child
-// after fork) and locked with flock while an entry is written, so that no
+// The file is kept open between entries (closed by Close, which a child
+// made by fork calls) and locked with flock while an entry is written, so that no
 // two processes following this protocol write, check or rename it at once.
 // No in-process locking of its own: CvqLogWriter holds its mutex around every
 // call.
@@ -34,7 +34,9 @@ public:
     //
     // moreToCome: another entry of this process follows at once (a thread
     // waits for the writer's mutex); the lock is then kept for it, for a few
-    // dozen entries at most. The next call (or Close) lets it go.
+    // dozen entries at most. The next call (or Close) lets it go. Taking the
+    // lock again, a writer that finds others waiting for it waits behind
+    // them.
     static Result Append(const std::string& path, std::string_view entry, std::uint64_t& length,
                          bool moreToCome = false);
 
@@ -47,7 +49,9 @@ public:
     // or empty when nothing was moved.
     static CString MoveAside(const CString& path, const CString& folder, const CString& stem);
 
-    // Closes the file kept open; the next Append opens it again.
+    // Closes the file kept open; the next Append opens it again. A child
+    // made by fork calls it at once: the open file, and with it the lock, is
+    // shared with the parent (closing it there leaves the parent's lock).
     static void Close();
 
     // path with a leading "~/" (or "~" alone) standing for $HOME.

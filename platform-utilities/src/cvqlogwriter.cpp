@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
+
+#include <pthread.h>
 
 namespace {
 
@@ -22,6 +25,31 @@ constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
 // Threads about to take the writer's mutex to write an entry: while there are
 // some, the file's lock is kept for the next entry.
 std::atomic<int> entriesWaiting {0};
+
+// Taken around making the time text of an entry (once a second per thread).
+std::mutex timeTextMutex;
+
+// A child made by fork has only the thread that forked. The writer's locks
+// are held across the fork, so the child never finds one taken by a thread
+// that is not there (nor a lock of Qt or the C library that a thread of the
+// writer took while making a time text), nor the open file's state half
+// changed; the child then opens the file for itself, and no thread of its
+// own waits for an entry.
+[[maybe_unused]] const int logWriterForkHandlers = ::pthread_atfork(
+    [] {
+        CvqLogWriter::m_mutex.lock();   // first: a rotation makes a time text under it
+        timeTextMutex.lock();
+    },
+    [] {
+        timeTextMutex.unlock();
+        CvqLogWriter::m_mutex.unlock();
+    },
+    [] {
+        entriesWaiting.store(0, std::memory_order_relaxed);
+        CvqLogFile::Close();
+        timeTextMutex.unlock();
+        CvqLogWriter::m_mutex.unlock();
+    });
 
 const CString& generalCategory()
 {
@@ -172,11 +200,15 @@ void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CStr
         }
     } releaseLarge;
 
+    // Echoed before the writer's mutex is taken: a standard error nobody
+    // reads stops the echoing threads there, holding neither the mutex (nor
+    // so a fork) nor the file's lock that other processes wait for. stdio
+    // writes each echo whole.
+    if (echoed)
+        std::fwrite(echo.data(), 1, echo.size(), stderr);
     entriesWaiting.fetch_add(1, std::memory_order_relaxed);
     std::unique_lock lock(m_mutex);
     entriesWaiting.fetch_sub(1, std::memory_order_relaxed);
-    if (echoed)
-        std::fwrite(echo.data(), 1, echo.size(), stderr);
     std::uint64_t length = 0;
     switch (CvqLogFile::Append(path, entry, length, entriesWaiting.load(std::memory_order_relaxed) > 0)) {
     case CvqLogFile::Result::BadPath: {
@@ -246,6 +278,9 @@ CString CvqLogWriter::CurrentTimeString(CFDateFormatterStyle style)
     thread_local QString cachedLocale;
     thread_local QString cachedText;
     const std::time_t now = std::time(nullptr);
+    // Local time and the locale go through Qt's and the C library's own
+    // locks: held by no thread of the writer when a child is forked.
+    std::lock_guard lock(timeTextMutex);
     const QLocale locale;
     if (now != cachedSecond || format != cachedFormat || locale.name() != cachedLocale) {
         cachedText = locale.toString(QDateTime::fromSecsSinceEpoch(now), format);

@@ -8,17 +8,21 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -392,7 +396,6 @@ TEST_F(LogWriterTest, EntriesFollowTheNameWhenTheFileIsRemovedOrMoved)
 // nothing; once it is free again, entries take it again.
 TEST_F(LogWriterTest, ALockHeldElsewhereDelaysOnlyOneEntryAndLosesNothing)
 {
-    using namespace std::chrono_literals;
     init(kAllCategories);
     CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("first"));
     // An open file of its own: flock holds it against the writer's as it
@@ -400,23 +403,30 @@ TEST_F(LogWriterTest, ALockHeldElsewhereDelaysOnlyOneEntryAndLosesNothing)
     const int holder = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    const auto start = std::chrono::steady_clock::now();
-    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("second"));
-    const auto second = std::chrono::steady_clock::now();
-    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("third"));
-    const auto third = std::chrono::steady_clock::now();
-    ::close(holder);
-    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("fourth"));
-
-    EXPECT_LT(second - start, 10s);
-    EXPECT_LT(third - second, 1s);
-    const auto all = lines();
-    ASSERT_EQ(all.size(), 4);
-    const char* bodies[] = {"first", "second", "third", "fourth"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(all[i].contains(QByteArray("<l:Body>") + bodies[i] + "</l:Body>")) << all[i].constData();
-    // The lock is had again: it is free for others between entries.
+    // Each entry waiting for the lock in turn would take minutes; only the
+    // first waits, so all are written long before the bound.
+    constexpr int kWhileHeld = 40;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int written = 0;
+    for (; written < kWhileHeld && std::chrono::steady_clock::now() < deadline; ++written)
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("held-%1").arg(written)));
+    EXPECT_EQ(written, kWhileHeld) << "entries after the first kept waiting for the lock";
+    // They were written while the lock was held elsewhere.
+    EXPECT_EQ(lines().size(), 1 + written);
     const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(holder);
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("after"));
+
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 2 + written);
+    EXPECT_TRUE(all.first().contains("<l:Body>first</l:Body>")) << all.first().constData();
+    for (int i = 0; i < written; ++i) {
+        EXPECT_TRUE(all[1 + i].contains(QStringLiteral("<l:Body>held-%1</l:Body>").arg(i).toUtf8()))
+            << all[1 + i].constData();
+    }
+    EXPECT_TRUE(all.last().contains("<l:Body>after</l:Body>")) << all.last().constData();
+    // The lock is had again: it is free for others between entries.
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
 }
@@ -471,6 +481,12 @@ protected:
         m_folder = m_dir.filePath("logs/");
         ASSERT_TRUE(QDir().mkpath(m_folder));
     }
+    // For the tests that write from this process too.
+    void TearDown() override
+    {
+        CvqLogWriter::Uninitialize();
+        CvqLogWriter::m_maxFileLength = 20000000;
+    }
 
     // Starts a writer; the writers of a test are all started before any is
     // waited for, so that they write at the same time.
@@ -478,15 +494,78 @@ protected:
                                     qint64 maxLength = 1000000000, int pauseMicroseconds = 0,
                                     const QString& stopFile = {})
     {
+        return startWith({}, tag, threads, entries, bodyBytes, maxLength, pauseMicroseconds, stopFile);
+    }
+
+    // The same, run by strace, which writes the calls that lock, unlock and
+    // write the log to traceFile (see writesWithoutTheLock).
+    std::unique_ptr<QProcess> startTraced(const QString& traceFile, const QString& tag, int entries, int bodyBytes)
+    {
+        const QStringList strace = {QStandardPaths::findExecutable(QStringLiteral("strace")), QStringLiteral("-f"),
+                                    QStringLiteral("-qq"), QStringLiteral("-e"),
+                                    QStringLiteral("trace=openat,flock,writev,close"), QStringLiteral("-o"),
+                                    traceFile};
+        return startWith(strace, tag, 1, entries, bodyBytes);
+    }
+
+    std::unique_ptr<QProcess> startWith(QStringList command, const QString& tag, int threads, int entries,
+                                        int bodyBytes, qint64 maxLength = 1000000000, int pauseMicroseconds = 0,
+                                        const QString& stopFile = {})
+    {
         auto child = std::make_unique<QProcess>();
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args = {m_settings, m_folder, tag, QString::number(threads), QString::number(entries),
-                            QString::number(bodyBytes), QString::number(maxLength)};
+        command << QStringLiteral(CVQLOGWRITER_PROBE) << m_settings << m_folder << tag << QString::number(threads)
+                << QString::number(entries) << QString::number(bodyBytes) << QString::number(maxLength);
         if (!stopFile.isEmpty())
-            args << QString::number(pauseMicroseconds) << stopFile;
-        child->start(QStringLiteral(CVQLOGWRITER_PROBE), args);
+            command << QString::number(pauseMicroseconds) << stopFile;
+        const QString program = command.takeFirst();
+        child->start(program, command);
         EXPECT_TRUE(child->waitForStarted(10000));
         return child;
+    }
+
+    static bool canTrace()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        return !strace.isEmpty()
+            && testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")})
+                   .exitCode == 0;
+    }
+
+    // Reads a trace of startTraced: the entries written to messages.xml while
+    // the process did not hold the file's lock (it gave up waiting for it),
+    // and in contended the times it found the lock taken by another.
+    static int writesWithoutTheLock(const QString& traceFile, int& contended)
+    {
+        static const QRegularExpression call(QStringLiteral(
+            R"re(^(?:\d+\s+)?(openat|flock|writev|close)\((?:AT_FDCWD, "([^"]*)"|(\d+))(.*)\)\s+=\s+(-?\d+))re"));
+        std::map<int, bool> locked;   // the log's open files, and whether each is locked
+        int unlocked = 0;
+        for (const QByteArray& line : testsupport::readFile(traceFile).split('\n')) {
+            const auto m = call.match(QString::fromUtf8(line));
+            if (!m.hasMatch())
+                continue;
+            const QString name = m.captured(1);
+            const int result = m.captured(5).toInt();
+            if (name == QLatin1String("openat")) {
+                if (result >= 0 && m.captured(2).endsWith(QLatin1String("/messages.xml")))
+                    locked[result] = false;
+                continue;
+            }
+            const auto file = locked.find(m.captured(3).toInt());
+            if (file == locked.end())
+                continue;
+            const QString rest = m.captured(4);
+            if (name == QLatin1String("close"))
+                locked.erase(file);
+            else if (name == QLatin1String("flock") && rest.contains(QLatin1String("LOCK_EX")))
+                result == 0 ? void(file->second = true) : void(++contended);
+            else if (name == QLatin1String("flock") && rest.contains(QLatin1String("LOCK_UN")))
+                file->second = false;
+            else if (name == QLatin1String("writev") && result > 0 && !file->second)
+                ++unlocked;
+        }
+        return unlocked;
     }
 
     static void waitUntilLogging(QProcess& child)
@@ -508,6 +587,7 @@ protected:
     }
 
     QStringList logFiles() const { return QDir(m_folder).entryList({"*.xml"}, QDir::Files, QDir::Name); }
+    QString logFile() const { return QDir(m_folder).filePath(QStringLiteral("messages.xml")); }
 
     // Reads every line of every log file: each whole entry's body key
     // ("TAG-tT-nN") is counted in entries; a line that is no whole entry must
@@ -595,23 +675,318 @@ TEST_F(LogWriterProcessesTest, AForkedChildLocksTheLogForItself)
     EXPECT_EQ(entries.size(), size_t(2 * kEntries + 1));
 }
 
+// Children forked while other threads of the parent write entries without
+// pause: each child writes one entry of its own and ends. A child that has
+// not ended long after the others (it found the writer's lock taken by a
+// thread that is not in it) is killed and counted.
+TEST_F(LogWriterProcessesTest, ChildrenForkedWhileThreadsLogEachWriteTheirEntryAndEnd)
+{
+    constexpr int kThreads = 4, kChildren = 60;
+    CvqLogWriter::m_maxFileLength = 4 * 1024 * 1024;
+    CvqLogWriter::Init(CString(m_settings), CString(m_folder));
+    std::atomic<bool> stop {false};
+    std::atomic<long> logged {0};
+    std::vector<std::thread> writers;
+    struct StopWriters {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& writers;
+        void operator()()
+        {
+            stop = true;
+            for (auto& thread : writers) {
+                if (thread.joinable())
+                    thread.join();
+            }
+        }
+        ~StopWriters() { (*this)(); }
+    } stopWriters {stop, writers};
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            const QString padding(2000, u'p');
+            for (long n = 0; !stop.load(); ++n) {
+                CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P%1-n%2:").arg(t).arg(n) + padding));
+                logged.fetch_add(1);
+            }
+        });
+    }
+
+    std::vector<pid_t> children;
+    for (int c = 0; c < kChildren; ++c) {
+        // Each fork comes at another point of the threads' entries.
+        const long before = logged.load();
+        const auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(100 + (c * 37) % 400);
+        while (std::chrono::steady_clock::now() < at || logged.load() == before)
+            std::this_thread::yield();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("C%1-n0:child").arg(c)));
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    stopWriters();
+
+    // Children end within milliseconds; the bound only catches a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int hung = 0, failed = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            ++hung;
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++failed;
+        }
+    }
+    CvqLogWriter::Uninitialize();
+    EXPECT_EQ(hung, 0) << "of " << kChildren << " children";
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(logged.load(), 10L * kChildren) << "the threads hardly wrote while the children were forked";
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    for (int c = 0; c < kChildren; ++c)
+        EXPECT_EQ(entries[QStringLiteral("C%1-n0").arg(c)], 1) << "child " << c;
+}
+
+// A process whose threads write without pause does not keep the others
+// out: each gets its turn at the file's lock after a batch or a few of the
+// busy one's entries, so none waits until it gives up and writes without
+// the lock.
+TEST_F(LogWriterProcessesTest, AFloodingProcessLetsTheOthersTakeTheLockInTurn)
+{
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    constexpr int kQuiet = 3, kEntries = 100;
+    const QString stop = m_dir.filePath("stop");
+    const std::unique_ptr<QProcess> flood = start(QStringLiteral("F"), 8, 0, 2000, 1000000000, 0, stop);
+    waitUntilLogging(*flood);
+    std::vector<std::unique_ptr<QProcess>> quiet;
+    for (int p = 0; p < kQuiet; ++p)
+        quiet.push_back(startTraced(m_dir.filePath(QStringLiteral("trace%1").arg(p)), QStringLiteral("Q%1").arg(p),
+                                    kEntries, 300));
+    for (auto& child : quiet)
+        EXPECT_EQ(finish(*child), kEntries);
+    ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
+    const long flooded = finish(*flood);
+
+    int contended = 0;
+    for (int p = 0; p < kQuiet; ++p)
+        EXPECT_EQ(writesWithoutTheLock(m_dir.filePath(QStringLiteral("trace%1").arg(p)), contended), 0)
+            << "process Q" << p << " gave up waiting for the lock";
+    EXPECT_GT(contended, 0) << "the flood never held the lock when another wanted it";
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    long floodEntries = 0;
+    for (const auto& [key, count] : entries) {
+        ASSERT_EQ(count, 1) << qPrintable(key);
+        floodEntries += key.startsWith(u'F');
+    }
+    EXPECT_EQ(floodEntries, flooded);
+    EXPECT_EQ(long(entries.size()) - floodEntries, long(kQuiet * kEntries));
+
+    // Entries of the flood between two of a quiet process, which asks for
+    // the lock again at once: on average a few batches (the others in line
+    // take their turns too), where polling for a lock the flood takes again
+    // at once lets hundreds by.
+    std::vector<long> between;
+    std::map<QByteArray, long> floodSeenAt;
+    long floodSeen = 0;
+    for (const QByteArray& line : testsupport::readFile(logFile()).split('\n')) {
+        const qsizetype body = line.indexOf("<l:Body>");
+        if (body < 0)
+            continue;
+        const QByteArray tag = line.mid(body + 8, 2);
+        if (tag.startsWith('F')) {
+            ++floodSeen;
+            continue;
+        }
+        if (floodSeenAt.count(tag))
+            between.push_back(floodSeen - floodSeenAt[tag]);
+        floodSeenAt[tag] = floodSeen;
+    }
+    ASSERT_EQ(between.size(), size_t(kQuiet * (kEntries - 1)));
+    long sum = 0;
+    for (const long count : between)
+        sum += count;
+    EXPECT_LE(sum / long(between.size()), 350)
+        << "entries of the flood before one of a quiet process, on average; at most "
+        << *std::max_element(between.begin(), between.end());
+}
+
+// A writer stopped while it waits its turn for the lock (the first in line)
+// is passed by: it delays one entry of the others, not every few.
+TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEntry)
+{
+    CvqLogWriter::Init(CString(m_settings), CString(m_folder));
+    CvqLogWriter::Log(CvqLogWriter::LogInfo, CString("P-first:"));
+    const int holder = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::unique_ptr<QProcess> waiter = start(QStringLiteral("W"), 1, 1, 100);
+    waitUntilLogging(*waiter);
+    const auto pid = waiter->processId();
+    // Until its writing thread sleeps between tries of the lock, then stopped.
+    const auto inState = [pid](const char* syscall, char state) {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QByteArray stat = testsupport::readFile(tasks.filePath(task + QStringLiteral("/stat")));
+            const qsizetype name = stat.lastIndexOf(')');
+            if ((!syscall || testsupport::readFile(tasks.filePath(task + QStringLiteral("/syscall"))).startsWith(syscall))
+                && (!state || (name > 0 && stat.size() > name + 2 && stat[name + 2] == state)))
+                return true;
+        }
+        return false;
+    };
+    const auto waitFor = [](const auto& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    ASSERT_TRUE(waitFor([&] { return inState("230 ", 0); })) << "the writer never waited for the lock";
+    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(waitFor([&] { return inState(nullptr, 't') || inState(nullptr, 'T'); }));
+    ::close(holder);
+
+    // Waiting for the stopped writer every few entries would take minutes.
+    constexpr int kEntries = 3000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int written = 0;
+    for (; written < kEntries && std::chrono::steady_clock::now() < deadline; ++written)
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-n%1:").arg(written)));
+    EXPECT_EQ(written, kEntries) << "entries kept waiting behind the stopped writer";
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(finish(*waiter), 1);
+    CvqLogWriter::Uninitialize();
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    EXPECT_EQ(entries.size(), size_t(written + 2));
+    EXPECT_EQ(entries[QStringLiteral("W-t0-n0")], 1);
+}
+
+// A writer that echoes its entries into a full pipe (its standard error,
+// which nobody reads) stops there, but never while it holds the file's lock:
+// other processes keep writing under the lock.
+TEST_F(LogWriterProcessesTest, AnEchoIntoAFullPipeDoesNotHoldTheLogsLock)
+{
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    const QString echoSettings = m_dir.filePath("echo-settings.xml");
+    ASSERT_TRUE(testsupport::writeFile(echoSettings, "<LogSettings><ls:Enable>true</ls:Enable><ls:StdOut>true</ls:StdOut>"
+                                                     "<ls:IncludeCategory>*</ls:IncludeCategory></LogSettings>"));
+    int stderrPipe[2];
+    ASSERT_EQ(::pipe2(stderrPipe, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stderrPipe[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const QByteArray settings = echoSettings.toUtf8(), folder = m_folder.toUtf8();
+    const char* argv[] = {CVQLOGWRITER_PROBE, settings.constData(), folder.constData(), "E", "4", "0", "300",
+                          "1000000000", nullptr};
+    pid_t echoer = -1;
+    ASSERT_EQ(::posix_spawn(&echoer, CVQLOGWRITER_PROBE, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(stderrPipe[1]);
+    struct Reap {
+        pid_t pid;
+        int pipe;
+        ~Reap()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ::close(pipe);
+        }
+    } reap {echoer, stderrPipe[0]};
+
+    // Until a thread of the echoing writer is stopped writing to its full
+    // standard error.
+    const auto echoStopped = [echoer] {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(echoer));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (testsupport::readFile(tasks.filePath(task + QStringLiteral("/syscall"))).startsWith("1 0x2 "))
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!echoStopped() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(echoStopped()) << "the echo never filled the pipe";
+
+    constexpr int kOthers = 2, kEntries = 50;
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int p = 0; p < kOthers; ++p)
+        others.push_back(startTraced(m_dir.filePath(QStringLiteral("trace%1").arg(p)), QStringLiteral("W%1").arg(p),
+                                     kEntries, 300));
+    for (auto& child : others)
+        EXPECT_EQ(finish(*child), kEntries);
+    EXPECT_TRUE(echoStopped());
+    int contended = 0;
+    for (int p = 0; p < kOthers; ++p)
+        EXPECT_EQ(writesWithoutTheLock(m_dir.filePath(QStringLiteral("trace%1").arg(p)), contended), 0)
+            << "process W" << p << " gave up waiting for the lock";
+
+    std::map<QString, int> entries;
+    int fragments = 0;
+    readLines(entries, fragments);
+    EXPECT_EQ(fragments, 0);
+    for (int p = 0; p < kOthers; ++p) {
+        for (int n = 0; n < kEntries; ++n)
+            EXPECT_EQ(entries[QStringLiteral("W%1-t0-n%2").arg(p).arg(n)], 1);
+    }
+}
+
 // Writers killed with SIGKILL in the middle of their long entries, while
 // others write: a killed writer's part of an entry stays a line of its own,
-// and no entry of the others is lost or joined to it.
+// and no entry of the others is lost or joined to it. Writers are killed
+// until some have died in the middle of an entry.
 TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn)
 {
-    constexpr int kSurvivors = 2, kKills = 10;
+    constexpr int kSurvivors = 2, kPartsWanted = 3, kMostKills = 150;
     const QString stop = m_dir.filePath("stop");
     std::vector<std::unique_ptr<QProcess>> survivors;
     for (int p = 0; p < kSurvivors; ++p)
         survivors.push_back(start(QStringLiteral("S%1").arg(p), 2, 0, 1000, 1000000000, 200, stop));
-    for (int kill = 0; kill < kKills; ++kill) {
+    // Lines ended by a line feed that are no whole entry: parts left by a
+    // killed writer, once a later entry has started a line of its own.
+    const auto partsLeft = [this] {
+        int parts = 0;
+        const QByteArray contents = testsupport::readFile(logFile());
+        QList<QByteArray> lines = contents.split('\n');
+        lines.removeLast();
+        for (const QByteArray& line : lines)
+            parts += !line.endsWith("</l:LogEntry>");
+        return parts;
+    };
+    int kills = 0;
+    for (; kills < kMostKills && partsLeft() < kPartsWanted; ++kills) {
         const std::unique_ptr<QProcess> victim = start(QStringLiteral("V"), 4, 0, 50000);
         waitUntilLogging(*victim);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kill * 7) % 30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kills * 7) % 30));
         victim->kill();
         ASSERT_TRUE(victim->waitForFinished(10000));
     }
+    // Until an entry of the others follows the last part.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!testsupport::readFile(logFile()).endsWith("</l:LogEntry>\n") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
     long written = 0;
     for (auto& child : survivors)
@@ -620,6 +995,7 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
     std::map<QString, int> entries;
     int fragments = 0;
     readLines(entries, fragments, u'V');
+    EXPECT_GE(fragments, kPartsWanted) << "of " << kills << " writers killed, too few died in the middle of an entry";
     long survived = 0;
     for (const auto& [key, count] : entries) {
         if (key.startsWith(u'S')) {
@@ -628,7 +1004,7 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
         }
     }
     EXPECT_EQ(survived, written);
-    std::printf("%d writers killed, %d parts of entries left, %ld entries of the others\n", kKills, fragments, written);
+    std::printf("%d writers killed, %d parts of entries left, %ld entries of the others\n", kills, fragments, written);
 }
 
 // Several processes rotate one log: each moves aside only the file it has

@@ -5,10 +5,12 @@
 // above m_maxFileLength bytes the file is moved aside under a name made of
 // the current date and time (never replacing an earlier one).
 //
-// Threads: m_mutex serialises the echo, opening, writing and rotation of
-// entries within the process. Init and Uninitialize must not run while
-// another thread logs. An entry is formatted (in UTF-8, the bytes stored)
-// before the lock is taken.
+// Threads: m_mutex serialises the opening, writing and rotation of entries
+// within the process. Init and Uninitialize must not run while another
+// thread logs. An entry is formatted (in UTF-8, the bytes stored) and echoed
+// to standard error before the lock is taken, so an echo that cannot be
+// written holds no lock. fork() waits for an entry being written (the mutex
+// is held across it), so a child may log at once.
 //
 // Processes: several may share one log folder. The file stays open between
 // entries (until Uninitialize) and each entry is appended in one write under
@@ -18,6 +20,9 @@
 // with a line feed, which under that lock means a writer died in the middle
 // of an entry, the entry starts a line of its own. Only the file this process
 // has just written to is moved aside, so never one another process started.
+// Writers waiting for the lock line up: a busy process lets the first of
+// them in after its current batch of entries, instead of taking the lock
+// again at once.
 //
 // Texts are data, never formats. Category and description are escaped as
 // XML text (&, <, >, line breaks); the body escapes only "&" so it may carry
