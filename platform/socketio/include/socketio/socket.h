@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,12 +114,16 @@ public:
     void emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion = {},
                    Refused refused = {});
     AckRequest emitWithAck(const QString& event, const QVariantList& items);
-    void emitEvent(const QString& event, const SocketData& item, std::function<void()> completion = {},
+    // One value as the only argument. Templates, so that emitEvent(name, {})
+    // means the empty list: a braced {} deduces no type.
+    template <std::derived_from<SocketData> Data>
+    void emitEvent(const QString& event, const Data& item, std::function<void()> completion = {},
                    Refused refused = {})
     {
         emitEvent(event, QVariantList{item.socketRepresentation()}, std::move(completion), std::move(refused));
     }
-    AckRequest emitWithAck(const QString& event, const SocketData& item)
+    template <std::derived_from<SocketData> Data>
+    AckRequest emitWithAck(const QString& event, const Data& item)
     {
         return emitWithAck(event, QVariantList{item.socketRepresentation()});
     }
