@@ -140,6 +140,18 @@ public:
     // Ends an attempt to join without notifications (a failed connect, a cancel).
     void abortConnect(bool dropBuffered);
 
+protected:
+    // What a subclass's packet handling may change: the reason a DISCONNECT
+    // from the server reports, and an item appended to every server event's
+    // items before they are dispatched.
+    struct PacketAdjustments {
+        QString disconnectReason;
+        std::optional<QVariant> eventMarker;
+    };
+    // The one place a received packet becomes calls; handlePacket() is this
+    // with the reason "io server disconnect" and no marker.
+    void dispatchPacket(const Packet& packet, const PacketAdjustments& adjustments);
+
 private:
     friend class Ack;
     friend class AckRequest;
