@@ -80,6 +80,7 @@ function(quillmap_install)
     if(type STREQUAL "SHARED_LIBRARY")
       # Each library is a component of the package, by its target's name.
       set_property(GLOBAL APPEND PROPERTY QUILLMAP_COMPONENTS ${export_name})
+      set_property(GLOBAL APPEND PROPERTY QUILLMAP_COMPONENT_TARGETS ${target})
     endif()
     install(TARGETS ${target} EXPORT QuillmapTargets
       RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -91,6 +92,45 @@ function(quillmap_install)
   endforeach()
 endfunction()
 
+# The Qt modules that a host linking <target> links too: those named in its
+# link interface, its own or that of a library of ours it passes on. What a
+# shared library links privately is loaded through its own DT_NEEDED and is
+# none of the host's business.
+function(_quillmap_interface_qt_modules target out)
+  set(seen "")
+  set(queue ${target})
+  set(modules "")
+  while(queue)
+    list(POP_FRONT queue current)
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(libs ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(lib IN LISTS libs)
+      if(lib MATCHES "^Qt6::(.+)$")
+        list(APPEND modules ${CMAKE_MATCH_1})
+      elseif(lib MATCHES "^\\$<" OR NOT TARGET ${lib})
+        # Generator expressions here are build-tree include folders, and
+        # plain names are system libraries: neither needs a package.
+        continue()
+      else()
+        get_target_property(imported ${lib} IMPORTED)
+        if(NOT imported)
+          list(APPEND queue ${lib})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES modules)
+  list(SORT modules)
+  set(${out} "${modules}" PARENT_SCOPE)
+endfunction()
+
 # The package files; called once, after every folder added its targets.
 function(quillmap_install_package)
   install(EXPORT QuillmapTargets
@@ -99,6 +139,13 @@ function(quillmap_install_package)
     DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR})
   set(config_dir ${CMAKE_BINARY_DIR}/package)
   get_property(QUILLMAP_COMPONENTS GLOBAL PROPERTY QUILLMAP_COMPONENTS)
+  # One line per component: the Qt modules the config finds when it is asked for.
+  get_property(targets GLOBAL PROPERTY QUILLMAP_COMPONENT_TARGETS)
+  set(QUILLMAP_COMPONENT_QT_MODULES "")
+  foreach(component target IN ZIP_LISTS QUILLMAP_COMPONENTS targets)
+    _quillmap_interface_qt_modules(${target} modules)
+    string(APPEND QUILLMAP_COMPONENT_QT_MODULES "set(_quillmap_qt_${component} \"${modules}\")\n")
+  endforeach()
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuillmapConfig.cmake.in
     ${config_dir}/QuillmapConfig.cmake
     INSTALL_DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR}

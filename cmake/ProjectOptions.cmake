@@ -5,7 +5,8 @@ target_compile_options(project_options INTERFACE -Wall -Wextra)
 if(QUILLMAP_UNITY_BUILD)
   # In a batch every source looks like a header to GCC, so a private class
   # holding a type of its file's anonymous namespace draws a false alarm.
-  target_compile_options(project_options INTERFACE -Wno-subobject-linkage)
+  # (A GCC warning: clang has no such option and would warn about it.)
+  target_compile_options(project_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 if(QUILLMAP_LIBFUZZER)
   # Coverage for libFuzzer in every library a harness reaches.

@@ -5,13 +5,18 @@
 # or build tree. Checks the installed layout, that no run path or resolved
 # library leads into the build tree, that the ribbon showed from the
 # installed bundle, and that each log got its line. Also checks that every
-# installed library carries a versioned SONAME, that the package finds every
-# Qt module its targets name, and that asking for a component the package
-# does not have fails, naming it.
+# installed library carries a versioned SONAME, that the package finds for
+# each component the Qt modules of its link interface and no others, and
+# that asking for a component the package does not have fails, naming it.
+# Then builds and runs a host in plain C of the SDK (no C++, no Qt) and a
+# host of the utilities alone (no Qt WebSockets or Network), and compiles
+# every installed header alone with QT_NO_KEYWORDS (with clang where it is
+# installed and the build is not instrumented, else with the build's
+# compiler).
 #
 #   package_consumer_test.sh <build dir> <consumer source> <libdir> <cmake>
 #                            <generator> <c++ compiler> <project version>
-#                            [<extra c++ flags>]
+#                            [<extra c++ flags> [<c compiler>]]
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 consumer_source=$2
@@ -21,6 +26,7 @@ generator=$5
 cxx=$6
 version=$7
 cxx_flags=${8:-}
+cc=${9:-cc}
 source_root=$(cd "$consumer_source/../.." && pwd -P)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmap-package.XXXXXX")
@@ -84,10 +90,39 @@ for link in "$prefix/$libdir"/lib*.so; do
 done
 
 echo "== dependencies of the package"
+# For each component, the Qt modules its link interface names, itself and
+# through the package's targets it links, are exactly those the config finds
+# for it; what a library links privately is not asked of the host.
 config=$prefix/$libdir/cmake/Quillmap/QuillmapConfig.cmake
-found=$(sed -n 's/^find_dependency(Qt6 COMPONENTS \(.*\))$/\1/p' "$config")
-for module in $(grep -ho 'Qt6::[A-Za-z]*' "$prefix/$libdir/cmake/Quillmap"/QuillmapTargets*.cmake | sort -u); do
-    [[ " $found " == *" ${module#Qt6::} "* ]] || fail "the targets name $module, which the package does not find"
+targets=$prefix/$libdir/cmake/Quillmap/QuillmapTargets.cmake
+declare -A links=()
+while read -r name value; do
+    links[$name]=$value
+done < <(awk '/^add_library\(Quillmap::/ { sub(/^add_library\(Quillmap::/, ""); name = $1 }
+              /INTERFACE_LINK_LIBRARIES/ { sub(/.*INTERFACE_LINK_LIBRARIES "/, ""); sub(/"$/, ""); print name, $0 }' "$targets")
+interface_qt() {   # <component>: its link interface's Qt modules, sorted, ';'-joined
+    local queue=("$1") seen=" " modules=() current item
+    while [[ ${#queue[@]} -gt 0 ]]; do
+        current=${queue[0]}
+        queue=("${queue[@]:1}")
+        [[ $seen == *" $current "* ]] && continue
+        seen+="$current "
+        IFS=';' read -ra items <<<"${links[$current]:-}"
+        for item in "${items[@]}"; do
+            case $item in
+                Qt6::*) modules+=("${item#Qt6::}") ;;
+                Quillmap::*) queue+=("${item#Quillmap::}") ;;
+            esac
+        done
+    done
+    [[ ${#modules[@]} -gt 0 ]] && printf '%s\n' "${modules[@]}" | sort -u | paste -sd ';' || true
+}
+components=$(sed -n 's/^set(_quillmap_components "\(.*\)")$/\1/p' "$config" | tr ';' ' ')
+[[ -n $components ]] || fail "the config names no components"
+for component in $components; do
+    asked=$(sed -n "s/^set(_quillmap_qt_$component \"\\(.*\\)\")\$/\\1/p" "$config" | tr ';' '\n' | sort -u | paste -sd ';')
+    needed=$(interface_qt "$component")
+    [[ $asked == "$needed" ]] || fail "the config finds Qt modules '$asked' for $component, its link interface names '$needed'"
 done
 others=$(grep -ho '[A-Za-z0-9_]*::[A-Za-z0-9_]*' "$prefix/$libdir/cmake/Quillmap"/QuillmapTargets*.cmake \
     | grep -v -e '^Quillmap::' -e '^Qt6::' -e '^_cmake_' | sort -u || true)
@@ -167,4 +202,57 @@ grep -Eq '^ribbon visible: 1 height: [1-9]' "$work/run.log" || fail "the ribbon 
 
 grep -q 'consumer: XML log line' "$work/xmllog/messages.xml" 2>/dev/null || fail "no entry in the XML log"
 grep -q 'consumer SDK log line' "$home/Documents/MERXA-LOG.log" 2>/dev/null || fail "no line in the SDK log"
+
+echo "== a host in C of the SDK"
+# No C++ in the project, and no Qt: the search for Qt's package is disabled.
+"${clean_env[@]}" "$cmake" -S "$consumer_source/../consumer-c" -B "$work/consumer-c" -G "$generator" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure-c.log" 2>&1 \
+    || { cat "$work/configure-c.log"; fail "configuring the C host"; }
+"${clean_env[@]}" "$cmake" --build "$work/consumer-c" -j 2 >"$work/build-c.log" 2>&1 \
+    || { cat "$work/build-c.log"; fail "building the C host"; }
+status=0
+(cd "$work" && "${clean_env[@]}" timeout 60 "$work/consumer-c/quillmap-c-consumer") >"$work/run-c.log" 2>&1 || status=$?
+cat "$work/run-c.log"
+[[ $status == 0 ]] || fail "the C host exited with $status"
+grep -q 'merxa: 1 store: 1' "$work/run-c.log" || fail "the C host did not link the SDK's entry points"
+grep -q '\] c-consumer SDK log line from C$' "$home/Documents/MERXA-LOG.log" || fail "no line of the C host in the SDK log"
+grep -q '\[main.c:[0-9]* main\] formatted from C: 42$' "$home/Documents/MERXA-LOG.log" \
+    || fail "no formatted line of the C host in the SDK log"
+
+echo "== a host of the utilities alone"
+# Qt WebSockets and Network are not looked for: the search for them is disabled.
+"${clean_env[@]}" "$cmake" -S "$consumer_source/../consumer-utilities" -B "$work/consumer-utilities" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6WebSockets=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Network=ON \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure-utilities.log" 2>&1 \
+    || { cat "$work/configure-utilities.log"; fail "configuring the utilities host"; }
+"${clean_env[@]}" "$cmake" --build "$work/consumer-utilities" -j 2 >"$work/build-utilities.log" 2>&1 \
+    || { cat "$work/build-utilities.log"; fail "building the utilities host"; }
+mkdir -p "$work/xmllog-utilities"
+status=0
+(cd "$work" && "${clean_env[@]}" timeout 60 "$work/consumer-utilities/quillmap-utilities-consumer" \
+    "$work/LogSettings.xml" "$work/xmllog-utilities/") >"$work/run-utilities.log" 2>&1 || status=$?
+cat "$work/run-utilities.log"
+[[ $status == 0 ]] || fail "the utilities host exited with $status"
+grep -q 'utilities consumer: XML log line' "$work/xmllog-utilities/messages.xml" 2>/dev/null \
+    || fail "no entry of the utilities host in the XML log"
+
+echo "== every installed header alone, with QT_NO_KEYWORDS"
+headers_cxx=$cxx
+if [[ -z $cxx_flags ]] && command -v clang++ >/dev/null; then
+    headers_cxx=$(command -v clang++)
+fi
+echo "(with $headers_cxx)"
+"${clean_env[@]}" "$cmake" -S "$consumer_source/../headers" -B "$work/headers" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$headers_cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure-headers.log" 2>&1 \
+    || { cat "$work/configure-headers.log"; fail "configuring the headers check"; }
+keep_going=()
+[[ $generator != Ninja* ]] || keep_going=(-- -k 0)   # every header that fails, not the first
+"${clean_env[@]}" "$cmake" --build "$work/headers" -j 2 "${keep_going[@]}" >"$work/build-headers.log" 2>&1 \
+    || { grep -E 'error|FAILED' "$work/build-headers.log" | head -40; fail "an installed header does not compile alone"; }
+count=$(find "$work/headers/alone" -name '*.cpp' | wc -l)
+installed=$(find "$prefix/include/quillmap" -name '*.h' | wc -l)
+[[ $count == "$installed" ]] || fail "$count of $installed installed headers were compiled alone"
 echo "package_consumer: passed"

@@ -7,8 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
-  # toolchain
-  build-essential cmake pkg-config git
+  # toolchain (clang: the tests check what only clang rejects)
+  build-essential cmake pkg-config git clang
   # Qt 6 (Core, Gui, Widgets, Network, Xml, DBus, PrintSupport, Test come with qt6-base-dev)
   qt6-base-dev qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   qt6-image-formats-plugins qt6-qpa-plugins libgl-dev

@@ -822,7 +822,7 @@ TEST(SampleHostData, MarkerPicturesReadOnLightAndDarkMenus)
                     const QRgb p = image.pixel(x, y);
                     const int a = qAlpha(p);
                     // Colour counts too: a red flag reads on grey of its own lightness.
-                    const auto over = [a, menu](int ink, int back) { return (ink * a + back * (255 - a)) / 255; };
+                    const auto over = [a](int ink, int back) { return (ink * a + back * (255 - a)) / 255; };
                     best = std::max({best, std::abs(over(qRed(p), menu.red()) - menu.red()),
                                      std::abs(over(qGreen(p), menu.green()) - menu.green()),
                                      std::abs(over(qBlue(p), menu.blue()) - menu.blue())});

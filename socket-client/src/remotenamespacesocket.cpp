@@ -2,8 +2,6 @@
 
 namespace sockvane {
 
-using socketio::PacketType;
-
 const QString RemoteNamespaceSocket::receivedEventMarker = QStringLiteral("OnReceivedEvent");
 
 RemoteNamespaceSocket::RemoteNamespaceSocket(socketio::Manager& manager, const QString& nsp)
@@ -29,30 +27,9 @@ void RemoteNamespaceSocket::connect(const std::optional<QVariantMap>& payload, d
 
 void RemoteNamespaceSocket::handlePacket(const socketio::Packet& packet)
 {
-    if (packet.nsp != nsp())
-        return;
-    switch (packet.type) {
-    case PacketType::Connect:
-        didConnect(nsp(), packet.connectPayload());
-        break;
-    case PacketType::Disconnect:
-        didDisconnect(QStringLiteral("Got Disconnect"));
-        break;
-    case PacketType::Event:
-    case PacketType::BinaryEvent: {
-        QVariantList items = packet.args();
-        items.append(receivedEventMarker);
-        handleEvent(packet.eventName(), items, false, packet.id);
-        break;
-    }
-    case PacketType::Ack:
-    case PacketType::BinaryAck:
-        handleAck(packet.id, packet.data);
-        break;
-    case PacketType::ConnectError:
-        handleEvent(QStringLiteral("error"), packet.data, true, packet.id);
-        break;
-    }
+    // The base's handling, with this adapter's disconnect reason and the
+    // marker on every server event.
+    dispatchPacket(packet, {QStringLiteral("Got Disconnect"), QVariant(receivedEventMarker)});
 }
 
 } // namespace sockvane

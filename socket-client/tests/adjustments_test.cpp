@@ -109,6 +109,30 @@ TEST(RemoteNamespaceSocket, MarksServerEventsAndIgnoresOtherNamespaces)
     EXPECT_EQ(seen[1].items, (QVariantList{QByteArray("b"), kMarker}));
 }
 
+// The adapter's socket and the Socket.IO client's own share one packet
+// handling: the client's socket reports its own disconnect reason and adds
+// no marker, from the same packets.
+TEST(RemoteNamespaceSocket, TheClientsOwnSocketKeepsItsReasonAndMarksNothing)
+{
+    socketio::Manager manager(kNowhere);
+    socketio::Socket* root = manager.defaultSocket();
+    ASSERT_EQ(dynamic_cast<RemoteNamespaceSocket*>(root), nullptr);
+    Events events;
+    events.attach(root);
+    manager.runOnHandleQueue([&] {
+        root->setStatus(SocketStatus::Connecting);
+        root->handlePacket(packet(PacketType::Connect, QStringLiteral("/")));
+        root->handlePacket(packet(PacketType::Event, QStringLiteral("/"), {QStringLiteral("chat"), QStringLiteral("hi"), 3}));
+        root->handlePacket(packet(PacketType::Event, QStringLiteral("/chat"), {QStringLiteral("elsewhere"), 1}));
+        root->handlePacket(packet(PacketType::Disconnect, QStringLiteral("/")));
+    });
+    const QList<AnyEvent> chats = events.named(QStringLiteral("chat"));
+    ASSERT_EQ(chats.size(), 1);
+    EXPECT_EQ(chats[0].items, (QVariantList{QStringLiteral("hi"), 3}));
+    EXPECT_TRUE(events.named(QStringLiteral("elsewhere")).isEmpty());
+    EXPECT_EQ(events.named(QStringLiteral("disconnect")).value(0).items, QVariantList{QStringLiteral("io server disconnect")});
+}
+
 TEST(RemoteNamespaceSocket, ConnectDisconnectAndConnectErrorPackets)
 {
     RemoteConnectionManager manager(kNowhere, {});

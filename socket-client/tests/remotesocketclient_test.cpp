@@ -443,9 +443,15 @@ TEST_F(SockvaneHostileServerTest, PingFloodReachesTheHostCoalesced)
     Host host(*c, {QStringLiteral("OnConnected"), QStringLiteral("OnPing"), QStringLiteral("OnPong")});
     c->ConnectAsync();
     ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
+    const int pingsBefore = host.count(QStringLiteral("OnPing"));
     // The main thread is busy while the flood arrives: what waits for it is
-    // one ping and one pong, however many crossed the wire.
-    QThread::msleep(1500);
+    // one ping and one pong, however many crossed the wire. It stays busy
+    // until the server has sent every ping and has every pong back, so the
+    // client has taken in the whole flood.
+    ASSERT_TRUE(server.waitForLinesBlocking(QStringLiteral("flood sent"), 1, 60000));
+    ASSERT_TRUE(server.waitForLinesBlocking(QStringLiteral("recv 3"), 5000, 60000))
+        << "the client did not answer every ping";
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnPing"), pingsBefore + 1, 30000));
     settle(300);
     EXPECT_GE(host.count(QStringLiteral("OnPing")), 1);
     EXPECT_LE(host.count(QStringLiteral("OnPing")), 4);

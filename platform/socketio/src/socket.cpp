@@ -333,6 +333,11 @@ void Socket::failPending(const QString& reason, bool buffered)
 
 void Socket::handlePacket(const Packet& packet)
 {
+    dispatchPacket(packet, {QStringLiteral("io server disconnect"), std::nullopt});
+}
+
+void Socket::dispatchPacket(const Packet& packet, const PacketAdjustments& adjustments)
+{
     if (packet.nsp != m_nsp)
         return;
     switch (packet.type) {
@@ -340,12 +345,16 @@ void Socket::handlePacket(const Packet& packet)
         didConnect(m_nsp, packet.connectPayload());
         break;
     case PacketType::Disconnect:
-        didDisconnect(QStringLiteral("io server disconnect"));
+        didDisconnect(adjustments.disconnectReason);
         break;
     case PacketType::Event:
-    case PacketType::BinaryEvent:
-        handleEvent(packet.eventName(), packet.args(), false, packet.id);
+    case PacketType::BinaryEvent: {
+        QVariantList items = packet.args();
+        if (adjustments.eventMarker)
+            items.append(*adjustments.eventMarker);
+        handleEvent(packet.eventName(), items, false, packet.id);
         break;
+    }
     case PacketType::Ack:
     case PacketType::BinaryAck:
         handleAck(packet.id, packet.data);

@@ -105,6 +105,24 @@ void TestServer::readOutput()
     }
 }
 
+bool TestServer::waitForLinesBlocking(const QString& needle, int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    qsizetype checked = 0;
+    int seen = 0;
+    for (;;) {
+        readOutput();
+        for (; checked < m_lines.size(); ++checked)
+            if (m_lines[checked].contains(needle))
+                ++seen;
+        if (seen >= count)
+            return true;
+        if (deadline.hasExpired() || !m_process || m_process->state() == QProcess::NotRunning)
+            return false;
+        m_process->waitForReadyRead(20);
+    }
+}
+
 QStringList TestServer::lines()
 {
     readOutput();

@@ -48,6 +48,9 @@ public:
     QStringList lines();
     // Waits until a printed line contains needle.
     bool waitForLine(const QString& needle, int timeoutMs = 5000);
+    // Waits until `count` printed lines contain needle, without running the
+    // event loop: work posted to this thread stays queued meanwhile.
+    bool waitForLinesBlocking(const QString& needle, int count, int timeoutMs);
 
 private:
     std::unique_ptr<QProcess> m_process;

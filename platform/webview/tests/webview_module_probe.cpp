@@ -51,7 +51,8 @@ int main(int argc, char** argv)
     std::unique_ptr<webview::WebView> view = webview::createWebView(&window);
     view->setDelegate(&outcome);
     view->load(QUrl(QStringLiteral("data:text/html,<p>page</p>")));
-    QTest::qWaitFor([&] { return !outcome.text.isEmpty(); }, 30000);
+    // The outcome line says whether the page loaded in time.
+    (void)QTest::qWaitFor([&] { return !outcome.text.isEmpty(); }, 30000);
     printMapped("after");
     std::printf("load %s\n", qPrintable(outcome.text.isEmpty() ? QStringLiteral("pending") : outcome.text));
     view->setDelegate(nullptr);

@@ -65,7 +65,7 @@ public:
     // Reports a value of the font control: the sender's "UserData".
     void sendDataToHandler(const QString& text, QObject* sender);
 
-public slots:
+public Q_SLOTS:
     void performAction();
     // A chosen gallery item: the host gets its roles 777 to 780 and no object.
     void performAction(Qtitan::RibbonGalleryItem* item);

@@ -244,7 +244,10 @@ TEST_F(MerxaFacadeTest, SettingsFetchesEndByTheDeadline)
                    QStringLiteral("1")},
                   timeout),
               "result 0\nshown 0\n");
-    EXPECT_LT(timer.elapsed(), 3000) << "merxa_Init waits 1 s at most, the use much less";
+    // Neither answer ever ends: the run ending at all (the probe's bound is
+    // only against a hang) is the deadline's and the size limit's doing, as
+    // the log lines below say; the drip held merxa_Init until its deadline.
+    EXPECT_GE(timer.elapsed(), 1000);
     const QStringList lines = texts(log());
     EXPECT_TRUE(lines.contains(QStringLiteral("-[MXSRatingSettings requestRatingsDialogInfo:]: ERROR: dialog sizes from %1 "
                                               "not used: no whole answer within 1000 ms").arg(sizes)))

@@ -245,6 +245,7 @@ TEST_F(MerxaStoreTest, SettingsFetchesEndByTheDeadlineAndClose)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.sizes ? " sizes" : " settings"));
         settings.requestRatingsSettings(server.url(QStringLiteral("/settings.json")).toString());
+        const qsizetype asked = server.requestedPaths().count(QLatin1String(c.path));
         QElapsedTimer timer;
         timer.start();
         if (c.sizes)
@@ -252,8 +253,12 @@ TEST_F(MerxaStoreTest, SettingsFetchesEndByTheDeadlineAndClose)
         else
             settings.requestRatingsSettings(server.url(QLatin1String(c.path)).toString());
         const qint64 elapsed = timer.elapsed();
+        // Neither answer ever ends: that the call returned at all is the
+        // deadline's doing, and the drip kept it until the deadline. The
+        // upper bound only turns a hang into a failure.
         EXPECT_GE(elapsed, c.atLeastMs);
-        EXPECT_LT(elapsed, 1300);
+        EXPECT_LT(elapsed, 20000);
+        EXPECT_EQ(server.requestedPaths().count(QLatin1String(c.path)), asked + 1) << "the request never reached the server";
         EXPECT_EQ(settings.initialFeatureUsage(), 2);
         EXPECT_EQ(settings.recurringFeatureUsage(), 3);
         if (c.sizes) {

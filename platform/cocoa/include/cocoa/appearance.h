@@ -26,7 +26,7 @@ class QUILLMAPCOCOA_EXPORT AppearanceNotifier : public QObject {
 public:
     static AppearanceNotifier* instance();
 
-signals:
+Q_SIGNALS:
     void appearanceChanged(int mode);
 
 private:

@@ -34,7 +34,7 @@ public:
     void setWindowShown(bool shown) { m_windowShown = shown; }
     bool isWindowShown() const { return m_windowShown; }
 
-signals:
+Q_SIGNALS:
     void requested();
 
 private:

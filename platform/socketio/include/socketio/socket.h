@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,12 +114,16 @@ public:
     void emitEvent(const QString& event, const QVariantList& items, std::function<void()> completion = {},
                    Refused refused = {});
     AckRequest emitWithAck(const QString& event, const QVariantList& items);
-    void emitEvent(const QString& event, const SocketData& item, std::function<void()> completion = {},
+    // One value as the only argument. Templates, so that emitEvent(name, {})
+    // means the empty list: a braced {} deduces no type.
+    template <std::derived_from<SocketData> Data>
+    void emitEvent(const QString& event, const Data& item, std::function<void()> completion = {},
                    Refused refused = {})
     {
         emitEvent(event, QVariantList{item.socketRepresentation()}, std::move(completion), std::move(refused));
     }
-    AckRequest emitWithAck(const QString& event, const SocketData& item)
+    template <std::derived_from<SocketData> Data>
+    AckRequest emitWithAck(const QString& event, const Data& item)
     {
         return emitWithAck(event, QVariantList{item.socketRepresentation()});
     }
@@ -134,6 +139,18 @@ public:
     void handleClientEvent(ClientEvent event, const QVariantList& items);
     // Ends an attempt to join without notifications (a failed connect, a cancel).
     void abortConnect(bool dropBuffered);
+
+protected:
+    // What a subclass's packet handling may change: the reason a DISCONNECT
+    // from the server reports, and an item appended to every server event's
+    // items before they are dispatched.
+    struct PacketAdjustments {
+        QString disconnectReason;
+        std::optional<QVariant> eventMarker;
+    };
+    // The one place a received packet becomes calls; handlePacket() is this
+    // with the reason "io server disconnect" and no marker.
+    void dispatchPacket(const Packet& packet, const PacketAdjustments& adjustments);
 
 private:
     friend class Ack;

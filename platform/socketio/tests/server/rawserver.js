@@ -25,7 +25,7 @@
 //                    of size bytes each
 //   close-1009       a close frame 1009 "Max payload size exceeded"
 //   close-4001       a close frame 4001 "go away"
-//   ping-flood       n pings at once
+//   ping-flood       n pings at once, then prints "flood sent"
 //   drop             open, join, then end the TCP connection at once
 //
 // It prints "recv <text>" for every text frame a client sends. It exits
@@ -92,7 +92,8 @@ wss.on("connection", (ws, request) => {
         ws.close(4001, "go away");
         break;
       case "ping-flood":
-        for (let i = 0; i < n; i++) ws.send("2");
+        // "flood sent" once the last ping has been handed to the socket.
+        for (let i = 0; i < n; i++) ws.send("2", i + 1 === n ? () => console.log("flood sent") : undefined);
         break;
       case "drop":
         ws.terminate();

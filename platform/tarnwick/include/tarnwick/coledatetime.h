@@ -7,6 +7,8 @@
 
 #include "quillmaptarnwick_export.h"
 
+#include <compare>
+
 class QUILLMAPTARNWICK_EXPORT COleDateTimeSpan {
 public:
     COleDateTimeSpan() = default;

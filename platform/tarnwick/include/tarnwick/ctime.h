@@ -6,6 +6,7 @@
 
 #include "quillmaptarnwick_export.h"
 
+#include <compare>
 #include <cstdint>
 #include <ctime>
 
