@@ -18,7 +18,9 @@
 #include <qtitan/RibbonGalleryGroup.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
+#include <qtitan/RibbonTab.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -27,9 +29,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -462,6 +466,92 @@ TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
     QCoreApplication::processEvents();
     EXPECT_EQ(host->callsOf("performedAction").size(), 1);
     EXPECT_FALSE(popup->isVisible());
+}
+
+
+// Minimised, the ribbon shows a page in a popup under its tab. A command
+// chosen there closes the popup, as in common ribbon bars: a button of the
+// page, and an entry of a button's menu.
+TEST_F(RealRibbon, ACommandFromAMinimisedRibbonsPagePopupClosesIt)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+    QWidget* top = bar->window();
+    const auto tabCentre = [&](const QString& title) {
+        for (auto* tab : bar->findChildren<Qtitan::RibbonTab*>())
+            if (tab->text() == title && tab->isVisible())
+                return tab->mapTo(top, tab->rect().center());
+        ADD_FAILURE() << "no tab " << qPrintable(title);
+        return QPoint();
+    };
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Home")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isMinimized(); }, 10000));
+    host->menuReplies.insert(QStringLiteral("removePriority:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+
+    const auto openTask = [&] {
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Task")));
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_TRUE(popup);
+        if (popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+        }
+        QCoreApplication::processEvents();
+        return popup;
+    };
+
+    // A button.
+    QWidget* popup = openTask();
+    ASSERT_TRUE(popup);
+    QToolButton* milestone = ribbontest::buttonOf(ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_MILESTONE"));
+    ASSERT_TRUE(milestone);
+    ASSERT_TRUE(milestone->isVisible());
+    ASSERT_EQ(milestone->window(), popup);
+    host->calls.clear();
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, milestone->mapTo(popup, milestone->rect().center()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_EQ(host->callsOf("performedAction").first().args.first(), QStringLiteral("toggleMilestone:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 10000));
+    EXPECT_TRUE(bar->isMinimized());
+
+    // An entry of a button's menu.
+    popup = openTask();
+    ASSERT_TRUE(popup);
+    QAction* priority = ribbontest::actionById(controller.get(), "ID_RIBBON_GROUP_ITEM_PRIORITY");
+    QToolButton* button = ribbontest::buttonOf(priority);
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->window(), popup);
+    QMenu* menu = priority->menu();
+    ASSERT_TRUE(menu);
+    // The button runs its menu in a loop of its own: the entry is chosen
+    // from inside that loop, as a user's click would come.
+    bool chosen = false;
+    QTimer::singleShot(0, menu, [&] {
+        if (!QTest::qWaitForWindowExposed(menu))
+            return;
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->property("Identifier").toString() == "ID_RIBBON_MENU_ITEM_REMOVE_PRIORITY" && a->isEnabled())
+                remove = a;
+        if (!remove) {
+            menu->close();
+            return;
+        }
+        host->calls.clear();
+        const QPoint entry = menu->actionGeometry(remove).center();
+        QTest::mouseMove(menu->windowHandle(), entry);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, entry);
+        chosen = true;
+    });
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, button->mapTo(popup, button->rect().center()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(chosen) << "the menu opened with its enabled entry";
+    ASSERT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_EQ(host->callsOf("performedAction").first().args.first(), QStringLiteral("removePriority:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible() && !popup->isVisible(); }, 10000));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 } // namespace
