@@ -554,4 +554,101 @@ TEST_F(RealRibbon, ACommandFromAMinimisedRibbonsPagePopupClosesIt)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+
+// The customise dialog open while the appearance switches: it looks as it
+// does when opened afresh in the new appearance, icons and disabled buttons
+// included, and its command icons stand out of their lists.
+TEST_F(RealRibbon, AnOpenCustomizeDialogFollowsAnAppearanceSwitch)
+{
+    const struct {
+        int builtIn;
+        int switchedTo;
+    } cases[] = {{cocoa::AppearanceLight, cocoa::AppearanceDark}, {cocoa::AppearanceDark, cocoa::AppearanceLight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", switched to " << c.switchedTo);
+        showBuiltIn(c.builtIn);
+        Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+        const QList<QTreeWidget*> trees = dialog->findChildren<QTreeWidget*>();
+        ASSERT_EQ(trees.size(), 2);
+        QPushButton* up = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QString(QChar(0x25B2)))
+                up = button;
+        ASSERT_TRUE(up);
+        ASSERT_FALSE(up->isEnabled()) << "nothing chosen in the ribbon tree";
+
+        // The lists' pictures, without the row the focus made current.
+        const auto look = [&] {
+            QList<QImage> images;
+            for (QTreeWidget* tree : trees) {
+                tree->setCurrentItem(nullptr);
+                tree->clearSelection();
+                images << tree->viewport()->grab().toImage();
+            }
+            images << up->grab().toImage();
+            return images;
+        };
+        cocoa::setEffectiveAppearance(c.switchedTo);
+        controller->viewWillLayout();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Base); }, 10000));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QList<QImage> switched = look();
+
+        // The disabled move-up button looks disabled: its arrow stands out of
+        // its face less than when it is enabled.
+        const auto arrowContrast = [&] {
+            const QImage image = up->grab().toImage();
+            const QColor face = image.pixelColor(4, image.height() / 2);
+            return strongestContrast(image, image.rect().adjusted(4, 4, -4, -4), face);
+        };
+        const int disabledArrow = arrowContrast();
+        up->setEnabled(true);
+        const int enabledArrow = arrowContrast();
+        up->setEnabled(false);
+        EXPECT_LT(disabledArrow + 40, enabledArrow) << "the disabled move-up button is drawn as enabled";
+
+        // The commands' icons stand out of their list.
+        QTreeWidget* commands = trees[0];
+        const QImage shown = switched[0];
+        int checked = 0;
+        for (QTreeWidgetItemIterator it(commands); *it && checked < 5; ++it) {
+            const QRect row = commands->visualItemRect(*it);
+            if (row.isEmpty() || row.bottom() >= shown.height() || (*it)->childCount() > 0)
+                continue;
+            const QImage picture = (*it)->icon(0).pixmap(16).toImage();
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) > 128;
+            if (!drawn)
+                continue;
+            ++checked;
+            const QColor rowBackground = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
+            const int iconSize = commands->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, commands);
+            EXPECT_GE(strongestContrast(shown, QRect(row.left(), row.top(), iconSize + 6, row.height()), rowBackground), 90)
+                << qPrintable((*it)->text(0)) << " icon";
+        }
+        EXPECT_GT(checked, 0);
+
+        // Opened afresh in the new appearance, the dialog looks the same.
+        dialog->hide();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QList<QImage> fresh = look();
+        ASSERT_EQ(fresh.size(), switched.size());
+        EXPECT_TRUE(fresh[0] == switched[0]) << "the commands list";
+        EXPECT_TRUE(fresh[1] == switched[1]) << "the ribbon list";
+        EXPECT_TRUE(fresh[2] == switched[2]) << "the disabled move-up button";
+        dialog->hide();
+        controller.reset();
+        window.reset();
+    }
+}
+
 } // namespace
