@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -424,8 +425,9 @@ TEST_F(RealRibbon, GermanCustomizeDialogShowsWholeButtonsAndGermanChoosers)
 }
 
 // The Topic Format gallery's arrow, clicked as a mouse does: the drop-down
-// opens over the arrow, and the release there applies no style. A click on
-// an item of the drop-down does.
+// opens under the gallery, clear of the arrow, and the release applies no
+// style; nor does a double click on the arrow, however often. A click on an
+// item of the drop-down does.
 TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
 {
     build(1100);
@@ -454,12 +456,26 @@ TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
     const QPoint arrow = gallery->mapTo(top, QPoint(gallery->width() - 7, gallery->height() - 5));
     QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, arrow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    ASSERT_NE(dropDown->itemAt(dropDown->mapFromGlobal(top->mapToGlobal(arrow))), nullptr)
-        << "the drop-down lies over the arrow";
+    EXPECT_FALSE(popup->geometry().contains(top->mapToGlobal(arrow))) << "the drop-down lies over the arrow";
     QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, arrow);
     QCoreApplication::processEvents();
     EXPECT_TRUE(host->callsOf("performedAction").isEmpty());
     EXPECT_TRUE(popup->isVisible());
+    popup->close();
+    QCoreApplication::processEvents();
+
+    QSignalSpy shown(popup, &QMenu::aboutToShow);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, arrow);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.count(), attempt + 1);
+        EXPECT_TRUE(host->callsOf("performedAction").isEmpty()) << "a double click applied a style";
+        popup->close();
+        QCoreApplication::processEvents();
+    }
+
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
 
     const QPoint item = dropDown->mapTo(popup, dropDown->itemRect(2).center());
     QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
