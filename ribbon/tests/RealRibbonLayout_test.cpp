@@ -667,4 +667,84 @@ TEST_F(RealRibbon, AnOpenCustomizeDialogFollowsAnAppearanceSwitch)
     }
 }
 
+
+// The height of a capital at the start of a heading drawn at x = left:
+// the ink of its first letter.
+int firstCapitalHeight(const QImage& image, int left, const QFont& font, QChar letter)
+{
+    const int width = QFontMetrics(font).horizontalAdvance(letter);
+    const QImage letterOnly = image.copy(left, 0, width, image.height());
+    const QRect clear(image.width() - 4, 0, 4, image.height()); // right of the text
+    int top = -1, bottom = -1;
+    for (int y = 0; y < letterOnly.height(); ++y)
+        if (strongestContrast(letterOnly, QRect(0, y, width, 1), image.pixelColor(clear.left(), y)) > 60) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Every menu's text has one size: the heading of a gallery in a menu that
+// holds nothing else ("Colour Themes") as that of one with entries ("Topic
+// Shapes"), and the account menu's entries as every other menu's.
+TEST_F(RealRibbon, GalleryHeadingsAndAccountEntriesTakeTheSizeOfEveryMenu)
+{
+    build(1100);
+    host->outObjects.insert(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"),
+                            QVariantMap{{"identifier", "ID_RIBBON_BUTTON_ACCOUNT"},
+                                        {"initials", "AE"},
+                                        {"name", "Alex Example"},
+                                        {"menu", QVariantList{QVariantMap{{"title", "HHHH"},
+                                                                          {"action", "showAccount:"},
+                                                                          {"identifier", "ID_ACCOUNT_SHOW"},
+                                                                          {"tag", 1},
+                                                                          {"enabled", true}}}}});
+    window->show();
+    controller->updateRibbonUI();
+    resize(1100);
+    QMenu* relationship = ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_RELATIONSHIP")->menu();
+    ASSERT_TRUE(relationship);
+    const QFont menuFont = relationship->font();
+    QFont bold = menuFont;
+    bold.setBold(true);
+
+    int heights[2] = {0, 0};
+    const char* menus[2] = {"ID_RIBBON_GALLERY_THEMES", "ID_RIBBON_BUTTON_SHAPES"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(menus[i]);
+        QMenu* menu = ribbontest::actionById(controller.get(), menus[i])->menu();
+        ASSERT_TRUE(menu);
+        menu->popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QCoreApplication::processEvents();
+        auto* gallery = menu->findChild<Qtitan::RibbonGallery*>();
+        ASSERT_TRUE(gallery);
+        ASSERT_TRUE(gallery->item(0) && gallery->item(0)->isSeparator());
+        EXPECT_EQ(QFontInfo(gallery->font()).pixelSize(), QFontInfo(menuFont).pixelSize());
+        const QImage heading = gallery->grab(gallery->itemRect(0)).toImage();
+        heights[i] = firstCapitalHeight(heading, 6, bold, gallery->item(0)->caption().at(0));
+        menu->hide();
+    }
+    EXPECT_GE(heights[0], QFontMetrics(bold).capHeight() - 1) << "Colour Themes";
+    EXPECT_NEAR(heights[0], heights[1], 1) << "Colour Themes against Topic Shapes";
+
+    QMenu* account = nullptr;
+    for (QWidget* w : controller->ribbonBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* button = qobject_cast<QToolButton*>(w);
+            button && button->property("Identifier").toString() == "ID_RIBBON_BUTTON_ACCOUNT")
+            account = button->defaultAction()->menu();
+    ASSERT_TRUE(account);
+    account->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(account));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(account->actions().size(), 1);
+    EXPECT_EQ(QFontInfo(account->font()).pixelSize(), QFontInfo(menuFont).pixelSize());
+    // Inside the menu's frame, which the only entry touches.
+    const QImage entry =
+        account->grab(account->actionGeometry(account->actions().first()).adjusted(3, 3, -3, -3)).toImage();
+    EXPECT_NEAR(inkHeight(entry), QFontMetrics(menuFont).capHeight(), 1) << "the account menu's entry";
+    account->hide();
+}
+
 } // namespace
