@@ -747,4 +747,41 @@ TEST_F(RealRibbon, GalleryHeadingsAndAccountEntriesTakeTheSizeOfEveryMenu)
     account->hide();
 }
 
+
+// A window too narrow for the account button's name: the name ends with an
+// ellipsis before the button's arrow, and nothing of it runs under the arrow.
+TEST_F(RealRibbon, AShortenedAccountNameEndsBeforeItsArrow)
+{
+    build(380);
+    host->outObjects.insert(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"),
+                            QVariantMap{{"identifier", "ID_RIBBON_BUTTON_ACCOUNT"},
+                                        {"initials", "AE"},
+                                        {"name", "Alex Example"},
+                                        {"menu", QVariantList()}});
+    window->show();
+    controller->updateRibbonUI();
+    resize(380);
+    QToolButton* account = nullptr;
+    for (QWidget* w : controller->ribbonBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* button = qobject_cast<QToolButton*>(w);
+            button && button->property("Identifier").toString() == "ID_RIBBON_BUTTON_ACCOUNT")
+            account = button;
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(account->isVisible());
+    ASSERT_LT(account->width(), account->sizeHint().width()) << "the name does not fit at this width";
+
+    // As the bar shows it, on the tab row's colour.
+    const QImage image = controller->ribbonBar()->grab(account->geometry()).toImage();
+    // The name is drawn in white: its last column lies left of the arrow's
+    // place (the button's last 12 pixels), with room between them.
+    int lastTextColumn = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 200)
+                lastTextColumn = x;
+    const int arrowLeft = image.width() - 12 - 1;
+    EXPECT_GT(lastTextColumn, 40) << "the name shows";
+    EXPECT_LT(lastTextColumn, arrowLeft - 1) << "the name runs under the arrow";
+}
+
 } // namespace
