@@ -361,7 +361,7 @@ void RibbonPage::Private::placeScrollButtons(RibbonPage* q, int total)
         scrollLeft = new detail::RibbonScrollButton(-1, q);
         scrollRight = new detail::RibbonScrollButton(1, q);
         for (detail::RibbonScrollButton* button : {scrollLeft, scrollRight})
-            QObject::connect(button, &detail::RibbonScrollButton::clicked, q, [this, q](int direction) {
+            QObject::connect(button, &detail::RibbonScrollButton::scrollRequested, q, [this, q](int direction) {
                 scroll = detail::pageScrollStep(placedWidths, scroll, q->width(), direction, M::pageMarginLeft,
                                                 M::pageScrollButtonWidth);
                 q->updateLayout();
