@@ -784,4 +784,68 @@ TEST_F(RealRibbon, AShortenedAccountNameEndsBeforeItsArrow)
     EXPECT_LT(lastTextColumn, arrowLeft - 1) << "the name runs under the arrow";
 }
 
+
+// One width, one layout: a narrow window's Task page is laid out the same at
+// start, after the window was resized away and back, and when the page is
+// visited again, English and German.
+TEST_F(RealRibbon, APageHasOneLayoutAtOneWidth)
+{
+    for (const char* language : {"en", "de"}) {
+        for (int width : {520, 600}) {
+            SCOPED_TRACE(testing::Message() << language << " " << width);
+            cocoa::setPreferredLanguages({language});
+            build(width);
+            window->show();
+            resize(width);
+            Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+            Qtitan::RibbonPage* task = nullptr;
+            int taskIndex = -1;
+            for (int p = 0; p < bar->pageCount() && !task; ++p)
+                for (Qtitan::RibbonGroup* group : bar->page(p)->groups())
+                    if (ribbontest::actionById(group, "ID_RIBBON_BUTTON_MILESTONE")) {
+                        task = bar->page(p);
+                        taskIndex = p;
+                    }
+            ASSERT_TRUE(task);
+            const auto settle = [&] {
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+            };
+            // Sizes and places of the groups, and whether the page scrolls.
+            const auto layout = [&] {
+                QStringList result;
+                for (Qtitan::RibbonGroup* group : task->groups())
+                    result << QStringLiteral("%1:%2@%3+%4")
+                                  .arg(group->title())
+                                  .arg(int(group->currentSize()))
+                                  .arg(group->x())
+                                  .arg(group->width());
+                for (QWidget* w : task->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton"
+                        && w->isVisible())
+                        result << QStringLiteral("scroll@%1").arg(w->x());
+                return result.join(QLatin1Char(' ')).toStdString();
+            };
+            bar->setCurrentPageIndex(taskIndex);
+            settle();
+            const std::string atStart = layout();
+            resize(width + 150);
+            resize(width);
+            settle();
+            EXPECT_EQ(layout(), atStart) << "after a resize";
+            bar->setCurrentPageIndex(0);
+            settle();
+            bar->setCurrentPageIndex(taskIndex);
+            settle();
+            EXPECT_EQ(layout(), atStart) << "on a revisit";
+            resize(width - 40);
+            resize(width);
+            settle();
+            EXPECT_EQ(layout(), atStart) << "after a narrower resize";
+            controller.reset();
+            window.reset();
+        }
+    }
+}
+
 } // namespace
