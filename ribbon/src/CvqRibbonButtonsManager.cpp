@@ -1,6 +1,7 @@
 #include "CvqRibbonButtonsManager.h"
 
 #include "CvqImageUtilities.h"
+#include "CvqRibbonControlUtilities.h"
 #include "OvqRibbonControlUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/CvqRibbonBar.h"
@@ -92,9 +93,8 @@ void CvqRibbonButtonsManager::addAccountButton()
         break;
     }
     m_accountAction->setText(QString());
-    QFont font = menu->font();
-    font.setPointSizeF(11.0);
-    menu->setFont(font);
+    // The size of every other menu's entries.
+    CvqRibbonControlUtilities::setMenuFont(menu);
     menu->setStyleSheet(QStringLiteral("QMenu::item { height: 18px; }"));
     disableAccountButton();
 }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -181,6 +182,17 @@ void CvqRibbonControlUtilities::setCheckableStateForIcon(QIcon& icon)
             return base;
         },
         icon.isNull());
+}
+
+void CvqRibbonControlUtilities::setMenuFont(QMenu* menu)
+{
+    if (!menu)
+        return;
+    QFont font = menu->font();
+    font.setPointSizeF(kMenuFontPointSize);
+    // Setting it again costs a font resolution each time.
+    if (!menu->testAttribute(Qt::WA_SetFont) || menu->font() != font)
+        menu->setFont(font);
 }
 
 void CvqRibbonControlUtilities::recalcMenuWidth(QMenu* menu, int extra)

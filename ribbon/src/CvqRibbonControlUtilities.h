@@ -42,6 +42,10 @@ public:
     static QWidgetAction* addTextSeparator(const QString& text, QMenu* menu);
     // Adds the checked-state image: the icon on an opaque midlight square.
     static void setCheckableStateForIcon(QIcon& icon);
+    // The size of every ribbon menu's text, in points: entries, headings of
+    // galleries in menus, the account menu. Set once per menu.
+    static constexpr qreal kMenuFontPointSize = 13.0;
+    static void setMenuFont(QMenu* menu);
     // Extra pixels every ribbon menu gets beyond its content.
     static constexpr int kMenuExtraWidth = 20;
     // Widens menu to its content plus extra pixels, once.

@@ -317,11 +317,7 @@ QAction* QtitanRibbonDataParser::addActionToWidget(QWidget* widget, const QVaria
         Q_ASSERT_X(parentMenu, "addActionToWidget", "false");
         if (!parentMenu)
             return nullptr;
-        QFont font = parentMenu->font();
-        font.setPointSizeF(13.0);
-        // Set once per menu: setting it again for every entry costs a font resolution each time.
-        if (!parentMenu->testAttribute(Qt::WA_SetFont) || parentMenu->font() != font)
-            parentMenu->setFont(font);
+        CvqRibbonControlUtilities::setMenuFont(parentMenu);
         if (title == SEPARATOR_2_VALUE)
             return parentMenu->addSeparator();
         if (entry.contains(menuKey)) {
@@ -491,6 +487,9 @@ void QtitanRibbonDataParser::addGalleryPopupToMenu(Qtitan::OfficePopupMenu* menu
     QObject::connect(gallery, &Qtitan::RibbonGallery::itemClicked, m_ribbonControlHelper,
                      qOverload<Qtitan::RibbonGalleryItem*>(&CRibbonControlHelper::performAction));
     menu->addWidget(gallery);
+    // The gallery's headings in the size of every menu's text, also in a
+    // menu that holds nothing else.
+    CvqRibbonControlUtilities::setMenuFont(menu);
     for (const QVariant& groupEntry : entry.value(galleryPopupKey).toList())
         addActionToGallery(group, groupEntry.toMap());
 

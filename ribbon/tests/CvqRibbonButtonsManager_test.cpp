@@ -96,7 +96,7 @@ TEST_F(AccountButtonTest, StartsEmptyAndDisabledBesideTheTabs)
     EXPECT_TRUE(b->icon().isNull());
     EXPECT_EQ(b->popupMode(), QToolButton::InstantPopup);
     ASSERT_TRUE(b->defaultAction()->menu());
-    EXPECT_EQ(b->defaultAction()->menu()->font().pointSizeF(), 11.0);
+    EXPECT_EQ(b->defaultAction()->menu()->font().pointSizeF(), 13.0); // as every other menu of the ribbon
     EXPECT_EQ(b->defaultAction()->menu()->parent(), fixture.controller->ribbonBar());
     EXPECT_GT(b->geometry().left(), fixture.controller->ribbonBar()->width() / 2) << "at the right end of the tab row";
 }

@@ -18,7 +18,9 @@
 #include <qtitan/RibbonGalleryGroup.h>
 #include <qtitan/RibbonGroup.h>
 #include <qtitan/RibbonPage.h>
+#include <qtitan/RibbonTab.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -26,10 +28,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -420,8 +425,9 @@ TEST_F(RealRibbon, GermanCustomizeDialogShowsWholeButtonsAndGermanChoosers)
 }
 
 // The Topic Format gallery's arrow, clicked as a mouse does: the drop-down
-// opens over the arrow, and the release there applies no style. A click on
-// an item of the drop-down does.
+// opens under the gallery, clear of the arrow, and the release applies no
+// style; nor does a double click on the arrow, however often. A click on an
+// item of the drop-down does.
 TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
 {
     build(1100);
@@ -450,18 +456,396 @@ TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
     const QPoint arrow = gallery->mapTo(top, QPoint(gallery->width() - 7, gallery->height() - 5));
     QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, arrow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    ASSERT_NE(dropDown->itemAt(dropDown->mapFromGlobal(top->mapToGlobal(arrow))), nullptr)
-        << "the drop-down lies over the arrow";
+    EXPECT_FALSE(popup->geometry().contains(top->mapToGlobal(arrow))) << "the drop-down lies over the arrow";
     QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, arrow);
     QCoreApplication::processEvents();
     EXPECT_TRUE(host->callsOf("performedAction").isEmpty());
     EXPECT_TRUE(popup->isVisible());
+    popup->close();
+    QCoreApplication::processEvents();
+
+    QSignalSpy shown(popup, &QMenu::aboutToShow);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, arrow);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.count(), attempt + 1);
+        EXPECT_TRUE(host->callsOf("performedAction").isEmpty()) << "a double click applied a style";
+        popup->close();
+        QCoreApplication::processEvents();
+    }
+
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
 
     const QPoint item = dropDown->mapTo(popup, dropDown->itemRect(2).center());
     QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
     QCoreApplication::processEvents();
     EXPECT_EQ(host->callsOf("performedAction").size(), 1);
     EXPECT_FALSE(popup->isVisible());
+}
+
+
+// Minimised, the ribbon shows a page in a popup under its tab. A command
+// chosen there closes the popup, as in common ribbon bars: a button of the
+// page, and an entry of a button's menu.
+TEST_F(RealRibbon, ACommandFromAMinimisedRibbonsPagePopupClosesIt)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+    QWidget* top = bar->window();
+    const auto tabCentre = [&](const QString& title) {
+        for (auto* tab : bar->findChildren<Qtitan::RibbonTab*>())
+            if (tab->text() == title && tab->isVisible())
+                return tab->mapTo(top, tab->rect().center());
+        ADD_FAILURE() << "no tab " << qPrintable(title);
+        return QPoint();
+    };
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Home")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isMinimized(); }, 10000));
+    host->menuReplies.insert(QStringLiteral("removePriority:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+
+    const auto openTask = [&] {
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Task")));
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_TRUE(popup);
+        if (popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+        }
+        QCoreApplication::processEvents();
+        return popup;
+    };
+
+    // A button.
+    QWidget* popup = openTask();
+    ASSERT_TRUE(popup);
+    QToolButton* milestone = ribbontest::buttonOf(ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_MILESTONE"));
+    ASSERT_TRUE(milestone);
+    ASSERT_TRUE(milestone->isVisible());
+    ASSERT_EQ(milestone->window(), popup);
+    host->calls.clear();
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, milestone->mapTo(popup, milestone->rect().center()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_EQ(host->callsOf("performedAction").first().args.first(), QStringLiteral("toggleMilestone:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 10000));
+    EXPECT_TRUE(bar->isMinimized());
+
+    // An entry of a button's menu.
+    popup = openTask();
+    ASSERT_TRUE(popup);
+    QAction* priority = ribbontest::actionById(controller.get(), "ID_RIBBON_GROUP_ITEM_PRIORITY");
+    QToolButton* button = ribbontest::buttonOf(priority);
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->window(), popup);
+    QMenu* menu = priority->menu();
+    ASSERT_TRUE(menu);
+    // The button runs its menu in a loop of its own: the entry is chosen
+    // from inside that loop, as a user's click would come.
+    bool chosen = false;
+    QTimer::singleShot(0, menu, [&] {
+        if (!QTest::qWaitForWindowExposed(menu))
+            return;
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->property("Identifier").toString() == "ID_RIBBON_MENU_ITEM_REMOVE_PRIORITY" && a->isEnabled())
+                remove = a;
+        if (!remove) {
+            menu->close();
+            return;
+        }
+        host->calls.clear();
+        const QPoint entry = menu->actionGeometry(remove).center();
+        QTest::mouseMove(menu->windowHandle(), entry);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, entry);
+        chosen = true;
+    });
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, button->mapTo(popup, button->rect().center()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(chosen) << "the menu opened with its enabled entry";
+    ASSERT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_EQ(host->callsOf("performedAction").first().args.first(), QStringLiteral("removePriority:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible() && !popup->isVisible(); }, 10000));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+
+// The customise dialog open while the appearance switches: it looks as it
+// does when opened afresh in the new appearance, icons and disabled buttons
+// included, and its command icons stand out of their lists.
+TEST_F(RealRibbon, AnOpenCustomizeDialogFollowsAnAppearanceSwitch)
+{
+    const struct {
+        int builtIn;
+        int switchedTo;
+    } cases[] = {{cocoa::AppearanceLight, cocoa::AppearanceDark}, {cocoa::AppearanceDark, cocoa::AppearanceLight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.builtIn << ", switched to " << c.switchedTo);
+        showBuiltIn(c.builtIn);
+        Qtitan::RibbonCustomizeDialog* dialog = controller->ribbonBar()->customizeDialog();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+        const QList<QTreeWidget*> trees = dialog->findChildren<QTreeWidget*>();
+        ASSERT_EQ(trees.size(), 2);
+        QPushButton* up = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QString(QChar(0x25B2)))
+                up = button;
+        ASSERT_TRUE(up);
+        ASSERT_FALSE(up->isEnabled()) << "nothing chosen in the ribbon tree";
+
+        // The lists' pictures, without the row the focus made current.
+        const auto look = [&] {
+            QList<QImage> images;
+            for (QTreeWidget* tree : trees) {
+                tree->setCurrentItem(nullptr);
+                tree->clearSelection();
+                images << tree->viewport()->grab().toImage();
+            }
+            images << up->grab().toImage();
+            return images;
+        };
+        cocoa::setEffectiveAppearance(c.switchedTo);
+        controller->viewWillLayout();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Base); }, 10000));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QList<QImage> switched = look();
+
+        // The disabled move-up button looks disabled: its arrow stands out of
+        // its face less than when it is enabled.
+        const auto arrowContrast = [&] {
+            const QImage image = up->grab().toImage();
+            const QColor face = image.pixelColor(4, image.height() / 2);
+            return strongestContrast(image, image.rect().adjusted(4, 4, -4, -4), face);
+        };
+        const int disabledArrow = arrowContrast();
+        up->setEnabled(true);
+        const int enabledArrow = arrowContrast();
+        up->setEnabled(false);
+        EXPECT_LT(disabledArrow + 40, enabledArrow) << "the disabled move-up button is drawn as enabled";
+
+        // The commands' icons stand out of their list.
+        QTreeWidget* commands = trees[0];
+        const QImage shown = switched[0];
+        int checked = 0;
+        for (QTreeWidgetItemIterator it(commands); *it && checked < 5; ++it) {
+            const QRect row = commands->visualItemRect(*it);
+            if (row.isEmpty() || row.bottom() >= shown.height() || (*it)->childCount() > 0)
+                continue;
+            const QImage picture = (*it)->icon(0).pixmap(16).toImage();
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) > 128;
+            if (!drawn)
+                continue;
+            ++checked;
+            const QColor rowBackground = shown.pixelColor(std::min(row.right(), shown.width() - 1) - 2, row.top() + 1);
+            const int iconSize = commands->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, commands);
+            EXPECT_GE(strongestContrast(shown, QRect(row.left(), row.top(), iconSize + 6, row.height()), rowBackground), 90)
+                << qPrintable((*it)->text(0)) << " icon";
+        }
+        EXPECT_GT(checked, 0);
+
+        // Opened afresh in the new appearance, the dialog looks the same.
+        dialog->hide();
+        controller->customizeRibbon();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QList<QImage> fresh = look();
+        ASSERT_EQ(fresh.size(), switched.size());
+        EXPECT_TRUE(fresh[0] == switched[0]) << "the commands list";
+        EXPECT_TRUE(fresh[1] == switched[1]) << "the ribbon list";
+        EXPECT_TRUE(fresh[2] == switched[2]) << "the disabled move-up button";
+        dialog->hide();
+        controller.reset();
+        window.reset();
+    }
+}
+
+
+// The height of a capital at the start of a heading drawn at x = left:
+// the ink of its first letter.
+int firstCapitalHeight(const QImage& image, int left, const QFont& font, QChar letter)
+{
+    const int width = QFontMetrics(font).horizontalAdvance(letter);
+    const QImage letterOnly = image.copy(left, 0, width, image.height());
+    const QRect clear(image.width() - 4, 0, 4, image.height()); // right of the text
+    int top = -1, bottom = -1;
+    for (int y = 0; y < letterOnly.height(); ++y)
+        if (strongestContrast(letterOnly, QRect(0, y, width, 1), image.pixelColor(clear.left(), y)) > 60) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Every menu's text has one size: the heading of a gallery in a menu that
+// holds nothing else ("Colour Themes") as that of one with entries ("Topic
+// Shapes"), and the account menu's entries as every other menu's.
+TEST_F(RealRibbon, GalleryHeadingsAndAccountEntriesTakeTheSizeOfEveryMenu)
+{
+    build(1100);
+    host->outObjects.insert(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"),
+                            QVariantMap{{"identifier", "ID_RIBBON_BUTTON_ACCOUNT"},
+                                        {"initials", "AE"},
+                                        {"name", "Alex Example"},
+                                        {"menu", QVariantList{QVariantMap{{"title", "HHHH"},
+                                                                          {"action", "showAccount:"},
+                                                                          {"identifier", "ID_ACCOUNT_SHOW"},
+                                                                          {"tag", 1},
+                                                                          {"enabled", true}}}}});
+    window->show();
+    controller->updateRibbonUI();
+    resize(1100);
+    QMenu* relationship = ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_RELATIONSHIP")->menu();
+    ASSERT_TRUE(relationship);
+    const QFont menuFont = relationship->font();
+    QFont bold = menuFont;
+    bold.setBold(true);
+
+    int heights[2] = {0, 0};
+    const char* menus[2] = {"ID_RIBBON_GALLERY_THEMES", "ID_RIBBON_BUTTON_SHAPES"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(menus[i]);
+        QMenu* menu = ribbontest::actionById(controller.get(), menus[i])->menu();
+        ASSERT_TRUE(menu);
+        menu->popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QCoreApplication::processEvents();
+        auto* gallery = menu->findChild<Qtitan::RibbonGallery*>();
+        ASSERT_TRUE(gallery);
+        ASSERT_TRUE(gallery->item(0) && gallery->item(0)->isSeparator());
+        EXPECT_EQ(QFontInfo(gallery->font()).pixelSize(), QFontInfo(menuFont).pixelSize());
+        const QImage heading = gallery->grab(gallery->itemRect(0)).toImage();
+        heights[i] = firstCapitalHeight(heading, 6, bold, gallery->item(0)->caption().at(0));
+        menu->hide();
+    }
+    EXPECT_GE(heights[0], QFontMetrics(bold).capHeight() - 1) << "Colour Themes";
+    EXPECT_NEAR(heights[0], heights[1], 1) << "Colour Themes against Topic Shapes";
+
+    QMenu* account = nullptr;
+    for (QWidget* w : controller->ribbonBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* button = qobject_cast<QToolButton*>(w);
+            button && button->property("Identifier").toString() == "ID_RIBBON_BUTTON_ACCOUNT")
+            account = button->defaultAction()->menu();
+    ASSERT_TRUE(account);
+    account->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(account));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(account->actions().size(), 1);
+    EXPECT_EQ(QFontInfo(account->font()).pixelSize(), QFontInfo(menuFont).pixelSize());
+    // Inside the menu's frame, which the only entry touches.
+    const QImage entry =
+        account->grab(account->actionGeometry(account->actions().first()).adjusted(3, 3, -3, -3)).toImage();
+    EXPECT_NEAR(inkHeight(entry), QFontMetrics(menuFont).capHeight(), 1) << "the account menu's entry";
+    account->hide();
+}
+
+
+// A window too narrow for the account button's name: the name ends with an
+// ellipsis before the button's arrow, and nothing of it runs under the arrow.
+TEST_F(RealRibbon, AShortenedAccountNameEndsBeforeItsArrow)
+{
+    build(380);
+    host->outObjects.insert(QStringLiteral("ID_RIBBON_BUTTON_ACCOUNT"),
+                            QVariantMap{{"identifier", "ID_RIBBON_BUTTON_ACCOUNT"},
+                                        {"initials", "AE"},
+                                        {"name", "Alex Example"},
+                                        {"menu", QVariantList()}});
+    window->show();
+    controller->updateRibbonUI();
+    resize(380);
+    QToolButton* account = nullptr;
+    for (QWidget* w : controller->ribbonBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* button = qobject_cast<QToolButton*>(w);
+            button && button->property("Identifier").toString() == "ID_RIBBON_BUTTON_ACCOUNT")
+            account = button;
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(account->isVisible());
+    ASSERT_LT(account->width(), account->sizeHint().width()) << "the name does not fit at this width";
+
+    // As the bar shows it, on the tab row's colour.
+    const QImage image = controller->ribbonBar()->grab(account->geometry()).toImage();
+    // The name is drawn in white: its last column lies left of the arrow's
+    // place (the button's last 12 pixels), with room between them.
+    int lastTextColumn = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 200)
+                lastTextColumn = x;
+    const int arrowLeft = image.width() - 12 - 1;
+    EXPECT_GT(lastTextColumn, 40) << "the name shows";
+    EXPECT_LT(lastTextColumn, arrowLeft - 1) << "the name runs under the arrow";
+}
+
+
+// One width, one layout: a narrow window's Task page is laid out the same at
+// start, after the window was resized away and back, and when the page is
+// visited again, English and German.
+TEST_F(RealRibbon, APageHasOneLayoutAtOneWidth)
+{
+    for (const char* language : {"en", "de"}) {
+        for (int width : {520, 600}) {
+            SCOPED_TRACE(testing::Message() << language << " " << width);
+            cocoa::setPreferredLanguages({language});
+            build(width);
+            window->show();
+            resize(width);
+            Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+            Qtitan::RibbonPage* task = nullptr;
+            int taskIndex = -1;
+            for (int p = 0; p < bar->pageCount() && !task; ++p)
+                for (Qtitan::RibbonGroup* group : bar->page(p)->groups())
+                    if (ribbontest::actionById(group, "ID_RIBBON_BUTTON_MILESTONE")) {
+                        task = bar->page(p);
+                        taskIndex = p;
+                    }
+            ASSERT_TRUE(task);
+            const auto settle = [&] {
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+            };
+            // Sizes and places of the groups, and whether the page scrolls.
+            const auto layout = [&] {
+                QStringList result;
+                for (Qtitan::RibbonGroup* group : task->groups())
+                    result << QStringLiteral("%1:%2@%3+%4")
+                                  .arg(group->title())
+                                  .arg(int(group->currentSize()))
+                                  .arg(group->x())
+                                  .arg(group->width());
+                for (QWidget* w : task->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton"
+                        && w->isVisible())
+                        result << QStringLiteral("scroll@%1").arg(w->x());
+                return result.join(QLatin1Char(' ')).toStdString();
+            };
+            bar->setCurrentPageIndex(taskIndex);
+            settle();
+            const std::string atStart = layout();
+            resize(width + 150);
+            resize(width);
+            settle();
+            EXPECT_EQ(layout(), atStart) << "after a resize";
+            bar->setCurrentPageIndex(0);
+            settle();
+            bar->setCurrentPageIndex(taskIndex);
+            settle();
+            EXPECT_EQ(layout(), atStart) << "on a revisit";
+            resize(width - 40);
+            resize(width);
+            settle();
+            EXPECT_EQ(layout(), atStart) << "after a narrower resize";
+            controller.reset();
+            window.reset();
+        }
+    }
 }
 
 } // namespace

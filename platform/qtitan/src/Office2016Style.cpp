@@ -69,8 +69,11 @@ QPalette Office2016Style::standardPalette() const
         p.setColor(QPalette::Disabled, QPalette::ButtonText, c.disabledText);
     } else {
         p.setColor(QPalette::Window, c.page);
-        p.setColor(QPalette::ButtonText, c.buttonText);
-        p.setColor(QPalette::WindowText, c.buttonText);
+        // Disabled texts keep the base palette's fainter colour.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::ButtonText, c.buttonText);
+            p.setColor(group, QPalette::WindowText, c.buttonText);
+        }
     }
     p.setColor(QPalette::Highlight, QColor(0x2b, 0x57, 0x9a));
     p.setColor(QPalette::HighlightedText, Qt::white);

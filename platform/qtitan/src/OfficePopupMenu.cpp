@@ -1,5 +1,7 @@
 #include "qtitan/OfficePopupMenu.h"
 
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidgetAction>
 
 namespace Qtitan {
@@ -25,6 +27,16 @@ QAction* OfficePopupMenu::addWidget(QWidget* widget)
     if (widget->parent() != this)
         widget->setParent(this);
     return action;
+}
+
+void OfficePopupMenu::mousePressEvent(QMouseEvent* event)
+{
+    // The opener is named by the widget that pops the menu up.
+    const auto opener = property("qtitan_openedBy").value<QPointer<QWidget>>();
+    const QPoint global = event->globalPosition().toPoint();
+    setAttribute(Qt::WA_NoMouseReplay, opener && !rect().contains(event->position().toPoint())
+                                           && QRect(opener->mapToGlobal(QPoint(0, 0)), opener->size()).contains(global));
+    QMenu::mousePressEvent(event);
 }
 
 } // namespace Qtitan

@@ -240,6 +240,15 @@ struct RibbonBarCustomizePage::Private {
         down->setEnabled(item && !contextual && index >= 0 && index + 1 < count);
     }
 
+    void refreshIcons()
+    {
+        for (const auto* items : {&actions, &sourceActions})
+            for (auto it = items->cbegin(); it != items->cend(); ++it)
+                if (it.value() && !it.value()->icon().isNull()
+                    && it.value()->icon().cacheKey() != it.key()->icon(0).cacheKey())
+                    it.key()->setIcon(0, it.value()->icon());
+    }
+
     void warn()
     {
         QMessageBox box(QMessageBox::Warning, tr("Customize the Ribbon"),
@@ -534,6 +543,11 @@ void RibbonBarCustomizePage::setupPage()
         return;
     RibbonCustomizeManager::Private* md = m->d_func();
     d->fillRibbon(md->editing ? md->edit : md->layoutFromBar());
+}
+
+void RibbonBarCustomizePage::updateIcons()
+{
+    d->refreshIcons();
 }
 
 void RibbonBarCustomizePage::applyChanges()

@@ -86,6 +86,8 @@ struct RibbonCustomizeDialog::Private {
 
     // Widgets under a style sheet keep the palette they were polished with;
     // setting the sheet again polishes them with the application's new one.
+    // An application switching theme gives its commands the icons of the new
+    // one in the same pass: the lists show them too.
     void followPalette(RibbonCustomizeDialog* q)
     {
         if (polishedWith == QApplication::palette())
@@ -93,6 +95,7 @@ struct RibbonCustomizeDialog::Private {
         polishedWith = QApplication::palette();
         if (!q->styleSheet().isEmpty())
             q->setStyleSheet(q->styleSheet());
+        ribbon->updateIcons();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "ribbonpainter.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHelpEvent>
 #include <QMenu>
@@ -20,7 +21,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace Qtitan {
 
@@ -77,6 +81,18 @@ struct RibbonGallery::Private {
     QPointer<OfficePopupMenu> popup;
     int hover = -1;
     int pressed = -1;
+    // A press was made in this gallery and its release is still to come. As
+    // in QMenu, only such a release is a click: it may land on another item
+    // than the press did.
+    bool pressedHere = false;
+    // In a drop-down: the press on the arrow that opened it. The second
+    // press of a double click there is part of that click, not one made in
+    // the drop-down, wherever the drop-down lies.
+    struct {
+        bool valid = false;
+        QPoint global;
+        quint64 time = 0;
+    } opening;
     ButtonPart hoverButton = NoButton;
     detail::GalleryLayout layout;
     QSize layoutSize; // widget size the layout was made for
@@ -183,6 +199,41 @@ struct RibbonGallery::Private {
         scroll->setStartValue(bar->value());
         scroll->setEndValue(value);
         scroll->start();
+    }
+
+    bool isSecondPressOfOpening(const QMouseEvent* event)
+    {
+        if (!opening.valid)
+            return false;
+        opening.valid = false;
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        return event->timestamp() - opening.time < quint64(hints->mouseDoubleClickInterval())
+            && (event->globalPosition().toPoint() - opening.global).manhattanLength()
+                   <= std::max(hints->mouseDoubleClickDistance(), 1);
+    }
+
+    // The arrow's second click closes the drop-down, as it does when the
+    // drop-down lies clear of the arrow; the press is not given again to the
+    // arrow under it.
+    void closeForTheArrow()
+    {
+        q->window()->setAttribute(Qt::WA_NoMouseReplay);
+        closeMenus();
+    }
+
+    void openPopup(const QMouseEvent* event)
+    {
+        const auto galleries = popup->findChildren<RibbonGallery*>();
+        for (RibbonGallery* gallery : galleries) {
+            gallery->d->pressedHere = false;
+            gallery->d->pressed = -1;
+            gallery->d->opening = {true, event->globalPosition().toPoint(), event->timestamp()};
+        }
+        popup->setMinimumWidth(q->width());
+        popup->setProperty("qtitan_openedBy", QVariant::fromValue(QPointer<QWidget>(q)));
+        // Under the gallery, clear of the arrow, where the screen has room
+        // (QMenu moves it where it has not).
+        popup->popup(q->mapToGlobal(QPoint(0, q->height())));
     }
 
     void closeMenus()
@@ -569,19 +620,37 @@ void RibbonGallery::mousePressEvent(QMouseEvent* event)
         d->scrollTo(bar->value() + d->itemSize.height());
         return;
     case MoreButton:
-        if (d->popup) {
-            d->popup->setMinimumWidth(width());
-            d->popup->popup(mapToGlobal(QPoint(0, 0)));
-        }
+        if (d->popup)
+            d->openPopup(event);
         return;
     case NoButton:
         break;
     }
+    event->accept();
+    if (d->isSecondPressOfOpening(event)) {
+        d->closeForTheArrow();
+        return;
+    }
+    d->pressedHere = true;
     RibbonGalleryItem* it = itemAt(pos);
     d->pressed = it && !it->isSeparator() && it->isEnabled() ? it->index() : -1;
     if (d->pressed >= 0)
         emit itemPressed(it);
+}
+
+void RibbonGallery::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The up and down buttons take each press of a double click; elsewhere
+    // the press before it has decided already. A popup is given no press for
+    // the second click of a double click, only this event.
+    const ButtonPart part = d->buttonAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && (part == UpButton || part == DownButton)) {
+        mousePressEvent(event);
+        return;
+    }
     event->accept();
+    if (event->button() == Qt::LeftButton && d->isSecondPressOfOpening(event))
+        d->closeForTheArrow();
 }
 
 void RibbonGallery::mouseMoveEvent(QMouseEvent* event)
@@ -605,12 +674,10 @@ void RibbonGallery::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     RibbonGalleryItem* it = itemAt(event->position().toPoint());
-    const int pressed = d->pressed;
     d->pressed = -1;
-    // Only a press and release on the same item is a click. A release whose
-    // press began elsewhere is not: the press on the drop-down arrow opens the
-    // menu over the arrow, and its release lands on an item there.
-    if (!it || it->isSeparator() || !it->isEnabled() || pressed != it->index())
+    // A release whose press was made elsewhere is no click: the press on the
+    // arrow that opened the drop-down, say, released over it.
+    if (!std::exchange(d->pressedHere, false) || !it || it->isSeparator() || !it->isEnabled())
         return;
     setCheckedItem(it);
     QPointer<RibbonGallery> self(this);

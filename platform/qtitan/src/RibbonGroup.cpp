@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include <utility>
+
 namespace Qtitan {
 
 using M = detail::RibbonMetrics;
@@ -384,6 +386,16 @@ QSize RibbonGroup::minimumSizeHint() const
 int RibbonGroup::measureGeneration() const
 {
     return d->measures;
+}
+
+int RibbonGroup::sizeHintWidthAt(Def::GroupSize size) const
+{
+    if (size == d->size)
+        return sizeHint().width();
+    const Def::GroupSize current = std::exchange(d->size, size);
+    const int width = sizeHint().width();
+    d->size = current;
+    return width;
 }
 
 void RibbonGroup::updateLayout()

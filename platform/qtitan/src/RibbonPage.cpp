@@ -10,12 +10,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 
-#include <array>
 
 namespace Qtitan {
 
@@ -33,16 +31,6 @@ struct RibbonPage::Private {
     bool posted = false;   // a layout request is on its way
     int layouts = 0;
     int hintWidth = -1;    // the width last reported to the bar
-    // What each group's own size hint added to the kit's width at each size
-    // when the group was last shown at it (-1: not seen yet). A group's size
-    // hint can only be asked at its current size; the others are estimated
-    // from these, not from the current one, so that a group reduced once
-    // comes back when there is room again.
-    struct Extras {
-        int measures = -1;
-        std::array<int, 4> at{-1, -1, -1, -1};
-    };
-    QHash<const RibbonGroup*, Extras> extras;
     // Groups that do not fit even at their smallest sizes scroll: the offset
     // of the first group, and the buttons at the ends (made when first needed).
     int scroll = 0;
@@ -285,50 +273,37 @@ void RibbonPage::Private::layout(RibbonPage* q)
     const QList<Def::GroupSize> levels =
         simplified ? QList<Def::GroupSize>{Def::GroupSmall}
                    : QList<Def::GroupSize>{Def::GroupLarge, Def::GroupSmall, Def::GroupPopup};
-    // Widths per level: the kit's measure plus what a subclass's size hint
-    // added at that level when last seen there, else at the current level.
-    // A guess for a level not seen yet can be short; when the groups then
-    // overflow, the page chooses again with what it saw, once per level at most.
-    QHash<const RibbonGroup*, Extras> seen = extras;
+    // Widths per level as each group's size hint gives them there (a
+    // subclass's additions included): the choice depends on the page's width
+    // alone, not on what was laid out before. Measuring a group at its new
+    // size can still make what it measures change (a button made on first
+    // measure): then the page chooses again, once per level at most.
     int total = 0;
     for (int pass = 0; pass < int(levels.size()); ++pass) {
         QList<QList<int>> widths;
-        QHash<const RibbonGroup*, Extras> known;
         for (const auto& group : groups) {
-            Extras e = seen.value(group);
-            if (e.measures != group->measureGeneration()) // the group changed: start again
-                e = Extras{group->measureGeneration(), {-1, -1, -1, -1}};
-            const int current = group->sizeHint().width() - group->widthAtSize(group->currentSize());
-            e.at[detail::sizeSlot(group->currentSize())] = current;
             QList<int> row;
-            for (Def::GroupSize level : levels) {
-                const int extra = e.at[detail::sizeSlot(level)];
-                row.append(group->widthAtSize(level) + (extra >= 0 ? extra : current));
-            }
+            for (Def::GroupSize level : levels)
+                row.append(group->sizeHintWidthAt(level));
             widths.append(row);
-            known.insert(group, e);
         }
-        seen = known;
         const QList<int> chosen = detail::reduceGroups(widths, q->width() - 2 * M::pageMarginLeft);
         total = 2 * M::pageMarginLeft;
-        bool guessed = true; // every chosen width was what the group then took
+        bool measured = true; // every group took the width it was chosen at
         placedWidths.clear();
         for (int i = 0; i < groups.size(); ++i) {
             RibbonGroup* group = groups[i];
             group->setCurrentSize(levels[chosen[i]]);
-            const int w = group->sizeHint().width();
             // Whatever changed with the new size was caused by this pass: taken
-            // in now, it does not ask for another pass (which could swing back).
+            // in now, it does not ask for another layout.
             for (Def::GroupSize level : {Def::GroupLarge, Def::GroupSmall, Def::GroupPopup})
                 group->widthAtSize(level);
-            Extras& e = seen[group];
-            e.at[detail::sizeSlot(group->currentSize())] = w - group->widthAtSize(group->currentSize());
-            e.measures = group->measureGeneration();
-            guessed = guessed && w == widths[i][chosen[i]];
+            const int w = group->sizeHint().width();
+            measured = measured && w == widths[i][chosen[i]];
             placedWidths.append(w);
             total += w;
         }
-        if (total <= q->width() || guessed)
+        if (total <= q->width() || measured)
             break;
     }
     scroll = detail::clampPageScroll(scroll, total, q->width());
@@ -343,7 +318,6 @@ void RibbonPage::Private::layout(RibbonPage* q)
         x += placedWidths[i];
     }
     placeScrollButtons(q, total);
-    extras = seen;
     // The bar sizes itself by the pages' size hints: tell it only when this
     // one changed.
     if (total != hintWidth) {
@@ -361,7 +335,7 @@ void RibbonPage::Private::placeScrollButtons(RibbonPage* q, int total)
         scrollLeft = new detail::RibbonScrollButton(-1, q);
         scrollRight = new detail::RibbonScrollButton(1, q);
         for (detail::RibbonScrollButton* button : {scrollLeft, scrollRight})
-            QObject::connect(button, &detail::RibbonScrollButton::clicked, q, [this, q](int direction) {
+            QObject::connect(button, &detail::RibbonScrollButton::scrollRequested, q, [this, q](int direction) {
                 scroll = detail::pageScrollStep(placedWidths, scroll, q->width(), direction, M::pageMarginLeft,
                                                 M::pageScrollButtonWidth);
                 q->updateLayout();

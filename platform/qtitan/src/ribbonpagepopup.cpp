@@ -1,10 +1,15 @@
 #include "ribbonpagepopup.h"
 
 #include "qtitan/RibbonBar.h"
+#include "qtitan/RibbonGallery.h"
+#include "qtitan/RibbonGroup.h"
 #include "qtitan/RibbonPage.h"
 #include "qtitan/RibbonTab.h"
 #include "ribbonmetrics.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace Qtitan::detail {
@@ -28,9 +33,49 @@ void RibbonPagePopup::popup(RibbonPage* page)
     if (page) {
         page->raise();
         page->updateLayout();
+        watchCommandsOf(page);
     }
     show();
     raise();
+}
+
+void RibbonPagePopup::watchCommandsOf(QWidget* widget)
+{
+    // Connected once each; a command that comes while the popup is hidden
+    // (a shortcut, say) finds nothing to close.
+    if (auto* page = qobject_cast<RibbonPage*>(widget)) {
+        for (RibbonGroup* group : page->groups())
+            for (QAction* action : group->actions())
+                connect(action, &QAction::triggered, this, &RibbonPagePopup::commandChosen, Qt::UniqueConnection);
+    }
+    if (auto* menu = qobject_cast<QMenu*>(widget))
+        connect(menu, &QMenu::triggered, this, &RibbonPagePopup::commandChosen, Qt::UniqueConnection);
+    const auto galleries = widget->findChildren<RibbonGallery*>();
+    for (RibbonGallery* gallery : galleries)
+        connect(gallery, &RibbonGallery::itemClicked, this, &RibbonPagePopup::commandChosen, Qt::UniqueConnection);
+}
+
+void RibbonPagePopup::commandChosen()
+{
+    // After the command has run its course through the widget that sent it.
+    if (isVisible())
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool RibbonPagePopup::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every menu that opens while the popup is up was opened from it: from a
+    // button of the page, a gallery's arrow, a combo box, or another menu.
+    if (event->type() == QEvent::Show && isVisible())
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            watchCommandsOf(menu);
+    return QWidget::eventFilter(watched, event);
+}
+
+void RibbonPagePopup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
 }
 
 void RibbonPagePopup::mousePressEvent(QMouseEvent* event)
@@ -50,6 +95,7 @@ void RibbonPagePopup::mousePressEvent(QMouseEvent* event)
 
 void RibbonPagePopup::hideEvent(QHideEvent* event)
 {
+    qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
     emit closed();
 }

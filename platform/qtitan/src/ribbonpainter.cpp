@@ -6,6 +6,8 @@
 
 #include <QCursor>
 #include <QFontMetrics>
+
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionToolButton>
@@ -217,7 +219,11 @@ void paintRibbonButton(QPainter* p, const QStyleOptionToolButton& o, const QWidg
         if (showText) {
             x += showIcon ? 1 : 2;
             const int right = hasMenu(o) ? r.right() - M::menuArrowWidth - 2 : r.right();
-            p->drawText(QRect(x, r.top(), right - x + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+            // A button given less than it asked (the account button of a
+            // narrow window) ends its text with an ellipsis before the arrow.
+            const QRect textRect(x, r.top(), right - x + 1, r.height());
+            p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                        fm.elidedText(text, Qt::ElideRight, std::max(0, textRect.width())));
         }
         if (hasMenu(o))
             paintDownArrow(p, QRect(r.right() - M::menuArrowWidth - 1, r.top(), M::menuArrowWidth, r.height()),

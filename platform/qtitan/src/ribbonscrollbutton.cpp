@@ -3,16 +3,20 @@
 #include "ribboncolors.h"
 #include "ribbonmetrics.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 
 namespace Qtitan::detail {
 
-RibbonScrollButton::RibbonScrollButton(int direction, QWidget* parent) : QWidget(parent), m_direction(direction)
+RibbonScrollButton::RibbonScrollButton(int direction, QWidget* parent) : QToolButton(parent), m_direction(direction)
 {
     setCursor(Qt::ArrowCursor);
     setToolTip(direction < 0 ? tr("Scroll left") : tr("Scroll right"));
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(true);
+    setAutoRepeat(true);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit scrollRequested(m_direction); });
 }
 
 QSize RibbonScrollButton::sizeHint() const
@@ -25,8 +29,9 @@ void RibbonScrollButton::paintEvent(QPaintEvent*)
     const RibbonColors& c = colorsFor(this);
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, m_hover ? c.hoverFill : c.page);
-    p.setPen(m_hover ? c.hoverBorder : c.groupSeparator);
+    const bool hover = underMouse() || isDown();
+    p.fillRect(r, hover ? c.hoverFill : c.page);
+    p.setPen(hover ? c.hoverBorder : c.groupSeparator);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     // A solid triangle, 4 pixels deep, pointing the way the groups come from.
     const QPoint m = r.center();
@@ -36,30 +41,6 @@ void RibbonScrollButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(c.buttonText);
     p.drawPolygon(arrow);
-}
-
-void RibbonScrollButton::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    emit clicked(m_direction);
-}
-
-void RibbonScrollButton::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void RibbonScrollButton::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 } // namespace Qtitan::detail

@@ -1,13 +1,14 @@
 // A page whose groups do not fit even at their smallest shows one of these at
 // each end it can scroll towards: a narrow strip with an arrow that moves the
-// groups by a step when clicked.
+// groups by a step when clicked, and again and again while held down (a tool
+// button with auto-repeat, as QTabBar's scroll buttons are).
 #pragma once
 
-#include <QWidget>
+#include <QToolButton>
 
 namespace Qtitan::detail {
 
-class RibbonScrollButton : public QWidget {
+class RibbonScrollButton : public QToolButton {
     Q_OBJECT
 public:
     // direction -1 scrolls towards the first group, +1 towards the last.
@@ -17,17 +18,13 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void clicked(int direction);
+    void scrollRequested(int direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     int m_direction;
-    bool m_hover = false;
 };
 
 } // namespace Qtitan::detail

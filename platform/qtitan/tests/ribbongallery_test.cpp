@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -230,44 +231,70 @@ TEST(RibbonGallery, ClickInsideAMenuClosesIt)
     EXPECT_FALSE(menu->isVisible());
 }
 
-// The drop-down opens on the press, over the arrow: the release that follows
-// lands on an item of the drop-down's gallery but began elsewhere, so it is no
-// click. The events go through the window, as a real mouse's do, so Qt routes
-// the release to the open popup.
-TEST(RibbonGallery, ReleaseOfTheArrowPressInTheOpenDropDownIsNoClick)
-{
+// A ribbon gallery of 30 styles, four at a time, with a drop-down gallery of
+// the same styles whose small items would cover the arrow's place if the
+// drop-down lay over it. Shown; at the screen's bottom when asked, where the
+// drop-down has no room under the gallery and is moved up over it.
+struct ArrowGallery {
     StylesRibbon ribbon;
     QMainWindow& window = ribbon.window;
-    RibbonGroup* ribbonGroup = ribbon.group;
-    auto* control = new RibbonGalleryControl;
-    ribbonGroup->addControl(control);
-    auto* gallery = new RibbonGallery(control);
-    auto* group = new RibbonGalleryGroup;
-    for (int i = 0; i < 30; ++i)
-        group->addItem(QStringLiteral("Style %1").arg(i));
-    gallery->setLabelsVisible(false);
-    gallery->setRowCount(1);
-    gallery->setItemSize(QSize(40, 50));
-    gallery->setColumnCount(4);
-    gallery->setGalleryGroup(group);
+    RibbonGallery* gallery = nullptr;
+    RibbonGalleryGroup* group = new RibbonGalleryGroup;
+    OfficePopupMenu* popup = nullptr;
+    RibbonGallery* dropDown = new RibbonGallery;
 
-    auto* popup = OfficePopupMenu::createPopupMenu(&window);
-    auto* dropDown = new RibbonGallery;
-    dropDown->setGalleryGroup(group);
-    dropDown->setItemSize(QSize(30, 30)); // items cover the arrow's place
-    dropDown->resize(300, 120);
-    popup->addWidget(dropDown);
-    gallery->setPopupMenu(popup);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    enum Place { AnywhereOnScreen, AtTheScreensBottom };
+    explicit ArrowGallery(Place place)
+    {
+        auto* control = new RibbonGalleryControl;
+        ribbon.group->addControl(control);
+        gallery = new RibbonGallery(control);
+        for (int i = 0; i < 30; ++i)
+            group->addItem(QStringLiteral("Style %1").arg(i));
+        gallery->setLabelsVisible(false);
+        gallery->setRowCount(1);
+        gallery->setItemSize(QSize(40, 50));
+        gallery->setColumnCount(4);
+        gallery->setGalleryGroup(group);
+        popup = OfficePopupMenu::createPopupMenu(&window);
+        dropDown->setGalleryGroup(group);
+        dropDown->setItemSize(QSize(30, 30));
+        dropDown->resize(300, 120);
+        popup->addWidget(dropDown);
+        gallery->setPopupMenu(popup);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (place == AtTheScreensBottom) {
+            const QRect screen = window.screen()->availableGeometry();
+            window.move(screen.left(), screen.bottom() - gallery->mapTo(&window, QPoint(0, gallery->height())).y() - 40);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The arrow that opens the drop-down, in the window.
+    QPoint arrow() const { return gallery->mapTo(&window, QPoint(gallery->width() - 7, gallery->height() - 5)); }
+    bool dropDownItemUnderTheArrow() const
+    {
+        return dropDown->itemAt(dropDown->mapFromGlobal(window.mapToGlobal(arrow()))) != nullptr;
+    }
+};
+
+// The drop-down opens on the press: the release that follows is no click,
+// also where the drop-down lies over the arrow (at the screen's bottom) and
+// the release lands on one of its items. The events go through the window,
+// as a real mouse's do, so Qt routes the release to the open popup.
+TEST(RibbonGallery, ReleaseOfTheArrowPressInTheOpenDropDownIsNoClick)
+{
+    ArrowGallery g(ArrowGallery::AtTheScreensBottom);
+    RibbonGallery* dropDown = g.dropDown;
+    OfficePopupMenu* popup = g.popup;
     QSignalSpy clicked(dropDown, &RibbonGallery::itemClicked);
-    QSignalSpy ribbonClicked(gallery, &RibbonGallery::itemClicked);
+    QSignalSpy ribbonClicked(g.gallery, &RibbonGallery::itemClicked);
 
-    const QPoint arrow = gallery->mapTo(&window, QPoint(gallery->width() - 7, gallery->height() - 5));
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, arrow);
+    QTest::mousePress(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    ASSERT_NE(dropDown->itemAt(dropDown->mapFromGlobal(window.mapToGlobal(arrow))), nullptr);
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(g.dropDownItemUnderTheArrow());
+    QTest::mouseRelease(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
     QCoreApplication::processEvents();
     EXPECT_EQ(clicked.count(), 0);
     EXPECT_EQ(ribbonClicked.count(), 0);
@@ -279,8 +306,66 @@ TEST(RibbonGallery, ReleaseOfTheArrowPressInTheOpenDropDownIsNoClick)
     QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
     QCoreApplication::processEvents();
     ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked.at(0).at(0).value<RibbonGalleryItem*>(), group->item(5));
+    EXPECT_EQ(clicked.at(0).at(0).value<RibbonGalleryItem*>(), g.group->item(5));
     EXPECT_FALSE(popup->isVisible());
+}
+
+// A double click on the arrow picks nothing: the drop-down opens under the
+// gallery, clear of its arrow, and the second click on the arrow closes it
+// again, as a tool button's menu does; where the drop-down has to lie over
+// the arrow, the second press there is still the arrow's.
+TEST(RibbonGallery, ADoubleClickOnTheArrowPicksNothing)
+{
+    for (ArrowGallery::Place place : {ArrowGallery::AnywhereOnScreen, ArrowGallery::AtTheScreensBottom}) {
+        SCOPED_TRACE(place == ArrowGallery::AnywhereOnScreen ? "drop-down under the gallery" : "at the screen's bottom");
+        ArrowGallery g(place);
+        QSignalSpy clicked(g.dropDown, &RibbonGallery::itemClicked);
+        QSignalSpy ribbonClicked(g.gallery, &RibbonGallery::itemClicked);
+        QSignalSpy shown(g.popup, &QMenu::aboutToShow);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTest::mouseDClick(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shown.count(), attempt + 1) << "opened once by the double click";
+            EXPECT_EQ(clicked.count(), 0);
+            EXPECT_EQ(ribbonClicked.count(), 0);
+            EXPECT_EQ(g.dropDown->checkedItem(), nullptr);
+            EXPECT_FALSE(g.popup->isVisible());
+            g.popup->close();
+            QCoreApplication::processEvents();
+        }
+        // Where the drop-down lay.
+        QTest::mousePress(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g.popup));
+        if (place == ArrowGallery::AnywhereOnScreen) {
+            EXPECT_FALSE(g.popup->geometry().contains(g.window.mapToGlobal(g.arrow())));
+            EXPECT_GE(g.popup->y(), g.gallery->mapToGlobal(QPoint(0, g.gallery->height())).y());
+        } else {
+            EXPECT_TRUE(g.dropDownItemUnderTheArrow());
+        }
+        QTest::mouseRelease(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
+        g.popup->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// As in QMenu, a press made in the open drop-down and released on another
+// item clicks the item under the release.
+TEST(RibbonGallery, APressInTheDropDownReleasedOnAnotherItemClicksThatItem)
+{
+    ArrowGallery g(ArrowGallery::AnywhereOnScreen);
+    QSignalSpy clicked(g.dropDown, &RibbonGallery::itemClicked);
+    QTest::mouseClick(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.popup));
+    ASSERT_EQ(clicked.count(), 0);
+    const QPoint from = g.dropDown->mapTo(g.popup, g.dropDown->itemRect(1).center());
+    const QPoint to = g.dropDown->mapTo(g.popup, g.dropDown->itemRect(7).center());
+    QTest::mousePress(g.popup->windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(g.popup->windowHandle(), to);
+    QTest::mouseRelease(g.popup->windowHandle(), Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<RibbonGalleryItem*>(), g.group->item(7));
+    EXPECT_FALSE(g.popup->isVisible());
 }
 
 TEST(RibbonGalleryControl, HoldsItsGalleryOnARibbonGroup)

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -574,4 +575,43 @@ TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
     EXPECT_FALSE(left->isVisible());
     EXPECT_FALSE(right->isVisible());
     EXPECT_EQ(groups.first()->x(), 4);
+}
+
+// The page's scroll buttons behave as QTabBar's: a press held down scrolls
+// again and again, and a press taken off the button before its release
+// scrolls nothing. The events go through the window, as a mouse's do.
+TEST(RibbonLayout, ScrollButtonsRepeatWhileHeldAndScrollOnlyOnAClick)
+{
+    Ribbon r(2000);
+    for (int g = 3; g < 8; ++g) {
+        RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
+        group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
+    }
+    settle();
+    setWidth(r.window, r.bar, 230);
+    settle();
+    const QList<QWidget*> buttons = scrollButtons(r.home);
+    ASSERT_EQ(buttons.size(), 2);
+    QWidget* right = buttons[1];
+    ASSERT_TRUE(right->isVisible());
+    QWindow* window = r.window.windowHandle();
+    const QPoint at = right->mapTo(&r.window, right->rect().center());
+    RibbonGroup* first = r.home->groups().first();
+    const int start = first->x();
+
+    // Pressed, then taken off the button and released there.
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at - QPoint(120, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at - QPoint(120, 0));
+    settle();
+    EXPECT_EQ(first->x(), start) << "scrolled by a press that was no click";
+
+    // Held down: it scrolls on its own, step after step.
+    QSignalSpy steps(right, SIGNAL(scrollRequested(int)));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2 || !right->isVisible(); }, 10000));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_GE(steps.count(), 2) << "no repeat while held";
+    EXPECT_LT(first->x(), start);
 }

@@ -33,6 +33,9 @@ public:
 
     void setupPage();
     void applyChanges();
+    // Shows the commands' icons as they are now (the customise dialog calls
+    // it when the application's palette changes while it is open).
+    void updateIcons();
 
 private:
     struct Private;

@@ -1,8 +1,9 @@
 // A grid of gallery items from a RibbonGalleryGroup. Inside a
 // RibbonGalleryControl (on a ribbon group) it shows its rows with small
 // up/down/more buttons on the right, the more button opening its popup
-// menu; elsewhere (in a popup menu) it scrolls with a scroll bar.
-// A click on an item checks it and emits itemClicked; a gallery inside a
+// menu under the gallery; elsewhere (in a popup menu) it scrolls with a
+// scroll bar. A click on an item (a press made in the gallery, released on
+// an item, as in QMenu) checks it and emits itemClicked; a gallery inside a
 // menu closes the menu afterwards.
 #pragma once
 
@@ -83,6 +84,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

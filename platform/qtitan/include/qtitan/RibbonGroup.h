@@ -89,6 +89,11 @@ private:
     friend class RibbonPage;
     // Counts the widths computed afresh: changes when the group changed.
     int measureGeneration() const;
+    // The width sizeHint() gives at size, a subclass's additions included,
+    // without laying anything out: sizeHint() is asked while currentSize()
+    // reads size. A subclass's sizeHint() thus follows currentSize(), as
+    // one that adds to RibbonGroup::sizeHint() does.
+    int sizeHintWidthAt(RibbonControlSizeDefinition::GroupSize size) const;
 
     struct Private;
     std::unique_ptr<Private> d;
