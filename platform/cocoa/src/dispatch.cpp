@@ -80,6 +80,10 @@ struct SerialQueue::Private final : ForkedQueue {
             running = true;
             lock.unlock();
             block();
+            // Its captures go before the lock is taken again: their
+            // destructors are the caller's code, which may queue more here or
+            // wait for a lock that a thread about to fork holds.
+            block = nullptr;
             lock.lock();
             running = false;
             if (blocks.empty())
