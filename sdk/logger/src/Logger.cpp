@@ -121,9 +121,15 @@ std::mutex exitMutex;
 std::condition_variable exitMarkReached;
 bool exitMarkWasReached = false;
 
-// In a forked child: the lines its parent had queued, left as they were,
-// where a leak checker sees them.
-PendingLine* parentLines[2] = {};
+// In a forked child: the lines its parent had queued, left as they were, on
+// a list that nothing frees, where a leak checker sees them, however many
+// generations of forks went before.
+struct ParkedLines {
+    ParkedLines* earlier;
+    PendingLine* queued;
+    PendingLine* unwritten;
+};
+ParkedLines* parkedLines = nullptr;
 
 // Process id, and a count of forks that tells threads to take their ids again.
 std::atomic<unsigned long> processId{0};
@@ -150,8 +156,11 @@ std::atomic<unsigned> forkGeneration{0};
         timeLock.unlock();
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        parentLines[0] = pending.lines.exchange(nullptr, std::memory_order_relaxed);
-        parentLines[1] = unwritten;
+        PendingLine* const queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        if (queued || unwritten) {
+            if (auto* parked = new (std::nothrow) ParkedLines {parkedLines, queued, unwritten})
+                parkedLines = parked;
+        }
         pending.bytes.store(0, std::memory_order_relaxed);
         droppedWhenFull.store(0, std::memory_order_relaxed);
         unwritten = nullptr;

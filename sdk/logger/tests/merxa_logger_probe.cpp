@@ -86,6 +86,25 @@ int forkedChild(const std::string& action, const char* path)
 {
     if (action == "silent")
         return 0;
+    if (action == "fork-again") {
+        // The child forks in turn; the grandchild ends as the child would
+        // (main returns), and the child prints how.
+        const pid_t grandchild = fork();
+        if (grandchild < 0)
+            return 3;
+        if (grandchild == 0)
+            return 0;
+        int status = 0;
+        const bool ended = waitFor([&] { return waitpid(grandchild, &status, WNOHANG) == grandchild; }, 15);
+        if (!ended) {
+            kill(grandchild, SIGKILL);
+            waitpid(grandchild, &status, 0);
+        }
+        std::printf("grandchild %s %d\n", !ended ? "hung" : WIFEXITED(status) ? "exited" : "signalled",
+                    !ended ? 0 : WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        std::fflush(stdout);
+        return 0;
+    }
     std::thread second([] {
         for (int i = 0; i < 500; ++i)
             LogExtension("probe.cpp", 2, "child", "second n%d", i);
