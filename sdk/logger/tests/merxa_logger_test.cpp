@@ -419,6 +419,10 @@ TEST_F(MerxaLoggerTest, AGrandchildEndsAsCleanlyAsAChild)
 // thousand: a child forked at the wrong instant is rare, not exceptional).
 TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps its locks across fork(): a child forked while the "
+                    "logging threads allocate hangs at its first allocation, whatever the logger does";
+#endif
     ASSERT_TRUE(QDir().mkpath(documents));
     const auto result = probe({QStringLiteral("fork-while-logging")});
     EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
