@@ -56,14 +56,26 @@ protected:
     ~ForkedQueue() = default;
 };
 
+namespace {
+
+// The blocks forked children found queued by their parents, never run and
+// never destroyed: on a list of the process's own that nothing frees, where a
+// leak checker sees them, however many generations of forks went before.
+// Changed only in a child, while it runs alone.
+struct ParkedBlocks {
+    ParkedBlocks* earlier;
+    std::deque<Block> blocks;
+};
+ParkedBlocks* parkedBlocks = nullptr;
+
+} // namespace
+
 struct SerialQueue::Private final : ForkedQueue {
     QString label;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<Block> blocks;
-    // In a forked child: the parent's blocks, moved here and never destroyed.
-    alignas(std::deque<Block>) unsigned char parentBlocks[sizeof(std::deque<Block>)];
     bool running = false;
     bool quitting = false;
     std::thread worker;   // started by the first block, again in a forked child
@@ -80,6 +92,10 @@ struct SerialQueue::Private final : ForkedQueue {
             running = true;
             lock.unlock();
             block();
+            // Its captures go before the lock is taken again: their
+            // destructors are the caller's code, which may queue more here or
+            // wait for a lock that a thread about to fork holds.
+            block = nullptr;
             lock.lock();
             running = false;
             if (blocks.empty())
@@ -97,13 +113,18 @@ struct SerialQueue::Private final : ForkedQueue {
     // parent's work: never run, and never destroyed either (a capture's
     // destructor may want a lock that a thread of the parent held, and would
     // wait for it forever inside fork()). They are moved aside whole, without
-    // a block being touched, and stay there, where a leak checker sees them.
+    // a block being touched, and parked for good.
     void forgetParent() override
     {
         new (&wake) std::condition_variable;
         new (&idle) std::condition_variable;
         new (&worker) std::thread;
-        new (parentBlocks) std::deque<Block>(std::move(blocks));
+        if (!blocks.empty()) {
+            if (auto* parked = new (std::nothrow) ParkedBlocks {parkedBlocks, std::move(blocks)})
+                parkedBlocks = parked;
+            else
+                new (&blocks) std::deque<Block>; // left unreachable rather than destroyed
+        }
         running = false;
         quitting = false;
         mutex.unlock();

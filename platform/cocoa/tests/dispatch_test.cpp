@@ -247,6 +247,69 @@ TEST(Dispatch, AForkedChildLeavesTheParentsQueuedBlocksAlone)
     EXPECT_TRUE(waitAMinuteFor([&] { return destroyed.load() == 1; })) << "the parent ran the block and let its capture go";
 }
 
+// A block's captures go when it has run, and their destructors are the
+// caller's code: one may queue more work on the same queue, or take a lock
+// that a thread about to fork holds. Neither may find the queue's own lock
+// held. Each case runs in a child process, so a hang ends with it.
+TEST(Dispatch, ABlocksCapturesGoWithoutTheQueuesLockHeld)
+{
+    struct RunsWhenDestroyed {
+        std::function<void()> run;
+        explicit RunsWhenDestroyed(std::function<void()> f) : run(std::move(f)) {}
+        ~RunsWhenDestroyed() { run(); }
+    };
+
+    struct Case {
+        const char* name;
+        // Runs in the child; true when the scenario ended as it should.
+        std::function<bool()> scenario;
+    };
+    const Case cases[] = {
+        {"a capture's destructor queues a block on the same queue",
+         [] {
+             std::atomic<bool> followUpRan{false};
+             auto* queue = new cocoa::SerialQueue(QStringLiteral("Q")); // left to the child's end
+             {
+                 auto capture = std::make_shared<RunsWhenDestroyed>([&] { queue->async([&] { followUpRan = true; }); });
+                 queue->async([capture] {});
+             }
+             return waitAMinuteFor([&] { return followUpRan.load(); });
+         }},
+        {"a capture's destructor waits for a lock held by a thread that forks",
+         [] {
+             std::mutex registry;
+             std::atomic<bool> destructorWaits{false};
+             auto* queue = new cocoa::SerialQueue(QStringLiteral("Q")); // left to the child's end
+             std::unique_lock held(registry);
+             {
+                 auto capture = std::make_shared<RunsWhenDestroyed>([&] {
+                     destructorWaits = true;
+                     std::lock_guard taken(registry);
+                 });
+                 queue->async([capture] {});
+             }
+             if (!waitAMinuteFor([&] { return destructorWaits.load(); }))
+                 return false;
+             const pid_t grandchild = ::fork(); // with the lock held, as its owner's code may
+             if (grandchild == 0)
+                 ::_exit(0);
+             held.unlock();
+             bool hung = false;
+             return grandchild > 0 && childExitedCleanly(grandchild, hung);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(c.scenario() ? 0 : 1);
+        bool hung = false;
+        EXPECT_TRUE(childExitedCleanly(child, hung));
+        EXPECT_FALSE(hung) << "the queue's worker waited for its own lock";
+    }
+}
+
 TEST(Dispatch, ModalRunReturnsTheStopCode)
 {
     cocoa::ModalSession session;

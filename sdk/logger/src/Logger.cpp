@@ -77,6 +77,12 @@ constexpr std::size_t kReleaseStep = std::size_t(64) << 10;
 std::atomic<Logger*> logger{nullptr};
 std::mutex mutex;
 
+// localtime_r takes the C library's time zone lock, which fork() copies as it
+// is: a child forked while a thread of the parent was inside would wait for
+// it at its first line, forever. The logger takes the local time under this
+// lock, which the fork holds.
+std::mutex timeLock;
+
 // Created when the library is loaded and never destroyed, so a line logged
 // from another library's exit handler still finds its queue.
 cocoa::SerialQueue* const logQueue = new cocoa::SerialQueue(QStringLiteral("MXSLOG_QUEUE_SERIAL"));
@@ -115,9 +121,15 @@ std::mutex exitMutex;
 std::condition_variable exitMarkReached;
 bool exitMarkWasReached = false;
 
-// In a forked child: the lines its parent had queued, left as they were,
-// where a leak checker sees them.
-PendingLine* parentLines[2] = {};
+// In a forked child: the lines its parent had queued, left as they were, on
+// a list that nothing frees, where a leak checker sees them, however many
+// generations of forks went before.
+struct ParkedLines {
+    ParkedLines* earlier;
+    PendingLine* queued;
+    PendingLine* unwritten;
+};
+ParkedLines* parkedLines = nullptr;
 
 // Process id, and a count of forks that tells threads to take their ids again.
 std::atomic<unsigned long> processId{0};
@@ -130,15 +142,25 @@ std::atomic<unsigned> forkGeneration{0};
 // fork() for every line); the parent's writer and whatever it held stayed
 // there, so the child's locks are made anew. (The queue resets itself.) The
 // creation mutex is held across the fork, so the child never finds a logger
-// half made.
+// half made, and so is the time lock.
 [[maybe_unused]] const int forkHandlers = pthread_atfork(
-    [] { mutex.lock(); },
-    [] { mutex.unlock(); },
     [] {
+        mutex.lock();
+        timeLock.lock();
+    },
+    [] {
+        timeLock.unlock();
+        mutex.unlock();
+    },
+    [] {
+        timeLock.unlock();
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        parentLines[0] = pending.lines.exchange(nullptr, std::memory_order_relaxed);
-        parentLines[1] = unwritten;
+        PendingLine* const queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        if (queued || unwritten) {
+            if (auto* parked = new (std::nothrow) ParkedLines {parkedLines, queued, unwritten})
+                parkedLines = parked;
+        }
         pending.bytes.store(0, std::memory_order_relaxed);
         droppedWhenFull.store(0, std::memory_order_relaxed);
         unwritten = nullptr;
@@ -666,7 +688,10 @@ std::string Logger::GetTime()
 std::size_t Logger::FormatTime(std::time_t when, char* out, std::size_t room)
 {
     std::tm local {};
-    localtime_r(&when, &local);
+    {
+        std::lock_guard lock(timeLock);
+        localtime_r(&when, &local);
+    }
     return std::strftime(out, room, "%F %T", &local);
 }
 

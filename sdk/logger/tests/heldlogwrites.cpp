@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@ namespace {
 std::atomic<long long> delayUs{0};
 std::atomic<bool> held{false};
 std::atomic<bool> waiting{false};
+std::atomic<bool> ticking{false};
+std::atomic<std::time_t> ticks{0};
 
 bool isLogAppend(const char* path, int flags)
 {
@@ -66,9 +69,14 @@ bool writerHeld()
     return waiting.load();
 }
 
+void setTickingClock(bool on)
+{
+    ticking = on;
+}
+
 } // namespace heldlogwrites
 
-// The libraries' calls of open() bind to these, the executable's own.
+// The libraries' calls of open() and time() bind to these, the executable's own.
 extern "C" {
 
 __attribute__((visibility("default"))) int open(const char* path, int flags, ...)
@@ -87,6 +95,18 @@ __attribute__((visibility("default"))) int open64(const char* path, int flags, .
     const mode_t mode = heldlogwrites::modeOf(flags, args);
     va_end(args);
     return heldlogwrites::openFile(path, flags, mode);
+}
+
+__attribute__((visibility("default"))) std::time_t time(std::time_t* out) noexcept
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::time_t value = now.tv_sec;
+    if (heldlogwrites::ticking.load())
+        value += heldlogwrites::ticks.fetch_add(1) + 1;
+    if (out)
+        *out = value;
+    return value;
 }
 
 } // extern "C"

@@ -1,5 +1,5 @@
 // Test seam of the probes, never of the library: the probes define open()
-// themselves, and so stand between the logger and every open of its file for
+// (and time()) themselves, and so stand between the logger and every open of its file for
 // appending (one per line it writes). Such an open can be slowed, or held
 // until released, so a test builds a backlog at will.
 #pragma once
@@ -15,5 +15,9 @@ void hold();
 void release();
 // Whether the logger's writer waits in a held open now.
 bool writerHeld();
+// While ticking, time() moves a second on at every call, so every line the
+// logger makes takes the local time anew (as the first line of each second
+// does).
+void setTickingClock(bool ticking);
 
 } // namespace heldlogwrites

@@ -86,6 +86,25 @@ int forkedChild(const std::string& action, const char* path)
 {
     if (action == "silent")
         return 0;
+    if (action == "fork-again") {
+        // The child forks in turn; the grandchild ends as the child would
+        // (main returns), and the child prints how.
+        const pid_t grandchild = fork();
+        if (grandchild < 0)
+            return 3;
+        if (grandchild == 0)
+            return 0;
+        int status = 0;
+        const bool ended = waitFor([&] { return waitpid(grandchild, &status, WNOHANG) == grandchild; }, 15);
+        if (!ended) {
+            kill(grandchild, SIGKILL);
+            waitpid(grandchild, &status, 0);
+        }
+        std::printf("grandchild %s %d\n", !ended ? "hung" : WIFEXITED(status) ? "exited" : "signalled",
+                    !ended ? 0 : WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        std::fflush(stdout);
+        return 0;
+    }
     std::thread second([] {
         for (int i = 0; i < 500; ++i)
             LogExtension("probe.cpp", 2, "child", "second n%d", i);
@@ -205,6 +224,55 @@ int main(int argc, char** argv)
         std::printf("child-pid %d\n", static_cast<int>(child));
         reapChild(child);
         LogExtension("probe.cpp", 3, "parent", "after fork");
+        return 0;
+    }
+
+    if (scenario == "fork-while-logging") {
+        // fork-while-logging [forks]: threads log lines, each taking the local time
+        // anew (the clock ticks at every look), while main forks children
+        // that log one line each and end; prints how many children were
+        // forked and how many of them hung.
+        InitializeLogger(nullptr);
+        heldlogwrites::setTickingClock(true);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 8; ++t) {
+            workers.emplace_back([t, &stop] {
+                for (long i = 0; !stop; ++i)
+                    LogExtension("probe.cpp", 4, "worker", "t%d n%ld", t, i);
+            });
+        }
+        int children = 0;
+        int hung = 0;
+        // At most this many forks, and no more once fifteen seconds have
+        // passed, so that a loaded machine ends the run in time too.
+        const int forks = argc > 2 ? std::atoi(argv[2]) : 1000;
+        const auto forkUntil = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        for (; children < forks && hung == 0 && std::chrono::steady_clock::now() < forkUntil; ++children) {
+            const pid_t child = fork();
+            if (child < 0)
+                return 3;
+            if (child == 0) {
+                LogExtension("probe.cpp", 5, "child", "forked");
+                _exit(0);
+            }
+            // A child ends within a millisecond or so; ten seconds is a hang.
+            int status = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (waitpid(child, &status, WNOHANG) != child) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(child, SIGKILL);
+                    waitpid(child, &status, 0);
+                    ++hung;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+        stop = true;
+        for (std::thread& worker : workers)
+            worker.join();
+        std::printf("children %d\nhung %d\n", children, hung);
         return 0;
     }
 

@@ -399,6 +399,36 @@ TEST_F(MerxaLoggerTest, AForkedChildLeavesThePendingLinesOfItsParentAlone)
     EXPECT_TRUE(lines.last().endsWith("[probe.cpp:2 main] n19999"));
 }
 
+// What a forked child parks of its parent's (queued lines, a queue's blocks)
+// stays where a leak checker sees it in the next generation too: a child
+// that forks in turn, while its parent's lines are still parked, has a
+// grandchild that ends as cleanly as the child (a build with sanitizers ends
+// a process that leaks with a failure).
+TEST_F(MerxaLoggerTest, AGrandchildEndsAsCleanlyAsAChild)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("fork"), QStringLiteral("fork-again"), logPath});
+    EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+    EXPECT_EQ(outValue(result.out, "grandchild"), "exited 0") << result.out.constData();
+}
+
+// The local time of a line is taken under the C library's time zone lock,
+// which fork() leaves as it was: a child forked while another thread of the
+// parent held it would wait for it forever at its first line. Threads here
+// take the time at every line, while main forks children that log (up to a
+// thousand: a child forked at the wrong instant is rare, not exceptional).
+TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps its locks across fork(): a child forked while the "
+                    "logging threads allocate hangs at its first allocation, whatever the logger does";
+#endif
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("fork-while-logging")});
+    EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
+    EXPECT_GE(outValue(result.out, "children").toInt(), 100) << "children were forked while the threads logged";
+}
+
 // The log may hold addresses with passwords: it is its owner's alone, whatever
 // the umask and whatever file an earlier run left.
 TEST_F(MerxaLoggerTest, TheLogFileIsReadableByItsOwnerAlone)
