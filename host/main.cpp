@@ -164,8 +164,10 @@ int main(int argc, char** argv)
         // The features stop while the picture is encoded.
         screenshotWritten = host::writePngAsync(host::grabSettledWindow(&window), parser.value(screenshotOption));
     } else {
+        // exit(), not quit(): a quit is a request that an open popup may turn
+        // down, and --quit-after must end the run whatever is showing.
         if (quitAfter >= 0)
-            QTimer::singleShot(quitAfter, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(quitAfter, qApp, [] { QCoreApplication::exit(0); });
         status = QApplication::exec();
     }
 

@@ -89,4 +89,24 @@ TEST(HostArguments, GoodValuesAreTaken)
     EXPECT_TRUE(result.out.contains("command: cut:")) << result.out.toStdString();
 }
 
+// --quit-after ends the run even while the ribbon's menus are open: a popup
+// may turn down a quit request, and the run then went on until killed. The
+// menus open on the same event-loop turn as the quit, so each run is a race;
+// several runs catch it.
+TEST(HostArguments, QuitAfterEndsTheRunWithMenusOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int run = 0; run < 6; ++run) {
+        const testsupport::ProcessResult result = testsupport::runProcess(
+            HOST_PATH,
+            {"--quit-after", "0", "--ribbon-context-page", "ID_RIBBON_TAG_VIEW_GROUP", "--ribbon-open",
+             "ID_RIBBON_FONT_ITEM"},
+            hostEnvironment(dir), 90000);
+        ASSERT_TRUE(result.started);
+        ASSERT_FALSE(result.timedOut) << "run " << run << " did not end";
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+}
+
 } // namespace
