@@ -89,4 +89,32 @@ TEST(HostArguments, GoodValuesAreTaken)
     EXPECT_TRUE(result.out.contains("command: cut:")) << result.out.toStdString();
 }
 
+
+// A contextual page asked for is one of the pages: its index and its controls
+// are taken, and an index past it is refused.
+TEST(HostArguments, TheContextualPageShownCounts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList context{"--ribbon-context-page", "ID_RIBBON_TIME_VIEW"};
+    const testsupport::ProcessResult good = testsupport::runProcess(
+        HOST_PATH,
+        QStringList{"--quit-after", "0"} + context
+            + QStringList{"--ribbon-page", "7", "--ribbon-click", "ID_RIBBON_TIME_VIEW_TOPICS_ON_DUE"},
+        hostEnvironment(dir), 90000);
+    ASSERT_TRUE(good.started);
+    ASSERT_FALSE(good.timedOut);
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("| Time View")) << good.out.toStdString();
+    EXPECT_TRUE(good.out.contains("command: timeViewByDueDate:")) << good.out.toStdString();
+
+    const testsupport::ProcessResult past = testsupport::runProcess(
+        HOST_PATH, QStringList{"--quit-after", "0"} + context + QStringList{"--ribbon-page", "8"}, hostEnvironment(dir),
+        90000);
+    ASSERT_TRUE(past.started);
+    ASSERT_FALSE(past.timedOut);
+    EXPECT_EQ(past.exitCode, 2);
+    EXPECT_TRUE(past.err.contains("Invalid value for --ribbon-page: '8' (a page index from 0 to 7).")) << past.err.toStdString();
+}
+
 } // namespace
