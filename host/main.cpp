@@ -164,8 +164,14 @@ int main(int argc, char** argv)
         // The features stop while the picture is encoded.
         screenshotWritten = host::writePngAsync(host::grabSettledWindow(&window), parser.value(screenshotOption));
     } else {
+        // An open menu refuses the close that quitting asks of every window
+        // (it closes on a click of its own): it is hidden first.
         if (quitAfter >= 0)
-            QTimer::singleShot(quitAfter, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(quitAfter, qApp, [] {
+                while (QWidget* popup = QApplication::activePopupWidget())
+                    popup->hide();
+                QCoreApplication::quit();
+            });
         status = QApplication::exec();
     }
 

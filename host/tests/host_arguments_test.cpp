@@ -117,4 +117,18 @@ TEST(HostArguments, TheContextualPageShownCounts)
     EXPECT_TRUE(past.err.contains("Invalid value for --ribbon-page: '8' (a page index from 0 to 7).")) << past.err.toStdString();
 }
 
+// --quit-after ends a run whose menus are open (a menu refuses a close it did
+// not see clicked, which quitting asks of every window).
+TEST(HostArguments, QuitAfterEndsARunWithAMenuOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The menus open as soon as the window shows, long before the quit.
+    const testsupport::ProcessResult result = testsupport::runProcess(
+        HOST_PATH, {"--quit-after", "1000", "--ribbon-open", "ID_RIBBON_FONT_ITEM"}, hostEnvironment(dir), 90000);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut) << "the host did not quit with a menu open";
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+}
+
 } // namespace
