@@ -160,6 +160,10 @@ public:
         const QString contextPage = context.options->value(QStringLiteral("ribbon-context-page"));
         if (!contextPage.isEmpty())
             m_controller->showContextPage(contextPage.toUtf8().constData(), 0);
+        // Pages and controls are those that show, the contextual page's included.
+        context.refusal = unusableControlOption(*context.options);
+        if (!context.refusal.isEmpty())
+            return;
         if (!m_controller->bundle())
             *m_out << "ribbon: the bundle " << bundleIdentifier << " was not found\n";
         printTabs();
@@ -188,13 +192,15 @@ public:
     }
 
 private:
-    // Why a ribbon option's value cannot be used, asked of the built ribbon;
-    // empty when they all can.
+    static QString invalid(const char* option, const QString& value, const QString& why)
+    {
+        return QStringLiteral("Invalid value for --%1: '%2' (%3).").arg(QLatin1String(option), value, why);
+    }
+
+    // Why the ribbon's language or contextual page cannot be used, asked of
+    // the built ribbon; empty when they can.
     QString unusableOption(const QCommandLineParser& options) const
     {
-        const auto invalid = [&options](const char* option, const QString& value, const QString& why) {
-            return QStringLiteral("Invalid value for --%1: '%2' (%3).").arg(QLatin1String(option), value, why);
-        };
         const QString language = options.value(QStringLiteral("ribbon-language"));
         if (options.isSet(QStringLiteral("ribbon-language")) && m_controller->bundle()) {
             const QStringList known = m_controller->bundle()->localizations();
@@ -204,6 +210,18 @@ private:
                 return invalid("ribbon-language", language,
                                QStringLiteral("the ribbon has %1").arg(known.join(QStringLiteral(", "))));
         }
+        const QString contextPage = options.value(QStringLiteral("ribbon-context-page"));
+        if (options.isSet(QStringLiteral("ribbon-context-page")) && m_controller->ribbonBar()
+            && !m_controller->contextualIndexViewPageHelper(contextPage))
+            return invalid("ribbon-context-page", contextPage,
+                           QStringLiteral("one of ID_RIBBON_TIME_VIEW, ID_RIBBON_ICON_VIEW, ID_RIBBON_TAG_VIEW"));
+        return {};
+    }
+
+    // Why a page, control or menu option's value cannot be used, asked of the
+    // pages that show; empty when they all can.
+    QString unusableControlOption(const QCommandLineParser& options) const
+    {
         Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
         if (!bar)
             return {}; // no bundle: said so already, and nothing to check against
@@ -214,10 +232,6 @@ private:
             if (!isNumber || index < 0 || index >= bar->pageCount())
                 return invalid("ribbon-page", page, QStringLiteral("a page index from 0 to %1").arg(bar->pageCount() - 1));
         }
-        const QString contextPage = options.value(QStringLiteral("ribbon-context-page"));
-        if (options.isSet(QStringLiteral("ribbon-context-page")) && !m_controller->contextualIndexViewPageHelper(contextPage))
-            return invalid("ribbon-context-page", contextPage,
-                           QStringLiteral("one of ID_RIBBON_TIME_VIEW, ID_RIBBON_ICON_VIEW, ID_RIBBON_TAG_VIEW"));
         const QString click = options.value(QStringLiteral("ribbon-click"));
         if (options.isSet(QStringLiteral("ribbon-click")) && !controlAction(click))
             return invalid("ribbon-click", click, QStringLiteral("no ribbon control has this identifier"));

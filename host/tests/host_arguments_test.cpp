@@ -89,24 +89,45 @@ TEST(HostArguments, GoodValuesAreTaken)
     EXPECT_TRUE(result.out.contains("command: cut:")) << result.out.toStdString();
 }
 
-// --quit-after ends the run even while the ribbon's menus are open: a popup
-// may turn down a quit request, and the run then went on until killed. The
-// menus open on the same event-loop turn as the quit, so each run is a race;
-// several runs catch it.
-TEST(HostArguments, QuitAfterEndsTheRunWithMenusOpen)
+// A contextual page asked for is one of the pages: its index and its controls
+// are taken, and an index past it is refused.
+TEST(HostArguments, TheContextualPageShownCounts)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (int run = 0; run < 6; ++run) {
-        const testsupport::ProcessResult result = testsupport::runProcess(
-            HOST_PATH,
-            {"--quit-after", "0", "--ribbon-context-page", "ID_RIBBON_TAG_VIEW_GROUP", "--ribbon-open",
-             "ID_RIBBON_FONT_ITEM"},
-            hostEnvironment(dir), 90000);
-        ASSERT_TRUE(result.started);
-        ASSERT_FALSE(result.timedOut) << "run " << run << " did not end";
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    }
+    const QStringList context{"--ribbon-context-page", "ID_RIBBON_TIME_VIEW"};
+    const testsupport::ProcessResult good = testsupport::runProcess(
+        HOST_PATH,
+        QStringList{"--quit-after", "0"} + context
+            + QStringList{"--ribbon-page", "7", "--ribbon-click", "ID_RIBBON_TIME_VIEW_TOPICS_ON_DUE"},
+        hostEnvironment(dir), 90000);
+    ASSERT_TRUE(good.started);
+    ASSERT_FALSE(good.timedOut);
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("| Time View")) << good.out.toStdString();
+    EXPECT_TRUE(good.out.contains("command: timeViewByDueDate:")) << good.out.toStdString();
+
+    const testsupport::ProcessResult past = testsupport::runProcess(
+        HOST_PATH, QStringList{"--quit-after", "0"} + context + QStringList{"--ribbon-page", "8"}, hostEnvironment(dir),
+        90000);
+    ASSERT_TRUE(past.started);
+    ASSERT_FALSE(past.timedOut);
+    EXPECT_EQ(past.exitCode, 2);
+    EXPECT_TRUE(past.err.contains("Invalid value for --ribbon-page: '8' (a page index from 0 to 7).")) << past.err.toStdString();
+}
+
+// --quit-after ends a run whose menus are open (a menu refuses a close it did
+// not see clicked, which quitting asks of every window).
+TEST(HostArguments, QuitAfterEndsARunWithAMenuOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The menus open as soon as the window shows, long before the quit.
+    const testsupport::ProcessResult result = testsupport::runProcess(
+        HOST_PATH, {"--quit-after", "1000", "--ribbon-open", "ID_RIBBON_FONT_ITEM"}, hostEnvironment(dir), 90000);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut) << "the host did not quit with a menu open";
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
@@ -301,7 +302,9 @@ private:
 
     bool decode(const string_t& value, QString& text)
     {
-        text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        // QString::fromUtf8 drops a U+FEFF at the start, which is the string's own here.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = utf8(QByteArrayView(value.data(), qsizetype(value.size())));
         for (; m_nextLone < m_loneSurrogates.size() && m_loneSurrogates[m_nextLone].string == m_strings; ++m_nextLone) {
             const LoneSurrogate& lone = m_loneSurrogates[m_nextLone];
             if (lone.index >= text.size())

@@ -315,6 +315,9 @@ CString CvqPathUtilities::AbsoluteToRelativeFilename(const CString& path, const 
     // A path written as a folder stays one.
     if (!rest.isEmpty() && endsWithSlash(path))
         rest += u'/';
+    // With no base the result is resolved on its own, where a first "~" is the home folder.
+    if (baseFolder.IsEmpty() && (rest == u"~" || rest.startsWith(u"~/")))
+        return path;
     return CString(rest);
 }
 

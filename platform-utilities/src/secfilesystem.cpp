@@ -114,6 +114,11 @@ bool replaceWithCopy(int fromFolder, const std::string& fromName, int toFolder, 
     struct stat st{};
     if (::fstatat(fromFolder, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || toName.empty())
         return false;
+    // Nothing replaces a folder: refused before anything is copied, as
+    // CopyFiles meets every folder it has just copied whole once more.
+    struct stat existing{};
+    if (::fstatat(toFolder, toName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(existing.st_mode))
+        return false;
     const std::string temporary = copyBeside(fromFolder, fromName, toFolder, toName);
     if (temporary.empty())
         return false;

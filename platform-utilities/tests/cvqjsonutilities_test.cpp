@@ -136,6 +136,10 @@ const QList<QVariant>& roundTripValues()
         QVariantMap{{units({0xD800, u'x'}), QStringLiteral("v")}},
         QVariantMap{{emoji.left(1), emoji.mid(1)}, {"cut", (QStringLiteral("ab") + emoji).left(3)}},
         QVariantList{units({0xDC00, 0xD800}), units({0xDBFF, 0xDFFF}), QStringLiteral("\x01\x1f\x7f\"\\/\b\f\n\r\t")},
+        // A string that begins with U+FEFF keeps it (a byte order mark only at the start of a text),
+        // and the lone surrogates after it stay where they were.
+        QVariantMap{{units({0xFEFF, u'k'}), units({0xFEFF})}, {"v", units({0xFEFF, 0xD800, u'x'})}},
+        QVariantList{units({0xFEFF, 0xDC00}), units({0xFEFF, 0xFEFF, 0xDFFF})},
         QVariantMap{{"nested", QVariantList{QVariantMap{{"d", 1.0}, {"i", qlonglong(1)}, {"z", -0.0}}, true,
                                             QVariant::fromValue(nullptr), QString()}}},
     };

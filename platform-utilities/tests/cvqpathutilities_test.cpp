@@ -237,6 +237,24 @@ TEST(CvqPathUtilities, AbsoluteToRelativeLeadsBackToTheSameFile)
             }
 }
 
+// A folder named "~" below a relative base is a folder like any other; with
+// no base, a result that began with it would name the home folder.
+TEST(CvqPathUtilities, AbsoluteToRelativeOfAFolderNamedTilde)
+{
+    const char* const cases[][2] = {
+        {"./~/b", ""}, {"./~", ""}, {".//~/", ""}, {"a/../~/c", ""}, {"./~/b", "."}, {"b/~", "b"}, {"/a/~/b", "/a"}, {"~/~", "~"},
+    };
+    for (const auto& c : cases) {
+        const CString path(c[0]);
+        const CString base(c[1]);
+        const CString result = CvqPathUtilities::AbsoluteToRelativeFilename(path, base);
+        if (result != path)
+            EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(result, base), CvqPathUtilities::GetAbsolutePath(path))
+                << c[0] << " from \"" << c[1] << "\" gives " << result.ToUtf8();
+    }
+    EXPECT_NE(CvqPathUtilities::AbsoluteToRelativeFilename(CString("/a/~/b"), CString("/a")), CString("/a/~/b"));
+}
+
 TEST(CvqPathUtilities, AddressesAndEscaping)
 {
     struct Parts { const char* address; bool https; const char* server; const char* path; };

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -1130,4 +1131,44 @@ TEST_F(FileSystemTest, CopyFilesGivesEveryItemTheFlags)
         EXPECT_EQ(!CvqPathUtilities::IsFileReadOnly(at(dst + "ro")), row.copyWritable);
         EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
     }
+}
+// Bytes this process has written so far (all its threads).
+long long bytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:")
+            return value;
+    }
+    return -1;
+}
+
+// Nothing replaces a folder, so a copy onto one is refused before anything is
+// copied: CopyFiles, which meets every folder of the source again below the
+// one it copied whole, copies each file at most twice, however deep it lies.
+TEST_F(FileSystemTest, CopiesOntoAFolderCopyNothing)
+{
+    QString chain = "src";
+    for (int level = 0; level < 30; ++level)
+        chain += "/d";
+    file(chain + "/big", QByteArray(1 << 20, 'b'));
+    file("src/small", "s");
+    folder("dst");
+    folder("existing/keep");
+    ASSERT_GE(bytesWritten(), 0) << "no /proc/self/io";
+
+    long long before = bytesWritten();
+    EXPECT_FALSE(m_fs.CopyFile(at("src"), at("existing"), 0, nullptr));
+    EXPECT_FALSE(m_fs.CopyFile(at(chain + "/big"), at("existing"), 0, nullptr));
+    EXPECT_LT(bytesWritten() - before, 64 << 10);
+    EXPECT_EQ(entriesOf(m_dir.path().toStdString()), (std::vector<std::string>{"dst", "existing", "src"}));
+    EXPECT_EQ(entriesOf(m_dir.filePath("existing").toStdString()), std::vector<std::string>{"keep"});
+
+    before = bytesWritten();
+    EXPECT_TRUE(m_fs.CopyFiles(at("src"), at("dst"), 0, false));
+    EXPECT_LT(bytesWritten() - before, (2 << 20) + (256 << 10));
+    EXPECT_EQ(read("dst" + chain.mid(3) + "/big"), QByteArray(1 << 20, 'b'));
+    EXPECT_EQ(read("dst/small"), "s");
 }
