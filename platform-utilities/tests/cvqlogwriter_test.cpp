@@ -824,7 +824,8 @@ TEST_F(LogWriterProcessesTest, AFloodingProcessLetsTheOthersTakeTheLockInTurn)
 }
 
 // A writer stopped while it waits its turn for the lock (the first in line)
-// is passed by: it delays one entry of the others, not every few.
+// is passed by: it delays one entry of the others, not every few, also of
+// those that find the lock taken.
 TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEntry)
 {
     CvqLogWriter::Init(CString(m_settings), CString(m_folder));
@@ -869,6 +870,27 @@ TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEnt
     for (; written < kEntries && std::chrono::steady_clock::now() < deadline; ++written)
         CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-n%1:").arg(written)));
     EXPECT_EQ(written, kEntries) << "entries kept waiting behind the stopped writer";
+
+    // Nor entries that find the lock taken by another writer for a moment:
+    // each is written once the lock is free, not after its time in line.
+    constexpr int kContended = 60;
+    const QString thisThread = QStringLiteral("/proc/self/task/%1/syscall").arg(::gettid());
+    const auto contendedDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int contended = 0, metTheLock = 0;
+    for (; contended < kContended && std::chrono::steady_clock::now() < contendedDeadline; ++contended) {
+        const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        std::thread releaser([&] {
+            // Once the entry sleeps between tries of the lock.
+            metTheLock += waitFor([&] { return testsupport::readFile(thisThread).startsWith("230 "); });
+            ::close(other);
+        });
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-c%1:").arg(contended)));
+        releaser.join();
+    }
+    EXPECT_EQ(contended, kContended) << "entries that met the lock waited behind the stopped writer";
+    EXPECT_EQ(metTheLock, contended);
     ::kill(pid, SIGCONT);
     EXPECT_EQ(finish(*waiter), 1);
     CvqLogWriter::Uninitialize();
@@ -877,7 +899,7 @@ TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEnt
     int fragments = 0;
     readLines(entries, fragments);
     EXPECT_EQ(fragments, 0);
-    EXPECT_EQ(entries.size(), size_t(written + 2));
+    EXPECT_EQ(entries.size(), size_t(written + contended + 2));
     EXPECT_EQ(entries[QStringLiteral("W-t0-n0")], 1);
 }
 
