@@ -872,25 +872,32 @@ TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEnt
     EXPECT_EQ(written, kEntries) << "entries kept waiting behind the stopped writer";
 
     // Nor entries that find the lock taken by another writer for a moment:
-    // each is written once the lock is free, not after its time in line.
-    constexpr int kContended = 60;
+    // each is written once the lock is let go, not when its second in line
+    // has passed (half of that, summed, leaves a loaded machine room).
+    constexpr int kContended = 20;
     const QString thisThread = QStringLiteral("/proc/self/task/%1/syscall").arg(::gettid());
-    const auto contendedDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int contended = 0, metTheLock = 0;
-    for (; contended < kContended && std::chrono::steady_clock::now() < contendedDeadline; ++contended) {
+    std::chrono::steady_clock::duration afterRelease {};
+    int contended = 0;
+    for (; contended < kContended; ++contended) {
         const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(other, 0);
         ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        bool metTheLock = false;
+        std::chrono::steady_clock::time_point released;
         std::thread releaser([&] {
             // Once the entry sleeps between tries of the lock.
-            metTheLock += waitFor([&] { return testsupport::readFile(thisThread).startsWith("230 "); });
+            metTheLock = waitFor([&] { return testsupport::readFile(thisThread).startsWith("230 "); });
+            released = std::chrono::steady_clock::now();
             ::close(other);
         });
         CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-c%1:").arg(contended)));
+        const auto written = std::chrono::steady_clock::now();
         releaser.join();
+        ASSERT_TRUE(metTheLock) << "the entry never waited for the lock";
+        afterRelease += written - released;
     }
-    EXPECT_EQ(contended, kContended) << "entries that met the lock waited behind the stopped writer";
-    EXPECT_EQ(metTheLock, contended);
+    EXPECT_LT(afterRelease, kContended * std::chrono::milliseconds(500))
+        << "entries that met the lock waited behind the stopped writer";
     ::kill(pid, SIGCONT);
     EXPECT_EQ(finish(*waiter), 1);
     CvqLogWriter::Uninitialize();
