@@ -994,14 +994,21 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
     for (int p = 0; p < kSurvivors; ++p)
         survivors.push_back(start(QStringLiteral("S%1").arg(p), 2, 0, 1000, 1000000000, 200, stop));
     // Lines ended by a line feed that are no whole entry: parts left by a
-    // killed writer, once a later entry has started a line of its own.
-    const auto partsLeft = [this] {
-        int parts = 0;
-        const QByteArray contents = testsupport::readFile(logFile());
-        QList<QByteArray> lines = contents.split('\n');
-        lines.removeLast();
-        for (const QByteArray& line : lines)
-            parts += !line.endsWith("</l:LogEntry>");
+    // killed writer, once a later entry has started a line of its own. Only
+    // what was added since the last look is read: the others write
+    // megabytes a second, for longer on a loaded machine.
+    QFile log(logFile());
+    qint64 looked = 0;
+    int parts = 0;
+    const auto partsLeft = [&] {
+        if (!log.isOpen() && !log.open(QIODevice::ReadOnly))
+            return parts;
+        log.seek(looked);
+        const QByteArray added = log.readAll();
+        const qsizetype end = added.lastIndexOf('\n') + 1;
+        for (const QByteArray& line : added.left(end).split('\n'))
+            parts += !line.isEmpty() && !line.endsWith("</l:LogEntry>");
+        looked += end;
         return parts;
     };
     int kills = 0;
@@ -1013,9 +1020,14 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
         ASSERT_TRUE(victim->waitForFinished(10000));
     }
     // Until an entry of the others follows the last part.
+    const auto endsWithAnEntry = [&] {
+        const QByteArray tail = "</l:LogEntry>\n";
+        return log.isOpen() && log.size() >= tail.size() && log.seek(log.size() - tail.size()) && log.read(tail.size()) == tail;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!testsupport::readFile(logFile()).endsWith("</l:LogEntry>\n") && std::chrono::steady_clock::now() < deadline)
+    while (!endsWithAnEntry() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    log.close();
     ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
     long written = 0;
     for (auto& child : survivors)
