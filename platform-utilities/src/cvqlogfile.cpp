@@ -167,7 +167,8 @@ bool lockCurrent()
     const auto deadline = start + kLockPatience;
     const auto lineBound = start + kLinePatience;
     bool first = false;
-    bool lineUsable = true;
+    // A line passed by a while ago is left alone: the lock is polled.
+    bool lineUsable = start >= lineIgnoredUntil;
     auto pause = std::chrono::microseconds(20);
     for (int tries = 0;; ++tries) {
         if (!first && lineUsable) {

@@ -824,7 +824,8 @@ TEST_F(LogWriterProcessesTest, AFloodingProcessLetsTheOthersTakeTheLockInTurn)
 }
 
 // A writer stopped while it waits its turn for the lock (the first in line)
-// is passed by: it delays one entry of the others, not every few.
+// is passed by: it delays one entry of the others, not every few, also of
+// those that find the lock taken.
 TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEntry)
 {
     CvqLogWriter::Init(CString(m_settings), CString(m_folder));
@@ -869,6 +870,34 @@ TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEnt
     for (; written < kEntries && std::chrono::steady_clock::now() < deadline; ++written)
         CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-n%1:").arg(written)));
     EXPECT_EQ(written, kEntries) << "entries kept waiting behind the stopped writer";
+
+    // Nor entries that find the lock taken by another writer for a moment:
+    // each is written once the lock is let go, not when its second in line
+    // has passed (half of that, summed, leaves a loaded machine room).
+    constexpr int kContended = 20;
+    const QString thisThread = QStringLiteral("/proc/self/task/%1/syscall").arg(::gettid());
+    std::chrono::steady_clock::duration afterRelease {};
+    int contended = 0;
+    for (; contended < kContended; ++contended) {
+        const int other = ::open(logFile().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        bool metTheLock = false;
+        std::chrono::steady_clock::time_point released;
+        std::thread releaser([&] {
+            // Once the entry sleeps between tries of the lock.
+            metTheLock = waitFor([&] { return testsupport::readFile(thisThread).startsWith("230 "); });
+            released = std::chrono::steady_clock::now();
+            ::close(other);
+        });
+        CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("P-c%1:").arg(contended)));
+        const auto written = std::chrono::steady_clock::now();
+        releaser.join();
+        ASSERT_TRUE(metTheLock) << "the entry never waited for the lock";
+        afterRelease += written - released;
+    }
+    EXPECT_LT(afterRelease, kContended * std::chrono::milliseconds(500))
+        << "entries that met the lock waited behind the stopped writer";
     ::kill(pid, SIGCONT);
     EXPECT_EQ(finish(*waiter), 1);
     CvqLogWriter::Uninitialize();
@@ -877,7 +906,7 @@ TEST_F(LogWriterProcessesTest, AWriterStoppedWhileWaitingItsTurnDelaysOnlyOneEnt
     int fragments = 0;
     readLines(entries, fragments);
     EXPECT_EQ(fragments, 0);
-    EXPECT_EQ(entries.size(), size_t(written + 2));
+    EXPECT_EQ(entries.size(), size_t(written + contended + 2));
     EXPECT_EQ(entries[QStringLiteral("W-t0-n0")], 1);
 }
 
@@ -965,14 +994,21 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
     for (int p = 0; p < kSurvivors; ++p)
         survivors.push_back(start(QStringLiteral("S%1").arg(p), 2, 0, 1000, 1000000000, 200, stop));
     // Lines ended by a line feed that are no whole entry: parts left by a
-    // killed writer, once a later entry has started a line of its own.
-    const auto partsLeft = [this] {
-        int parts = 0;
-        const QByteArray contents = testsupport::readFile(logFile());
-        QList<QByteArray> lines = contents.split('\n');
-        lines.removeLast();
-        for (const QByteArray& line : lines)
-            parts += !line.endsWith("</l:LogEntry>");
+    // killed writer, once a later entry has started a line of its own. Only
+    // what was added since the last look is read: the others write
+    // megabytes a second, for longer on a loaded machine.
+    QFile log(logFile());
+    qint64 looked = 0;
+    int parts = 0;
+    const auto partsLeft = [&] {
+        if (!log.isOpen() && !log.open(QIODevice::ReadOnly))
+            return parts;
+        log.seek(looked);
+        const QByteArray added = log.readAll();
+        const qsizetype end = added.lastIndexOf('\n') + 1;
+        for (const QByteArray& line : added.left(end).split('\n'))
+            parts += !line.isEmpty() && !line.endsWith("</l:LogEntry>");
+        looked += end;
         return parts;
     };
     int kills = 0;
@@ -984,9 +1020,14 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
         ASSERT_TRUE(victim->waitForFinished(10000));
     }
     // Until an entry of the others follows the last part.
+    const auto endsWithAnEntry = [&] {
+        const QByteArray tail = "</l:LogEntry>\n";
+        return log.isOpen() && log.size() >= tail.size() && log.seek(log.size() - tail.size()) && log.read(tail.size()) == tail;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!testsupport::readFile(logFile()).endsWith("</l:LogEntry>\n") && std::chrono::steady_clock::now() < deadline)
+    while (!endsWithAnEntry() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    log.close();
     ASSERT_TRUE(testsupport::writeFile(stop, "stop"));
     long written = 0;
     for (auto& child : survivors)
