@@ -5,10 +5,11 @@
 # file by itself, with the flags its unity batch is compiled with (read from
 # compile_commands.json). A batch hides what one of its files forgot to
 # include when an earlier file included it; alone, the file must stand.
-# Without PATTERN the sources are those of the libraries and programs (not
-# tests, fuzz targets or benchmarks) that a unity batch holds. With PATTERN,
-# every source of the build whose path matches it, batched or not. CXX
-# replaces the compiler of the commands (and drops GCC's own options).
+# Without PATTERN the sources are all that a unity batch holds, tests, fuzz
+# targets and benchmarks too (a build without batches compiles each alone).
+# With PATTERN, every source of the build whose path matches it, batched or
+# not. CXX replaces the compiler of the commands (and drops GCC's own
+# options).
 cmake_minimum_required(VERSION 3.25)
 file(READ ${BUILD_DIR}/compile_commands.json json)
 string(JSON count LENGTH "${json}")
@@ -42,11 +43,7 @@ foreach(i RANGE ${last})
     if(NOT in_source OR in_build)
       continue()   # generated code (moc)
     endif()
-    if(DEFINED PATTERN)
-      if(NOT member MATCHES "${PATTERN}")
-        continue()
-      endif()
-    elseif(member MATCHES "/(tests|testsupport|fuzz|bench)/")
+    if(DEFINED PATTERN AND NOT member MATCHES "${PATTERN}")
       continue()
     endif()
     # "<compiler> <flags> -o <object> -c <source>", as CMake writes it.

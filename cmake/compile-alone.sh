@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a unity build cannot see, checked in seconds with syntax-only compiles:
-#  - in a batched build, every library and program source compiled alone
-#    (a batch hides a header that one file forgot and an earlier one included);
+#  - in a batched build, every source of a batch compiled alone, tests
+#    included (a batch hides a header that one file forgot and an earlier one
+#    included; a build without batches compiles each alone);
 #  - where clang++ is installed, the sources that GCC accepts and clang
 #    rejects, compiled alone by clang (the socket tests call the socket API
 #    with braced empty lists, which only clang finds ambiguous when an
@@ -36,7 +37,7 @@ status=0
 if grep -q '^QUILLMAP_UNITY_BUILD:BOOL=ON' "$build/CMakeCache.txt"; then
     "$cmake" -DBUILD_DIR="$build" -DSOURCE_DIR="$source" -DOUTPUT="$work/alone.txt" \
         -P "$source/cmake/CompileAloneList.cmake"
-    run_list "$work/alone.txt" "library and program sources alone" || status=1
+    run_list "$work/alone.txt" "sources of batches alone" || status=1
 else
     echo "== not batched: the build compiled every source alone"
 fi
