@@ -152,14 +152,18 @@ public:
         setBlocks(*m_controller);
         window->addTitlebarAccessoryView(m_controller->view());
         m_controller->setupRibbonControls();
-        context.refusal = unusableOption(*context.options);
+        const QString contextPage = context.options->value(QStringLiteral("ribbon-context-page"));
+        context.refusal = unusableOption(*context.options, false);
         if (!context.refusal.isEmpty())
             return;
         m_controller->updateRibbonUI();
         addViewCommands(context);
-        const QString contextPage = context.options->value(QStringLiteral("ribbon-context-page"));
         if (!contextPage.isEmpty())
             m_controller->showContextPage(contextPage.toUtf8().constData(), 0);
+        // A page index or a control may be one of the contextual page just shown.
+        context.refusal = unusableOption(*context.options, true);
+        if (!context.refusal.isEmpty())
+            return;
         if (!m_controller->bundle())
             *m_out << "ribbon: the bundle " << bundleIdentifier << " was not found\n";
         printTabs();
@@ -189,14 +193,15 @@ public:
 
 private:
     // Why a ribbon option's value cannot be used, asked of the built ribbon;
-    // empty when they all can.
-    QString unusableOption(const QCommandLineParser& options) const
+    // empty when they all can. The options that name a page or a control
+    // (pagesShown) are asked once the contextual page asked for shows.
+    QString unusableOption(const QCommandLineParser& options, bool pagesShown) const
     {
         const auto invalid = [&options](const char* option, const QString& value, const QString& why) {
             return QStringLiteral("Invalid value for --%1: '%2' (%3).").arg(QLatin1String(option), value, why);
         };
         const QString language = options.value(QStringLiteral("ribbon-language"));
-        if (options.isSet(QStringLiteral("ribbon-language")) && m_controller->bundle()) {
+        if (!pagesShown && options.isSet(QStringLiteral("ribbon-language")) && m_controller->bundle()) {
             const QStringList known = m_controller->bundle()->localizations();
             const QString primary = language.section(u'-', 0, 0).section(u'_', 0, 0);
             if (language.isEmpty() || (!known.contains(language) && !known.contains(QString(language).replace(u'-', u'_'))
@@ -207,6 +212,13 @@ private:
         Quillmap::CvqRibbonBar* bar = m_controller->ribbonBar();
         if (!bar)
             return {}; // no bundle: said so already, and nothing to check against
+        const QString contextPage = options.value(QStringLiteral("ribbon-context-page"));
+        if (!pagesShown) {
+            if (options.isSet(QStringLiteral("ribbon-context-page")) && !m_controller->contextualIndexViewPageHelper(contextPage))
+                return invalid("ribbon-context-page", contextPage,
+                               QStringLiteral("one of ID_RIBBON_TIME_VIEW, ID_RIBBON_ICON_VIEW, ID_RIBBON_TAG_VIEW"));
+            return {};
+        }
         if (options.isSet(QStringLiteral("ribbon-page"))) {
             const QString page = options.value(QStringLiteral("ribbon-page"));
             bool isNumber = false;
@@ -214,10 +226,6 @@ private:
             if (!isNumber || index < 0 || index >= bar->pageCount())
                 return invalid("ribbon-page", page, QStringLiteral("a page index from 0 to %1").arg(bar->pageCount() - 1));
         }
-        const QString contextPage = options.value(QStringLiteral("ribbon-context-page"));
-        if (options.isSet(QStringLiteral("ribbon-context-page")) && !m_controller->contextualIndexViewPageHelper(contextPage))
-            return invalid("ribbon-context-page", contextPage,
-                           QStringLiteral("one of ID_RIBBON_TIME_VIEW, ID_RIBBON_ICON_VIEW, ID_RIBBON_TAG_VIEW"));
         const QString click = options.value(QStringLiteral("ribbon-click"));
         if (options.isSet(QStringLiteral("ribbon-click")) && !controlAction(click))
             return invalid("ribbon-click", click, QStringLiteral("no ribbon control has this identifier"));

@@ -89,4 +89,20 @@ TEST(HostArguments, GoodValuesAreTaken)
     EXPECT_TRUE(result.out.contains("command: cut:")) << result.out.toStdString();
 }
 
+// A contextual page asked for is a page of the ribbon: its index may be given
+// with it (after the seven standard pages, it is page 7).
+TEST(HostArguments, AContextualPageCanBeChosenByIndex)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::ProcessResult result = testsupport::runProcess(
+        HOST_PATH, {"--quit-after", "0", "--ribbon-context-page", "ID_RIBBON_TIME_VIEW", "--ribbon-page", "7"},
+        hostEnvironment(dir), 90000);
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains("Invalid value")) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("| Time View")) << result.out.toStdString();
+}
+
 } // namespace
