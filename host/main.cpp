@@ -165,7 +165,16 @@ int main(int argc, char** argv)
         screenshotWritten = host::writePngAsync(host::grabSettledWindow(&window), parser.value(screenshotOption));
     } else {
         if (quitAfter >= 0)
-            QTimer::singleShot(quitAfter, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(quitAfter, qApp, [] {
+                // A ribbon menu opened by --ribbon-open refuses to close before
+                // a mouse release, and the application quits only once every
+                // window closed: the menus are put away first.
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                for (QWidget* w : windows)
+                    if (w->windowType() == Qt::Popup && w->isVisible())
+                        w->hide();
+                QCoreApplication::quit();
+            });
         status = QApplication::exec();
     }
 

@@ -106,3 +106,25 @@ TEST(HostArguments, AContextualPageCanBeChosenByIndex)
 }
 
 } // namespace
+
+namespace {
+
+// --quit-after ends a run that left a ribbon menu open (--ribbon-open). Such a
+// menu refuses to close before a mouse release, and the application quits
+// only once it has closed every window: which of them it tries first varies
+// from run to run, hence several runs.
+TEST(HostArguments, QuitAfterEndsARunWithARibbonMenuOpen)
+{
+    for (int run = 0; run < 4; ++run) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const testsupport::ProcessResult result =
+            testsupport::runProcess(HOST_PATH, {"--ribbon-open", "ID_RIBBON_GROUP_ITEM_PRIORITY", "--quit-after", "300"},
+                                    hostEnvironment(dir), 60000);
+        ASSERT_TRUE(result.started);
+        ASSERT_FALSE(result.timedOut) << "run " << run << ": the host did not quit";
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+}
+
+} // namespace
