@@ -43,4 +43,12 @@ void RibbonScrollButton::paintEvent(QPaintEvent*)
     p.drawPolygon(arrow);
 }
 
+void RibbonScrollButton::hideEvent(QHideEvent* event)
+{
+    // Hidden while held (the page scrolled to its end): the release will
+    // not come here, and a button left down would go on repeating.
+    setDown(false);
+    QToolButton::hideEvent(event);
+}
+
 } // namespace Qtitan::detail

@@ -615,3 +615,36 @@ TEST(RibbonLayout, ScrollButtonsRepeatWhileHeldAndScrollOnlyOnAClick)
     EXPECT_GE(steps.count(), 2) << "no repeat while held";
     EXPECT_LT(first->x(), start);
 }
+
+// Held until the page cannot scroll further that way: the button goes, and
+// with it its repeat; the page lays out no more while the press is held, and
+// the button is not left down for when it shows again.
+TEST(RibbonLayout, ScrollButtonHeldToTheEndStopsRepeating)
+{
+    Ribbon r(2000);
+    for (int g = 3; g < 8; ++g) {
+        RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
+        group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
+    }
+    settle();
+    setWidth(r.window, r.bar, 230);
+    settle();
+    const QList<QWidget*> buttons = scrollButtons(r.home);
+    ASSERT_EQ(buttons.size(), 2);
+    auto* right = qobject_cast<QAbstractButton*>(buttons[1]);
+    ASSERT_TRUE(right && right->isVisible());
+    QWindow* window = r.window.windowHandle();
+    const QPoint at = right->mapTo(&r.window, right->rect().center());
+
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !right->isVisible(); }, 20000)) << "never reached the end";
+    // Several repeat intervals with the press still held.
+    QSignalSpy steps(right, SIGNAL(scrollRequested(int)));
+    const int layouts = r.home->layoutCount();
+    QTest::qWait(4 * right->autoRepeatInterval() + right->autoRepeatDelay());
+    EXPECT_EQ(steps.count(), 0) << "a hidden button went on repeating";
+    EXPECT_EQ(r.home->layoutCount(), layouts) << "the page went on laying out";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_FALSE(right->isDown());
+}
