@@ -8,12 +8,18 @@
 #    with braced empty lists, which only clang finds ambiguous when an
 #    overload is wrong).
 #
-#   compile-alone.sh <build dir> <source dir> <cmake> <jobs>
+#   compile-alone.sh <build dir> <source dir> <cmake> <jobs | half>
+# "half": half the cores, at least two, so that on a larger machine the check
+# does not end a parallel test run alone, and the tests beside it keep cores.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 cmake=$3
 jobs=$4
+if [[ $jobs == half ]]; then
+    jobs=$(( $(nproc) / 2 ))
+    (( jobs >= 2 )) || jobs=2
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmap-alone.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
