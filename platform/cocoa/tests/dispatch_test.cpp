@@ -1,4 +1,5 @@
 #include "cocoa/dispatch.h"
+#include "waituntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,25 +111,12 @@ TEST(Dispatch, SerialQueueDrainCanBeBounded)
     EXPECT_TRUE(queue.drain(std::chrono::milliseconds(5000)));
 }
 
-// Polls for at most a minute, which only a real hang misses.
-template <typename Condition>
-bool waitAMinuteFor(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // Waits for a child for at most a minute; one still running then is killed.
 // True when it exited with 0.
 bool childExitedCleanly(pid_t child, bool& hung)
 {
     int status = 0;
-    hung = !waitAMinuteFor([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    hung = !testsupport::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     if (hung) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
@@ -157,7 +145,7 @@ TEST(Dispatch, SerialQueueWorksInAForkedChild)
             ++parentBlocks;
             (void)!::write(fd, "p", 1);
         });
-    ASSERT_TRUE(waitAMinuteFor([&] { return inFirstBlock.load(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inFirstBlock.load(); }));
     ASSERT_EQ(parentBlocks.load(), 0) << "the parent's blocks wait behind the first";
 
     const pid_t child = ::fork();
@@ -219,7 +207,7 @@ TEST(Dispatch, AForkedChildLeavesTheParentsQueuedBlocksAlone)
         auto capture = std::make_shared<TakesTheLockWhenDestroyed>(&sharedLock, &destroyed);
         queue.async([capture] {});
     }
-    ASSERT_TRUE(waitAMinuteFor([&] { return inFirstBlock.load(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inFirstBlock.load(); }));
     EXPECT_EQ(destroyed.load(), 0) << "the queued block still holds its capture";
 
     // Another thread holds the lock across the fork.
@@ -231,7 +219,7 @@ TEST(Dispatch, AForkedChildLeavesTheParentsQueuedBlocksAlone)
         while (!letGo)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    ASSERT_TRUE(waitAMinuteFor([&] { return holding.load(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return holding.load(); }));
 
     const pid_t child = ::fork();
     if (child == 0)
@@ -244,7 +232,7 @@ TEST(Dispatch, AForkedChildLeavesTheParentsQueuedBlocksAlone)
     EXPECT_FALSE(hung) << "the child waited inside fork() for a lock of a thread it does not have";
 
     release = true;
-    EXPECT_TRUE(waitAMinuteFor([&] { return destroyed.load() == 1; })) << "the parent ran the block and let its capture go";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return destroyed.load() == 1; })) << "the parent ran the block and let its capture go";
 }
 
 // A block's captures go when it has run, and their destructors are the
@@ -273,7 +261,7 @@ TEST(Dispatch, ABlocksCapturesGoWithoutTheQueuesLockHeld)
                  auto capture = std::make_shared<RunsWhenDestroyed>([&] { queue->async([&] { followUpRan = true; }); });
                  queue->async([capture] {});
              }
-             return waitAMinuteFor([&] { return followUpRan.load(); });
+             return testsupport::waitUntil([&] { return followUpRan.load(); });
          }},
         {"a capture's destructor waits for a lock held by a thread that forks",
          [] {
@@ -288,7 +276,7 @@ TEST(Dispatch, ABlocksCapturesGoWithoutTheQueuesLockHeld)
                  });
                  queue->async([capture] {});
              }
-             if (!waitAMinuteFor([&] { return destructorWaits.load(); }))
+             if (!testsupport::waitUntil([&] { return destructorWaits.load(); }))
                  return false;
              const pid_t grandchild = ::fork(); // with the lock held, as its owner's code may
              if (grandchild == 0)

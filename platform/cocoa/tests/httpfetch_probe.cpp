@@ -9,6 +9,7 @@
 #include "cocoa/httpfetch.h"
 
 #include "localhttpserver.h"
+#include "waituntil.h"
 
 #include <QCoreApplication>
 
@@ -18,22 +19,6 @@
 #include <cstring>
 #include <thread>
 #include <vector>
-
-namespace {
-
-template <typename Condition>
-bool waitUntil(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,7 +43,7 @@ int main(int argc, char** argv)
         }
         cocoa::fetchUrl(refused, 20000, [&](const cocoa::HttpResponse&) {
             inCompletion = true;
-            if (!waitUntil([&] { return ending.load(); }))
+            if (!testsupport::waitUntil([&] { return ending.load(); }, std::chrono::seconds(20)))
                 return;
             // Goes on for a while after the application began to end, so
             // that the calls meet the loader being stopped.
@@ -75,7 +60,7 @@ int main(int argc, char** argv)
                 ++calls;
             }
         });
-        if (!waitUntil([&] { return inCompletion.load(); })) {
+        if (!testsupport::waitUntil([&] { return inCompletion.load(); }, std::chrono::seconds(20))) {
             std::fprintf(stderr, "no completion\n");
             return 3;
         }

@@ -7,6 +7,7 @@
 #include "MerxaLogger.h"
 
 #include "heldlogwrites.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,25 +25,12 @@ namespace {
 thread_local long allocations = 0;
 thread_local long deallocations = 0;
 
-// Polls for at most a minute.
-template <typename Condition>
-bool waitAMinuteFor(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 int forkWithABacklog(int lines)
 {
     heldlogwrites::hold();
     InitializeLogger(nullptr);
     LogExtension("probe.cpp", 1, "main", "first");
-    if (!waitAMinuteFor([] { return heldlogwrites::writerHeld(); }))
+    if (!testsupport::waitUntil([] { return heldlogwrites::writerHeld(); }))
         return 4;
     for (int i = 0; i < lines; ++i)
         LogExtension("probe.cpp", 2, "main", "n%d", i);
@@ -60,7 +48,7 @@ int forkWithABacklog(int lines)
         _exit(0);
     }
     int status = 0;
-    if (!waitAMinuteFor([&] { return waitpid(child, &status, WNOHANG) == child; })) {
+    if (!testsupport::waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; })) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         std::printf("child hung\n");
