@@ -6,6 +6,7 @@
 #include "CvqRibbonControlUtilities.h"
 #include "RepresentedObjectHelper.h"
 #include "TaskResources/CTaskResourcesAdapter.h"
+#include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonDataParser.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
@@ -234,6 +235,8 @@ void CRibbonControlHelper::sendDataToHandler(const QString& text, QObject* sende
     m_viewController->callSendDataToHandler(identifier, action, tag, converted);
     if (alive)
         parentWindowBecomeFirstResponder();
+    if (alive)
+        commandSent();
 }
 
 void CRibbonControlHelper::performAction()
@@ -252,7 +255,10 @@ void CRibbonControlHelper::performAction()
     const QVariant stored = action->property(propertyKeyRepresentedObject);
     const QVariant object = stored.isValid() ? RepresentedObjectHelper::convertVariantToRepresentedObject(&stored)
                                              : QVariant(qlonglong(parentTag));
+    QPointer<CRibbonControlHelper> alive(this); // the host may tear this bridge down in its block
     m_viewController->callPerformedAction(command, title, -1, tag, object);
+    if (alive)
+        commandSent();
 }
 
 void CRibbonControlHelper::performAction(Qtitan::RibbonGalleryItem* item)
@@ -273,6 +279,16 @@ void CRibbonControlHelper::performAction(Qtitan::RibbonGalleryItem* item)
     m_viewController->callPerformedAction(command, title, groupTag, tag, QVariant());
     if (alive)
         parentWindowBecomeFirstResponder();
+    if (alive)
+        commandSent();
+}
+
+void CRibbonControlHelper::commandSent()
+{
+    if (!m_viewController)
+        return;
+    if (Quillmap::CvqRibbonBar* bar = m_viewController->ribbonBar())
+        bar->commandChosen();
 }
 
 void CRibbonControlHelper::validateMenuItem()

@@ -20,6 +20,7 @@
 #include <qtitan/RibbonPage.h>
 #include <qtitan/RibbonTab.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -37,7 +38,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -846,6 +850,129 @@ TEST_F(RealRibbon, APageHasOneLayoutAtOneWidth)
             window.reset();
         }
     }
+}
+
+
+// The font control sits in a menu of the Design page's Font group and reports
+// through the ribbon's own command road, past the kit's buttons and menus:
+// its buttons and its lists close a minimised ribbon's page popup all the
+// same, while the menu and a list that are only opened keep it up.
+TEST_F(RealRibbon, AFontCommandFromAMinimisedRibbonsPagePopupClosesIt)
+{
+    build(1100);
+    window->show();
+    resize(1100);
+    Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+    QWidget* top = bar->window();
+    const auto tabCentre = [&](const QString& title) {
+        for (auto* tab : bar->findChildren<Qtitan::RibbonTab*>())
+            if (tab->text() == title && tab->isVisible())
+                return tab->mapTo(top, tab->rect().center());
+        ADD_FAILURE() << "no tab " << qPrintable(title);
+        return QPoint();
+    };
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Home")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isMinimized(); }, 10000));
+    for (const char* command : {"toggleBold:", "setFontSize:"})
+        host->menuReplies.insert(QString::fromLatin1(command), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+
+    QAction* fontItem = ribbontest::actionById(controller.get(), QString(ID_RIBBON_FONT_ITEM_VALUE));
+    ASSERT_TRUE(fontItem);
+    QMenu* menu = fontItem->menu();
+    ASSERT_TRUE(menu);
+    QToolButton* bold = nullptr;
+    for (QToolButton* button : menu->findChildren<QToolButton*>())
+        if (button->defaultAction()
+            && button->defaultAction()->property("Identifier").toString() == "ID_RIBBON_FONT_CTRL_BTN_BOLD")
+            bold = button;
+    ASSERT_TRUE(bold);
+    auto* sizes = menu->findChild<QComboBox*>(QStringLiteral("ID_RIBBON_FONT_CTRL_CMB_FONT_SIZE"));
+    ASSERT_TRUE(sizes);
+
+    // Opens Design in its popup, then the Font group's menu, whose button runs
+    // it in a loop of its own: chooseIn acts from inside that loop, as a
+    // user's clicks would come, and closes the menu itself if it cannot.
+    const auto openFontMenu = [&](const std::function<bool()>& chooseIn) {
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Design")));
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_TRUE(popup && QTest::qWaitForWindowExposed(popup));
+        if (!popup)
+            return std::pair<QWidget*, bool>(nullptr, false);
+        QCoreApplication::processEvents();
+        QToolButton* button = ribbontest::buttonOf(fontItem);
+        EXPECT_TRUE(button && button->window() == popup);
+        if (!button || button->window() != popup)
+            return std::pair<QWidget*, bool>(popup, false);
+        bool chosen = false;
+        QTimer::singleShot(0, menu, [&] {
+            chosen = QTest::qWaitForWindowExposed(menu) && chooseIn();
+            if (!chosen)
+                menu->close();
+        });
+        // A choice that closes nothing must not leave the test in the menu's loop.
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, menu, [&] {
+            ADD_FAILURE() << "the Font menu stayed open after the choice";
+            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                QApplication::activePopupWidget()->hide();
+            menu->hide();
+        });
+        hang.start(20000);
+        host->calls.clear();
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, button->mapTo(popup, button->rect().center()));
+        hang.stop();
+        QCoreApplication::processEvents();
+        return std::pair<QWidget*, bool>(popup, chosen);
+    };
+
+    // Bold, a button of the control.
+    auto [popup, chosen] = openFontMenu([&] {
+        // The menu alone is no command: the page stays up under it.
+        if (!QApplication::activePopupWidget() || QApplication::activePopupWidget() != menu)
+            return false;
+        if (!bold->isEnabled())
+            return false;
+        const QPoint centre = bold->mapTo(menu, bold->rect().center());
+        QTest::mouseMove(menu->windowHandle(), centre);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, centre);
+        return true;
+    });
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(chosen) << "the Font menu opened over the page popup";
+    ASSERT_EQ(host->callsOf("performedAction").size(), 1);
+    EXPECT_EQ(host->callsOf("performedAction").first().args.first(), QStringLiteral("toggleBold:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible() && !popup->isVisible(); }, 10000));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(bar->isMinimized());
+
+    // A size, chosen in the size list's own popup: the open list keeps the
+    // page popup and the menu up until the size is chosen.
+    bool pageUpWhileListOpen = false;
+    std::tie(popup, chosen) = openFontMenu([&] {
+        sizes->showPopup();
+        QAbstractItemView* list = sizes->view();
+        if (!QTest::qWaitForWindowExposed(list->window()))
+            return false;
+        const int row = sizes->findText(QStringLiteral("14"));
+        if (row < 0 || !sizes->isEnabled())
+            return false;
+        pageUpWhileListOpen = menu->isVisible() && ribbontest::buttonOf(fontItem)->window()->isVisible();
+        // The entry is taken as a user takes it with the keyboard: the list
+        // takes no mouse release for a double-click's time after it opens.
+        list->setCurrentIndex(sizes->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        return true;
+    });
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(chosen) << "the size list opened in the Font menu";
+    EXPECT_TRUE(pageUpWhileListOpen);
+    ASSERT_EQ(host->callsOf("sendDataToHandler").size(), 1);
+    EXPECT_EQ(host->callsOf("sendDataToHandler").first().args.value(1), QStringLiteral("setFontSize:"));
+    EXPECT_EQ(host->callsOf("sendDataToHandler").first().object.toString(), QStringLiteral("14"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible() && !popup->isVisible(); }, 10000));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(bar->isMinimized());
 }
 
 } // namespace

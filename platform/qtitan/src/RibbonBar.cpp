@@ -432,6 +432,12 @@ bool RibbonBar::isMinimized() const
     return d->minimized;
 }
 
+void RibbonBar::commandChosen()
+{
+    if (d->popup)
+        d->popup->commandChosen();
+}
+
 void RibbonBar::setMinimized(bool minimized)
 {
     if (d->minimized == minimized)

@@ -22,6 +22,8 @@ public:
 
     // Shows page under the bar's tab row, as wide as the bar.
     void popup(RibbonPage* page);
+    // Closes the popup, once the command has run its course, if it shows.
+    void commandChosen();
 
 Q_SIGNALS:
     void closed();
@@ -36,7 +38,6 @@ protected:
 private:
     // Commands of what the popup shows, or of a menu opened from it, close it.
     void watchCommandsOf(QWidget* widget);
-    void commandChosen();
 
     RibbonBar* m_bar;
     QPointer<RibbonPage> m_page;

@@ -75,6 +75,10 @@ public Q_SLOTS:
     void resetResourcesData();
 
 private:
+    // Every command the host gets passes here: what the ribbon has open for
+    // the choice (a minimised ribbon's page popup) closes.
+    void commandSent();
+
     QPointer<QtitanRibbonViewController> m_viewController;
     std::unique_ptr<QtitanRibbonDataParser> m_parser;
     QSharedPointer<CTaskResourcesAdapter> m_resourcesAdapter;

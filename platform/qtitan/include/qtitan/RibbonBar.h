@@ -62,6 +62,11 @@ public:
     void setMinimized(bool minimized);
     void minimize();
     void maximize();
+    // A command was chosen on the bar: a minimised bar's page popup closes.
+    // The kit sees its own buttons, menu entries and gallery items; whoever
+    // reports commands of widgets of its own (a compound control in a menu,
+    // a combo box) says so here. Nothing happens when no popup shows.
+    void commandChosen();
 
     // Simplified mode lays every group out at its small size.
     bool isSimplifiedModeEnabled() const;
