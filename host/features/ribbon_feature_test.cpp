@@ -224,6 +224,12 @@ QString whyNoOtherUser(const QString& setpriv)
     const auto probe = testsupport::runProcess(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "true"});
     if (!probe.started || probe.exitCode != 0)
         return "setpriv cannot switch user here: " + QString::fromUtf8(probe.err);
+    // A build tree in a private folder keeps the other user from the host.
+    const auto host =
+        testsupport::runProcess(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", HOST_PATH, "--help"});
+    if (!host.started || host.exitCode != 0)
+        return "uid 65534 cannot run the host from this build tree (a folder it cannot reach): "
+            + QString::fromUtf8(host.err);
     return QString();
 }
 

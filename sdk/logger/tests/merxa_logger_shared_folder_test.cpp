@@ -43,6 +43,12 @@ protected:
         const testsupport::ProcessResult check = asLoggingUser(QStringLiteral("/bin/true"), {});
         if (!check.started || check.exitCode != 0)
             GTEST_SKIP() << "cannot switch to uid " << kLoggingUser << " here: " << check.err.constData();
+        // The probe, without a scenario, only loads its libraries and exits 2;
+        // a build tree in a private folder keeps the other user from them.
+        const testsupport::ProcessResult reach = asLoggingUser(QStringLiteral(LOGGER_PROBE_PATH), {});
+        if (!reach.started || reach.exitCode != 2)
+            GTEST_SKIP() << "uid " << kLoggingUser << " cannot run the probe from this build tree (a folder it cannot reach): "
+                         << reach.err.constData();
 
         shared = top.filePath(QStringLiteral("shared"));
         home = top.filePath(QStringLiteral("home"));
