@@ -102,6 +102,40 @@ protected:
 
     Qtitan::RibbonPage* home() const { return controller->ribbonBar()->page(0); }
 
+    // The centre of a shown tab, in its window.
+    QPoint tabCentre(const QString& title) const
+    {
+        Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+        for (auto* tab : bar->findChildren<Qtitan::RibbonTab*>())
+            if (tab->text() == title && tab->isVisible())
+                return tab->mapTo(bar->window(), tab->rect().center());
+        ADD_FAILURE() << "no tab " << qPrintable(title);
+        return QPoint();
+    }
+
+    // A shown 1100-pixel window whose ribbon a double click on a tab has
+    // minimised, as a user minimises it; false if it did not.
+    bool showMinimised()
+    {
+        build(1100);
+        window->show();
+        resize(1100);
+        Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+        QTest::mouseDClick(bar->window()->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Home")));
+        return QTest::qWaitFor([&] { return bar->isMinimized(); }, 10000);
+    }
+
+    // Clicks a minimised ribbon's tab and returns the page popup it opens.
+    QWidget* openPagePopup(const QString& title)
+    {
+        QTest::mouseClick(controller->ribbonBar()->window()->windowHandle(), Qt::LeftButton, {}, tabCentre(title));
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !QTest::qWaitForWindowExposed(popup))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return popup;
+    }
+
     std::unique_ptr<cocoa::HostWindow> window;
     std::unique_ptr<QtitanRibbonViewController> controller;
     std::unique_ptr<ribbontest::FakeHost> host;
@@ -494,35 +528,12 @@ TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
 // page, and an entry of a button's menu.
 TEST_F(RealRibbon, ACommandFromAMinimisedRibbonsPagePopupClosesIt)
 {
-    build(1100);
-    window->show();
-    resize(1100);
+    ASSERT_TRUE(showMinimised());
     Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
-    QWidget* top = bar->window();
-    const auto tabCentre = [&](const QString& title) {
-        for (auto* tab : bar->findChildren<Qtitan::RibbonTab*>())
-            if (tab->text() == title && tab->isVisible())
-                return tab->mapTo(top, tab->rect().center());
-        ADD_FAILURE() << "no tab " << qPrintable(title);
-        return QPoint();
-    };
-    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Home")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isMinimized(); }, 10000));
     host->menuReplies.insert(QStringLiteral("removePriority:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
 
-    const auto openTask = [&] {
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Task")));
-        QWidget* popup = QApplication::activePopupWidget();
-        EXPECT_TRUE(popup);
-        if (popup) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
-        }
-        QCoreApplication::processEvents();
-        return popup;
-    };
-
     // A button.
-    QWidget* popup = openTask();
+    QWidget* popup = openPagePopup(QStringLiteral("Task"));
     ASSERT_TRUE(popup);
     QToolButton* milestone = ribbontest::buttonOf(ribbontest::actionById(controller.get(), "ID_RIBBON_BUTTON_MILESTONE"));
     ASSERT_TRUE(milestone);
@@ -537,7 +548,7 @@ TEST_F(RealRibbon, ACommandFromAMinimisedRibbonsPagePopupClosesIt)
     EXPECT_TRUE(bar->isMinimized());
 
     // An entry of a button's menu.
-    popup = openTask();
+    popup = openPagePopup(QStringLiteral("Task"));
     ASSERT_TRUE(popup);
     QAction* priority = ribbontest::actionById(controller.get(), "ID_RIBBON_GROUP_ITEM_PRIORITY");
     QToolButton* button = ribbontest::buttonOf(priority);
@@ -859,20 +870,8 @@ TEST_F(RealRibbon, APageHasOneLayoutAtOneWidth)
 // same, while the menu and a list that are only opened keep it up.
 TEST_F(RealRibbon, AFontCommandFromAMinimisedRibbonsPagePopupClosesIt)
 {
-    build(1100);
-    window->show();
-    resize(1100);
+    ASSERT_TRUE(showMinimised());
     Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
-    QWidget* top = bar->window();
-    const auto tabCentre = [&](const QString& title) {
-        for (auto* tab : bar->findChildren<Qtitan::RibbonTab*>())
-            if (tab->text() == title && tab->isVisible())
-                return tab->mapTo(top, tab->rect().center());
-        ADD_FAILURE() << "no tab " << qPrintable(title);
-        return QPoint();
-    };
-    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Home")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isMinimized(); }, 10000));
     for (const char* command : {"toggleBold:", "setFontSize:"})
         host->menuReplies.insert(QString::fromLatin1(command), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
 
@@ -893,12 +892,10 @@ TEST_F(RealRibbon, AFontCommandFromAMinimisedRibbonsPagePopupClosesIt)
     // it in a loop of its own: chooseIn acts from inside that loop, as a
     // user's clicks would come, and closes the menu itself if it cannot.
     const auto openFontMenu = [&](const std::function<bool()>& chooseIn) {
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, tabCentre(QStringLiteral("Design")));
-        QWidget* popup = QApplication::activePopupWidget();
-        EXPECT_TRUE(popup && QTest::qWaitForWindowExposed(popup));
+        QWidget* popup = openPagePopup(QStringLiteral("Design"));
+        EXPECT_TRUE(popup);
         if (!popup)
             return std::pair<QWidget*, bool>(nullptr, false);
-        QCoreApplication::processEvents();
         QToolButton* button = ribbontest::buttonOf(fontItem);
         EXPECT_TRUE(button && button->window() == popup);
         if (!button || button->window() != popup)

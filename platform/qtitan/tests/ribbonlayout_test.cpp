@@ -577,12 +577,10 @@ TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
     EXPECT_EQ(groups.first()->x(), 4);
 }
 
-// The page's scroll buttons behave as QTabBar's: a press held down scrolls
-// again and again, and a press taken off the button before its release
-// scrolls nothing. The events go through the window, as a mouse's do.
-TEST(RibbonLayout, ScrollButtonsRepeatWhileHeldAndScrollOnlyOnAClick)
+// Home given groups enough that at 230 px it scrolls: its right scroll
+// button, shown; null if it is not.
+QAbstractButton* scrollRightOfANarrowHome(Ribbon& r)
 {
-    Ribbon r(2000);
     for (int g = 3; g < 8; ++g) {
         RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
         group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
@@ -591,9 +589,18 @@ TEST(RibbonLayout, ScrollButtonsRepeatWhileHeldAndScrollOnlyOnAClick)
     setWidth(r.window, r.bar, 230);
     settle();
     const QList<QWidget*> buttons = scrollButtons(r.home);
-    ASSERT_EQ(buttons.size(), 2);
-    QWidget* right = buttons[1];
-    ASSERT_TRUE(right->isVisible());
+    auto* right = buttons.size() == 2 ? qobject_cast<QAbstractButton*>(buttons[1]) : nullptr;
+    return right && right->isVisible() ? right : nullptr;
+}
+
+// The page's scroll buttons behave as QTabBar's: a press held down scrolls
+// again and again, and a press taken off the button before its release
+// scrolls nothing. The events go through the window, as a mouse's do.
+TEST(RibbonLayout, ScrollButtonsRepeatWhileHeldAndScrollOnlyOnAClick)
+{
+    Ribbon r(2000);
+    QAbstractButton* right = scrollRightOfANarrowHome(r);
+    ASSERT_TRUE(right);
     QWindow* window = r.window.windowHandle();
     const QPoint at = right->mapTo(&r.window, right->rect().center());
     RibbonGroup* first = r.home->groups().first();
@@ -622,17 +629,8 @@ TEST(RibbonLayout, ScrollButtonsRepeatWhileHeldAndScrollOnlyOnAClick)
 TEST(RibbonLayout, ScrollButtonHeldToTheEndStopsRepeating)
 {
     Ribbon r(2000);
-    for (int g = 3; g < 8; ++g) {
-        RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
-        group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
-    }
-    settle();
-    setWidth(r.window, r.bar, 230);
-    settle();
-    const QList<QWidget*> buttons = scrollButtons(r.home);
-    ASSERT_EQ(buttons.size(), 2);
-    auto* right = qobject_cast<QAbstractButton*>(buttons[1]);
-    ASSERT_TRUE(right && right->isVisible());
+    QAbstractButton* right = scrollRightOfANarrowHome(r);
+    ASSERT_TRUE(right);
     QWindow* window = r.window.windowHandle();
     const QPoint at = right->mapTo(&r.window, right->rect().center());
 
