@@ -516,11 +516,9 @@ TEST(RibbonLayout, FoldedGroupsWiderThanGuessedStillAllFit)
     EXPECT_TRUE(scrollButtons(page).isEmpty() || !scrollButtons(page).first()->isVisible());
 }
 
-// Too narrow for even the folded groups: the page scrolls, with a button at
-// each end it can scroll towards, and every group can be brought into view.
-TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
+// Home given groups enough that at 230 px even folded they do not fit.
+void narrowHomeTooFarToFit(Ribbon& r)
 {
-    Ribbon r(2000);
     for (int g = 3; g < 8; ++g) {
         RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
         group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
@@ -528,6 +526,14 @@ TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
     settle();
     setWidth(r.window, r.bar, 230);
     settle();
+}
+
+// Too narrow for even the folded groups: the page scrolls, with a button at
+// each end it can scroll towards, and every group can be brought into view.
+TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
+{
+    Ribbon r(2000);
+    narrowHomeTooFarToFit(r);
     RibbonPage* page = r.home;
     const QList<RibbonGroup*> groups = page->groups();
     for (RibbonGroup* g : groups)
@@ -577,17 +583,10 @@ TEST(RibbonLayout, GroupsThatDoNotFitFoldedScrollAndEachCanBeBroughtIntoView)
     EXPECT_EQ(groups.first()->x(), 4);
 }
 
-// Home given groups enough that at 230 px it scrolls: its right scroll
-// button, shown; null if it is not.
+// Home's right scroll button once it is too narrow, shown; null if it is not.
 QAbstractButton* scrollRightOfANarrowHome(Ribbon& r)
 {
-    for (int g = 3; g < 8; ++g) {
-        RibbonGroup* group = r.home->addGroup(QStringLiteral("Group %1").arg(g));
-        group->addAction(swatch(Qt::darkCyan), QStringLiteral("Command"), Qt::ToolButtonTextUnderIcon);
-    }
-    settle();
-    setWidth(r.window, r.bar, 230);
-    settle();
+    narrowHomeTooFarToFit(r);
     const QList<QWidget*> buttons = scrollButtons(r.home);
     auto* right = buttons.size() == 2 ? qobject_cast<QAbstractButton*>(buttons[1]) : nullptr;
     return right && right->isVisible() ? right : nullptr;
