@@ -145,4 +145,16 @@ bool removeTree(const std::string& path);
 // toName.
 bool copyTreeAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName);
 
+// Copies the file or link fromName in fromFolder, whose status (the link
+// itself, not followed) is st, to the new name toName in toFolder: a link as
+// a link, a file with its permissions and times and with its holes kept.
+// Anything else fails. A file copy that fails leaves nothing at toName.
+bool copyLeafAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
+                const struct stat& st);
+
+// Gives the copy of a folder, open at fd, the mode and times of its source
+// (source): done once its entries are in, as making them touched it and the
+// mode may forbid making them.
+void finishFolder(int fd, const struct stat& source);
+
 } // namespace kvplatformutilities
