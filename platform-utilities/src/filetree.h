@@ -138,7 +138,8 @@ bool removeTree(const std::string& path);
 
 // Copies fromName in fromFolder (a file, link or folder tree) to the new name
 // toName in toFolder, which must not exist: links as links, never entered;
-// permissions and times kept. Anything else (a fifo, a device) fails the
+// permissions, times and the holes of sparse files kept. The kernel moves the
+// bytes where it can, and nothing is synced, as with cp. Anything else (a fifo, a device) fails the
 // copy, as does a folder that cannot be read whole. A folder is refused at
 // once (EINVAL, nothing made) when toFolder is that folder or lies below it:
 // the copy would copy itself. On failure a part of the copy may stand at

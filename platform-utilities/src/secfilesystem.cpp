@@ -516,9 +516,21 @@ bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsi
     std::vector<Level> levels{{false, fromStat}};
     bool lost = false;          // the target side could no longer follow the walk
     int entering = 0;           // of the folder just visited: 0 not to be entered, 1 into what stands, 2 made afresh
+    std::string made;           // that folder's name, and its source's status
+    struct stat madeFrom{};
+    // A folder made afresh that the walk could not enter (it cannot be read)
+    // still gets its source's mode and times.
+    const auto settle = [&] {
+        if (entering == 2 && !lost) {
+            const Descriptor unentered(kvplatformutilities::openFolder(targets.top(), made, false));
+            if (unentered.valid())
+                kvplatformutilities::finishFolder(unentered.get(), madeFrom);
+        }
+        entering = 0;
+    };
     kvplatformutilities::TreeVisitor visitor;
     visitor.item = [&](int folderFd, const std::string& name, const struct stat& st, const std::vector<std::string>&) {
-        entering = 0;
+        settle();
         if (lost)
             return true;
         const int into = targets.top();
@@ -542,6 +554,8 @@ bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsi
         }
         if (S_ISDIR(st.st_mode)) {
             entering = ::mkdirat(into, name.c_str(), 0700) == 0 ? 2 : 0;
+            made = name;
+            madeFrom = st;
             return true;
         }
         if (kvplatformutilities::copyLeafAt(folderFd, name, into, name, st) && freshCopiesWritable
@@ -556,9 +570,11 @@ bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsi
         if (!targets.push(kvplatformutilities::openFolder(targets.top(), name, false)))
             return false;
         levels.push_back({entering == 2, opened});
+        entering = 0;
         return true;
     };
     visitor.left = [&](int, const std::string&) {
+        settle();
         if (levels.back().fresh)
             kvplatformutilities::finishFolder(targets.top(), levels.back().source);
         levels.pop_back();
@@ -566,6 +582,7 @@ bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsi
         return true;
     };
     kvplatformutilities::walkTree(fromRoot.get(), visitor);
+    settle();
     return true;
 }
 

@@ -1303,6 +1303,14 @@ TEST_F(FileSystemTest, CopyFilesCopiesEachItemOnceWithTheResultsOfTheDoubleCopy)
         ASSERT_EQ(::chmod(m_dir.filePath(dst + "/locked/deeper").toUtf8().constData(), 0755), 0);
         ASSERT_EQ(::chmod(m_dir.filePath(dst + "/locked").toUtf8().constData(), 0755), 0);
     }
+    {
+        PermissionsObeyed obeyed;
+        EXPECT_TRUE(m_fs.CopyFile(at("src"), at("whole"), 0, nullptr));
+    }
+    EXPECT_EQ(describeTree(m_dir.filePath("whole")), tree);
+    EXPECT_EQ(modeOf(m_dir.filePath("whole/locked/deeper").toStdString()), "0555");
+    ASSERT_EQ(::chmod(m_dir.filePath("whole/locked/deeper").toUtf8().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("whole/locked").toUtf8().constData(), 0755), 0);
     ASSERT_EQ(::chmod(m_dir.filePath("src/locked/deeper").toUtf8().constData(), 0755), 0);
     ASSERT_EQ(::chmod(m_dir.filePath("src/locked").toUtf8().constData(), 0755), 0);
 
@@ -1326,20 +1334,27 @@ TEST_F(FileSystemTest, CopyFilesLeavesOutOnlyWhatCannotBeCopied)
     file("src/a/b/y", "Y");
     file("src/a/secret", "S");
     ASSERT_EQ(::mkfifo(m_dir.filePath("src/a/fifo").toUtf8().constData(), 0600), 0);
+    file("src/a/closed/in", "I");
     ASSERT_EQ(::chmod(m_dir.filePath("src/a/secret").toUtf8().constData(), 0), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/a/closed").toUtf8().constData(), 0311), 0);
     folder("dst");
-    bool secretReadable = false;
+    bool obeyed = false;
     {
-        PermissionsObeyed obeyed;
+        PermissionsObeyed permissions;
         const int fd = ::open(m_dir.filePath("src/a/secret").toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-        secretReadable = fd >= 0;
+        obeyed = fd < 0;
         if (fd >= 0)
             ::close(fd);
         EXPECT_TRUE(m_fs.CopyFiles(at("src"), at("dst"), 0, false));
     }
+    // The folder that cannot be read is made, with its mode, and left empty.
+    EXPECT_EQ(modeOf(m_dir.filePath("dst/a/closed").toStdString()), "0311");
+    ASSERT_EQ(::chmod(m_dir.filePath("dst/a/closed").toUtf8().constData(), 0755), 0);
     EXPECT_EQ(describeTree(m_dir.filePath("dst")),
-              std::string("a/\na/b/\na/b/y = Y\n") + (secretReadable ? "a/secret = S\n" : "") + "a/x = X\ntop = T");
+              std::string("a/\na/b/\na/b/y = Y\na/closed/\n") + (obeyed ? "" : "a/closed/in = I\na/secret = S\n")
+                  + "a/x = X\ntop = T");
     ASSERT_EQ(::chmod(m_dir.filePath("src/a/secret").toUtf8().constData(), 0644), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/a/closed").toUtf8().constData(), 0755), 0);
 }
 
 // A link at the target is the target: CopyFile replaces it and never makes
