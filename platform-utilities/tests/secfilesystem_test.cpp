@@ -936,6 +936,14 @@ TEST_F(FileSystemTest, CopyFileOfATreeDeeperThanTheDescriptorLimit)
     EXPECT_EQ(deepTreeShape(root + "/copy"), shape);
     EXPECT_EQ(deepTreeShape(deep), shape);
     EXPECT_EQ(entriesOf(root), (std::vector<std::string>{"copy", "deep"}));   // no temporary left
+
+    // CopyFiles follows the walk with its own chain of target folders.
+    ASSERT_EQ(::mkdir((root + "/into").c_str(), 0755), 0);
+    EXPECT_EQ(inChildProcess(256, std::chrono::seconds(120), [&] {
+        return SECFileSystem().CopyFiles(CString::FromFileSystem(deep), CString::FromFileSystem(root + "/into"), 0,
+                                         false) ? 0 : 1;
+    }), 0);
+    EXPECT_EQ(deepTreeShape(root + "/into"), shape);
     removeEntriesOf(root);
 }
 
@@ -1397,4 +1405,18 @@ TEST_F(FileSystemTest, CopyFileOntoALinkLeavesWhatItPointsToAlone)
         }
         EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
     }
+
+    // A file at the target with a second name is replaced, never written
+    // through: the other name keeps its bytes.
+    file("hard/t", "old");
+    ASSERT_EQ(::link(m_dir.filePath("hard/t").toUtf8().constData(), m_dir.filePath("other").toUtf8().constData()), 0);
+    EXPECT_TRUE(m_fs.CopyFile(at("src"), at("hard/t"), 0, nullptr));
+    EXPECT_EQ(read("hard/t"), "new");
+    EXPECT_EQ(read("other"), "old");
+    ASSERT_EQ(::unlink(m_dir.filePath("other").toUtf8().constData()), 0);
+    ASSERT_EQ(::link(m_dir.filePath("hard/t").toUtf8().constData(), m_dir.filePath("other").toUtf8().constData()), 0);
+    file("hardsrc/t", "newer");
+    EXPECT_TRUE(m_fs.CopyFiles(at("hardsrc"), at("hard"), 0, false));
+    EXPECT_EQ(read("hard/t"), "newer");
+    EXPECT_EQ(read("other"), "new");
 }
