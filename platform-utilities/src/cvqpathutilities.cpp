@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -687,12 +688,17 @@ bool CvqPathUtilities::CopyDirectory(const CString& source, const CString& targe
         return false;
 
     std::unique_ptr<CStringList> files(fileSystem.GetFileList(AppendToPath(source, CString(u"*.*")), attributeMask));
+    // Folders listed here (a mask with 0x10) are copied whole; they are not
+    // copied again below, onto their own copies, which would fail.
+    std::vector<CString> done;
     for (const CString& entry : *files) {
-        const CString destination = AppendToPath(target, fileSystem.GetFileName(entry));
+        const CString name = fileSystem.GetFileName(entry);
+        const CString destination = AppendToPath(target, name);
         if ((flags & kSkipExisting) && FileOrDirectoryExists(destination))
             continue;
         if (!fileSystem.CopyFile(entry, destination, flags & ~kSkipExisting, prompt))
             return false;
+        done.push_back(name);
     }
     if (flags & kFilesOnly)
         return true;
@@ -701,6 +707,8 @@ bool CvqPathUtilities::CopyDirectory(const CString& source, const CString& targe
         unsigned char attribute = 0;
         if (fileSystem.GetFileAttribute(folder, attribute) && (attribute & CFileStatus::link))
             continue;   // a link to a folder is not entered
+        if (std::find(done.begin(), done.end(), DirectoryFromFolderPath(folder)) != done.end())
+            continue;
         if (!CopyDirectory(folder, AppendToPath(target, DirectoryFromFolderPath(folder)), flags, prompt, attributeMask))
             return false;
     }

@@ -40,18 +40,111 @@ void keepTimes(int folderFd, const std::string& name, const struct stat& source)
     ::utimensat(folderFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
+bool writeAll(int fd, const char* data, std::size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = ::pwrite(fd, data, size, offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         data += written;
         size -= std::size_t(written);
+        offset += written;
     }
     return true;
+}
+
+// Whether copy_file_range refused the pair of files rather than failed to
+// read or write them (other file systems on older kernels, file systems
+// without it, files it will not take): then read and write do the copy.
+bool kernelCopyRefused(int error)
+{
+    return error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS || error == EBADF
+        || error == ETXTBSY || error == EPERM;
+}
+
+// The bytes from offset up to end, at the same offsets of out. The kernel
+// moves them while it takes the pair (byKernel), else read and write do. A
+// source that ends sooner (cut meanwhile) ends the range early.
+bool copyRange(int in, int out, off_t offset, off_t end, bool& byKernel, std::vector<char>& buffer)
+{
+    while (offset < end && byKernel) {
+        off_t from = offset;
+        off_t to = offset;
+        const ssize_t n = ::copy_file_range(in, &from, out, &to, std::size_t(std::min<off_t>(end - offset, 1 << 30)), 0);
+        if (n > 0) {
+            offset += n;
+            continue;
+        }
+        if (n == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (!kernelCopyRefused(errno))
+            return false;
+        byKernel = false;
+    }
+    if (offset < end && buffer.empty())
+        buffer.resize(1 << 17);
+    while (offset < end) {
+        const ssize_t n = ::pread(in, buffer.data(), std::size_t(std::min<off_t>(end - offset, off_t(buffer.size()))), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!writeAll(out, buffer.data(), std::size_t(n), offset))
+            return false;
+        offset += n;
+    }
+    return true;
+}
+
+// The contents of in (whose status is st) into the new, empty file out.
+// Holes stay holes: a file with fewer blocks than its size needs is copied
+// one stretch of data at a time (SEEK_DATA, SEEK_HOLE), the rest left
+// unwritten. Nothing is synced, as cp syncs nothing: a caller that removes
+// the source afterwards syncs the copy once.
+bool copyContents(int in, int out, const struct stat& st)
+{
+    bool byKernel = true;
+    std::vector<char> buffer;
+    const off_t size = st.st_size;
+    if (size == 0) {
+        // Some files tell no size but have bytes (those of /proc): read to the end.
+        buffer.resize(1 << 16);
+        off_t offset = 0;
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0;
+            if (!writeAll(out, buffer.data(), std::size_t(n), offset))
+                return false;
+            offset += n;
+        }
+    }
+    if (off_t(st.st_blocks) * 512 >= size)
+        return copyRange(in, out, 0, size, byKernel, buffer);
+    off_t offset = 0;
+    while (offset < size) {
+        const off_t data = ::lseek(in, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;   // a hole up to the end
+        if (data < 0)
+            return copyRange(in, out, offset, size, byKernel, buffer) && ::ftruncate(out, size) == 0;
+        if (data >= size)
+            break;
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0 || hole > size)
+            hole = size;
+        if (!copyRange(in, out, data, hole, byKernel, buffer))
+            return false;
+        offset = hole;
+    }
+    // The size, and with it a hole at the end.
+    return ::ftruncate(out, size) == 0;
 }
 
 bool copyFileAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
@@ -72,58 +165,18 @@ bool copyFileAt(int fromFolder, const std::string& fromName, int toFolder, const
         ::close(in);
         return false;
     }
-    std::vector<char> buffer(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (!writeAll(out, buffer.data(), std::size_t(n))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = copyContents(in, out, opened);
     ::close(in);
-    ok = ::fsync(out) == 0 && ok;
     // The copy keeps the source's permissions (also when they are not writable).
-    ok = ::fchmod(out, st.st_mode & 07777) == 0 && ok;
+    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (ok)
         ::futimens(out, times);
     ok = ::close(out) == 0 && ok;
+    // A copy cut short is no copy: the name made here goes again.
+    if (!ok)
+        ::unlinkat(toFolder, toName.c_str(), 0);
     return ok;
-}
-
-// A file or link; anything else but a folder fails.
-bool copyLeafAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
-                const struct stat& st)
-{
-    if (S_ISREG(st.st_mode))
-        return copyFileAt(fromFolder, fromName, toFolder, toName, st);
-    if (!S_ISLNK(st.st_mode))
-        return false;
-    std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1);
-    const ssize_t n = ::readlinkat(fromFolder, fromName.c_str(), target.data(), target.size() - 1);
-    if (n < 0)
-        return false;
-    target[std::size_t(n)] = 0;
-    if (::symlinkat(target.data(), toFolder, toName.c_str()) != 0)
-        return false;
-    keepTimes(toFolder, toName, st);
-    return true;
-}
-
-// A copied folder takes the source's mode and times once its entries are in
-// (their creation touched it).
-void finishFolder(int fd, const struct stat& source)
-{
-    ::fchmod(fd, source.st_mode & 07777);
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    ::futimens(fd, times);
 }
 
 // The path without its final slashes ("/" stays).
@@ -416,6 +469,31 @@ bool removeTreeAt(int folderFd, const std::string& givenName)
 bool removeTree(const std::string& path)
 {
     return removeTreeAt(AT_FDCWD, path);
+}
+
+bool copyLeafAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
+                const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return copyFileAt(fromFolder, fromName, toFolder, toName, st);
+    if (!S_ISLNK(st.st_mode))
+        return false;
+    std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1);
+    const ssize_t n = ::readlinkat(fromFolder, fromName.c_str(), target.data(), target.size() - 1);
+    if (n < 0)
+        return false;
+    target[std::size_t(n)] = 0;
+    if (::symlinkat(target.data(), toFolder, toName.c_str()) != 0)
+        return false;
+    keepTimes(toFolder, toName, st);
+    return true;
+}
+
+void finishFolder(int fd, const struct stat& source)
+{
+    ::fchmod(fd, source.st_mode & 07777);
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    ::futimens(fd, times);
 }
 
 bool copyTreeAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)

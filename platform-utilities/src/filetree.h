@@ -138,11 +138,24 @@ bool removeTree(const std::string& path);
 
 // Copies fromName in fromFolder (a file, link or folder tree) to the new name
 // toName in toFolder, which must not exist: links as links, never entered;
-// permissions and times kept. Anything else (a fifo, a device) fails the
+// permissions, times and the holes of sparse files kept. The kernel moves the
+// bytes where it can, and nothing is synced, as with cp. Anything else (a fifo, a device) fails the
 // copy, as does a folder that cannot be read whole. A folder is refused at
 // once (EINVAL, nothing made) when toFolder is that folder or lies below it:
 // the copy would copy itself. On failure a part of the copy may stand at
 // toName.
 bool copyTreeAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName);
+
+// Copies the file or link fromName in fromFolder, whose status (the link
+// itself, not followed) is st, to the new name toName in toFolder: a link as
+// a link, a file with its permissions and times and with its holes kept.
+// Anything else fails. A file copy that fails leaves nothing at toName.
+bool copyLeafAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
+                const struct stat& st);
+
+// Gives the copy of a folder, open at fd, the mode and times of its source
+// (source): done once its entries are in, as making them touched it and the
+// mode may forbid making them.
+void finishFolder(int fd, const struct stat& source);
 
 } // namespace kvplatformutilities

@@ -164,6 +164,18 @@ void copyTreeItem(int fromFolder, const std::string& name, int toFolder, unsigne
         ::fchmodat(toFolder, name.c_str(), (copied.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
+// Writes to disk what is pending on the file system of the folder at
+// folderFd (an O_PATH descriptor, which syncfs does not take).
+bool syncFileSystemOf(int folderFd)
+{
+    const kvplatformutilities::Descriptor folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        ::sync();   // a folder that cannot be read: every file system
+        return true;
+    }
+    return ::syncfs(folder.get()) == 0;
+}
+
 // Moves from to the new path to on another file system: a copy beside to,
 // renamed into place, then the source removed. The source is touched only
 // once the whole copy stands; a failed copy leaves nothing at to.
@@ -196,6 +208,12 @@ bool moveAcrossFileSystems(const CString& from, const CString& to)
     int error = 0;
     if (!kvplatformutilities::renameNoReplaceAt(toFolder.get(), temporary, toFolder.get(), toName, error)) {
         kvplatformutilities::removeTreeAt(toFolder.get(), temporary);
+        return false;
+    }
+    // The copy, and its name, on disk before the source goes: one sync of
+    // the target's file system for the whole tree, none per file.
+    if (!syncFileSystemOf(toFolder.get())) {
+        kvplatformutilities::removeTreeAt(toFolder.get(), toName);
         return false;
     }
     kvplatformutilities::removeTreeAt(fromFolder.get(), fromName);
@@ -435,7 +453,11 @@ bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsig
                              const unsigned short* prompt)
 {
     (void)prompt;
-    if (CvqPathUtilities::IsFileReadOnly(target)) {
+    // A link at the target is the target: it is replaced, and what it points
+    // to, read-only or not, is never made writable (nor is it after the copy).
+    struct stat own{};
+    const bool isLink = lstatOf(target, own) && S_ISLNK(own.st_mode);
+    if (!isLink && CvqPathUtilities::IsFileReadOnly(target)) {
         if (!(flags & (ReplaceReadOnlyTarget | ReplaceReadOnlyQuietly)))
             return true;
         if (!CvqPathUtilities::MakeFileReadWrite(target))
@@ -449,6 +471,8 @@ bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsig
         return true;
     if (!CvqPathUtilities::FileNotDirectoryExists(target))
         return false;
+    if (lstatOf(target, own) && S_ISLNK(own.st_mode))
+        return true;   // a copied link: what it points to is not the copy
     return !CvqPathUtilities::IsFileReadOnly(target) || CvqPathUtilities::MakeFileReadWrite(target);
 }
 
@@ -460,33 +484,105 @@ bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsi
     // and written into the matching target folder, opened from its parent
     // without following a link, so that a folder swapped for a link on either
     // side meanwhile never leads outside the trees.
+    //
+    // Every item is copied once. A folder with nothing at its target name is
+    // made afresh and filled item by item, which gives what copying it whole
+    // and then each of its items again onto that copy would give: the copies
+    // themselves, of which a read-only one is made writable only when the
+    // flags both replace read-only targets and make copies writable. What
+    // cannot be copied (a fifo, an unreadable file) is left out alone. Into
+    // a folder that already stands, each item gets CopyFile's steps.
     using kvplatformutilities::Descriptor;
     const std::string from = native(source);
     const std::string to = native(target);
     const Descriptor fromRoot(from.empty() ? -1 : ::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const Descriptor toRoot(to.empty() ? -1 : ::open(to.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat fromStat{};
     struct stat toStat{};
-    if (!fromRoot.valid() || !toRoot.valid() || ::fstat(toRoot.get(), &toStat) != 0)
+    if (!fromRoot.valid() || !toRoot.valid() || ::fstat(fromRoot.get(), &fromStat) != 0
+        || ::fstat(toRoot.get(), &toStat) != 0)
         return true;
+    // A copy into the source itself or below it would meet its own copy:
+    // refused before anything is made, as CopyFile refuses it.
+    if (kvplatformutilities::folderIsAtOrBelow(toRoot.get(), fromStat))
+        return false;
+
+    const bool freshCopiesWritable = (flags & MakeCopyWritable) && (flags & (ReplaceReadOnlyTarget | ReplaceReadOnlyQuietly));
+    struct Level {
+        bool fresh;           // made by this copy: its items are new
+        struct stat source;   // of the source folder, given to a fresh one when it is left
+    };
     kvplatformutilities::FolderChain targets(toRoot.get(), kvplatformutilities::openWindow());
-    bool lost = false;   // the target side could no longer follow the walk
+    std::vector<Level> levels{{false, fromStat}};
+    bool lost = false;          // the target side could no longer follow the walk
+    int entering = 0;           // of the folder just visited: 0 not to be entered, 1 into what stands, 2 made afresh
+    std::string made;           // that folder's name, and its source's status
+    struct stat madeFrom{};
+    // A folder made afresh that the walk could not enter (it cannot be read)
+    // still gets its source's mode and times.
+    const auto settle = [&] {
+        if (entering == 2 && !lost) {
+            const Descriptor unentered(kvplatformutilities::openFolder(targets.top(), made, false));
+            if (unentered.valid())
+                kvplatformutilities::finishFolder(unentered.get(), madeFrom);
+        }
+        entering = 0;
+    };
     kvplatformutilities::TreeVisitor visitor;
-    visitor.item = [&](int folderFd, const std::string& name, const struct stat&, const std::vector<std::string>&) {
-        if (!lost)
-            copyTreeItem(folderFd, name, targets.top(), flags);
+    visitor.item = [&](int folderFd, const std::string& name, const struct stat& st, const std::vector<std::string>&) {
+        settle();
+        if (lost)
+            return true;
+        const int into = targets.top();
+        if (!levels.back().fresh) {
+            struct stat existing{};
+            const bool exists = ::fstatat(into, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!S_ISDIR(st.st_mode) || (exists && S_ISDIR(existing.st_mode))) {
+                copyTreeItem(folderFd, name, into, flags);
+                entering = S_ISDIR(st.st_mode) ? 1 : 0;
+                return true;
+            }
+            // A folder onto a file or link: that goes first, as CopyFile would
+            // delete it; kept as CopyFile keeps it.
+            if (exists) {
+                const bool readOnly = !S_ISLNK(existing.st_mode) && !(existing.st_mode & S_IWUSR);
+                if (readOnly ? !(flags & (ReplaceReadOnlyTarget | ReplaceReadOnlyQuietly)) : (flags & KeepExistingTarget))
+                    return true;
+                if (::unlinkat(into, name.c_str(), 0) != 0)
+                    return true;
+            }
+        }
+        if (S_ISDIR(st.st_mode)) {
+            entering = ::mkdirat(into, name.c_str(), 0700) == 0 ? 2 : 0;
+            made = name;
+            madeFrom = st;
+            return true;
+        }
+        if (kvplatformutilities::copyLeafAt(folderFd, name, into, name, st) && freshCopiesWritable
+            && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+            ::fchmodat(into, name.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
         return true;
     };
     visitor.enter = [&](int, const std::string& name, const struct stat& opened) {
         // A target inside the source is not copied into itself.
-        if (lost || (opened.st_dev == toStat.st_dev && opened.st_ino == toStat.st_ino))
+        if (lost || entering == 0 || (opened.st_dev == toStat.st_dev && opened.st_ino == toStat.st_ino))
             return false;
-        return targets.push(kvplatformutilities::openFolder(targets.top(), name, false));
+        if (!targets.push(kvplatformutilities::openFolder(targets.top(), name, false)))
+            return false;
+        levels.push_back({entering == 2, opened});
+        entering = 0;
+        return true;
     };
     visitor.left = [&](int, const std::string&) {
+        settle();
+        if (levels.back().fresh)
+            kvplatformutilities::finishFolder(targets.top(), levels.back().source);
+        levels.pop_back();
         lost = lost || !targets.pop();
         return true;
     };
     kvplatformutilities::walkTree(fromRoot.get(), visitor);
+    settle();
     return true;
 }
 

@@ -472,6 +472,32 @@ TEST(CvqPathUtilities, CopyDirectoryCopiesTreesWithoutFollowingLinks)
     EXPECT_FALSE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "blocked/t"), 0, nullptr, 0x20));
 }
 
+// With folders in the mask (0x30) a listed folder is copied whole, and not
+// again onto its own copy: every entry is copied once and the result is true
+// (the second copy failed on any tree two levels deep and ended the walk, so
+// later entries were left out).
+TEST(CvqPathUtilities, CopyDirectoryWithFoldersInTheMaskCopiesEachEntryOnce)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("src/a/b/c"));
+    ASSERT_TRUE(root.mkpath("src/m/n"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/f"), "F"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/a/x"), "X"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/a/b/c/y"), "Y"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/m/n/z"), "Z"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/zz"), "last"));
+    for (const unsigned long mask : {0x30ul, 0x10ul}) {
+        SCOPED_TRACE(mask);
+        const QString target = QStringLiteral("dst%1").arg(mask);
+        EXPECT_TRUE(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, target), 0, nullptr, mask));
+        EXPECT_EQ(testsupport::readFile(dir.filePath(target + "/a/x")), "X");
+        EXPECT_EQ(testsupport::readFile(dir.filePath(target + "/a/b/c/y")), "Y");
+        EXPECT_EQ(testsupport::readFile(dir.filePath(target + "/m/n/z")), "Z");
+        EXPECT_EQ(QFile::exists(dir.filePath(target + "/zz")), mask == 0x30ul);
+    }
+}
+
 namespace {
 // The tree below folder as the file system holds it, names in their bytes:
 // "relative/path/" for a folder, "relative/path = content" for a file.

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <fstream>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -935,6 +936,14 @@ TEST_F(FileSystemTest, CopyFileOfATreeDeeperThanTheDescriptorLimit)
     EXPECT_EQ(deepTreeShape(root + "/copy"), shape);
     EXPECT_EQ(deepTreeShape(deep), shape);
     EXPECT_EQ(entriesOf(root), (std::vector<std::string>{"copy", "deep"}));   // no temporary left
+
+    // CopyFiles follows the walk with its own chain of target folders.
+    ASSERT_EQ(::mkdir((root + "/into").c_str(), 0755), 0);
+    EXPECT_EQ(inChildProcess(256, std::chrono::seconds(120), [&] {
+        return SECFileSystem().CopyFiles(CString::FromFileSystem(deep), CString::FromFileSystem(root + "/into"), 0,
+                                         false) ? 0 : 1;
+    }), 0);
+    EXPECT_EQ(deepTreeShape(root + "/into"), shape);
     removeEntriesOf(root);
 }
 
@@ -960,8 +969,9 @@ TEST_F(CrossFileSystemTest, RenameDirectoryOfATreeDeeperThanTheDescriptorLimit)
 // A copy of a folder into itself or below it is refused before anything is
 // made, also when the target is reached through a link or "..": the folder
 // is not touched at all (the copy once ran into its own copy until the
-// descriptors or the path ran out). CopyFiles into a folder of its source
-// copies everything but that folder.
+// descriptors or the path ran out). So is CopyFiles into its source or a
+// folder below it (which once made only the files beside the target's own
+// folders and reported success).
 TEST_F(FileSystemTest, CopyIntoItselfIsRefusedAtOnce)
 {
     folder("a/sub");
@@ -996,10 +1006,22 @@ TEST_F(FileSystemTest, CopyIntoItselfIsRefusedAtOnce)
     EXPECT_EQ(describeTree(m_dir.filePath("a")), before);
 
     folder("a/dst");
-    EXPECT_EQ(inChildProcess(1024, std::chrono::seconds(120), [&] {
-        return SECFileSystem().CopyFiles(at("a"), at("a/dst"), 0, false) ? 0 : 1;
-    }), 0);
-    EXPECT_EQ(describeTree(m_dir.filePath("a/dst")), "f = F\nsub/\nsub/g = G");
+    folder("a/sub/b");
+    file("a/sub/x", "X");
+    age("a");
+    age("a/sub");
+    age("a/sub/b");
+    const std::string withTargets = describeTree(m_dir.filePath("a"));
+    for (const QString& target : {QString("a"), QString("alias"), QString("a/dst"), QString("a/sub/b"),
+                                  QString("alias/sub/b"), QString("a/sub/../dst")}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_EQ(inChildProcess(1024, std::chrono::seconds(120), [&] {
+            return SECFileSystem().CopyFiles(at("a"), at(target), 0, false) ? 1 : 0;
+        }), 0);
+        EXPECT_EQ(describeTree(m_dir.filePath("a")), withTargets);
+        EXPECT_EQ(modified("a"), 1'000'000'000) << "something was made in the source";
+        EXPECT_EQ(modified("a/sub/b"), 1'000'000'000) << "something was made in the target";
+    }
 }
 
 // While CopyFiles runs, a second process keeps exchanging folders of the
@@ -1171,4 +1193,230 @@ TEST_F(FileSystemTest, CopiesOntoAFolderCopyNothing)
     EXPECT_LT(bytesWritten() - before, (2 << 20) + (256 << 10));
     EXPECT_EQ(read("dst" + chain.mid(3) + "/big"), QByteArray(1 << 20, 'b'));
     EXPECT_EQ(read("dst/small"), "s");
+}
+
+namespace {
+
+// The blocks a file takes on disk (512 bytes each), or -1.
+long long blocksOf(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) : -1;
+}
+
+std::string modeOf(const std::string& path)
+{
+    struct stat st{};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", ::lstat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u);
+    return text;
+}
+
+} // namespace
+
+// Holes stay holes, with CopyFile and CopyFiles alike and across file
+// systems: a 64 MiB file with a few bytes in it once took 64 MiB on disk in
+// its copy. The bytes of files with and without holes come over exactly.
+TEST_F(FileSystemTest, CopiesKeepTheHolesOfSparseFiles)
+{
+    const std::string root = m_dir.path().toStdString();
+    ASSERT_EQ(::mkdir((root + "/tree").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/tree/sub").c_str(), 0755), 0);
+    const std::string sparse = root + "/tree/sub/sparse";
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        // Data, a hole, data, and a hole up to the end.
+        ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+        ASSERT_EQ(::pwrite(fd, "middle", 6, 32 << 20), 6);
+        ASSERT_EQ(::ftruncate(fd, 64 << 20), 0);
+        ASSERT_EQ(::close(fd), 0);
+    }
+    // A dense file of several chunks, whose bytes all differ in place.
+    std::string dense(3 << 20, '\0');
+    for (std::size_t i = 0; i < dense.size(); ++i)
+        dense[i] = char((i * 2654435761u) >> 13);
+    ASSERT_TRUE(makeFileAt(AT_FDCWD, root + "/tree/dense", dense));
+    const long long sourceBlocks = blocksOf(sparse);
+    if (sourceBlocks * 512 >= (64 << 20))
+        GTEST_SKIP() << "the file system of " << root << " keeps no holes";
+
+    QTemporaryDir memory(QStringLiteral("/dev/shm/secfilesystem_test-XXXXXX"));
+    std::vector<std::string> copies = {root + "/copy", root + "/into"};
+    if (memory.isValid())
+        copies.push_back(memory.path().toStdString() + "/copy");   // another file system
+    ASSERT_EQ(::mkdir((root + "/into").c_str(), 0755), 0);
+    for (const std::string& copy : copies) {
+        SCOPED_TRACE(copy);
+        if (copy == root + "/into") {
+            EXPECT_TRUE(m_fs.CopyFiles(CString::FromFileSystem(root + "/tree"), CString::FromFileSystem(copy), 0, false));
+        } else {
+            EXPECT_TRUE(m_fs.CopyFile(CString::FromFileSystem(root + "/tree"), CString::FromFileSystem(copy), 0, nullptr));
+        }
+        const std::string copied = copy + "/sub/sparse";
+        EXPECT_LE(blocksOf(copied), sourceBlocks + 64) << "source " << sourceBlocks << " blocks";
+        EXPECT_TRUE(m_fs.CompareFiles(CString::FromFileSystem(sparse), CString::FromFileSystem(copied), 1 << 20));
+        EXPECT_TRUE(readBytes(copy + "/dense") == dense);
+    }
+}
+
+// CopyFiles copies each item once, with what copying each folder whole and
+// then each of its items again onto that copy gives: copies equal to their
+// sources (modes, times, links), a read-only copy inside a new folder made
+// writable only when the flags both replace read-only targets and make copies
+// writable (the second copy of it is made only then). A read-only folder is
+// filled before it gets its mode, also where permissions are obeyed.
+TEST_F(FileSystemTest, CopyFilesCopiesEachItemOnceWithTheResultsOfTheDoubleCopy)
+{
+    file("src/top", "T");
+    file("src/sub/w", "W");
+    file("src/sub/ro", "R");
+    file("src/sub/deeper/d", "D");
+    file("src/locked/inside", "I");
+    file("src/locked/deeper/in", "N");
+    ASSERT_TRUE(QFile::link("deeper/d", m_dir.filePath("src/sub/link")));
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("src/sub/ro")));
+    const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    for (const char* aged : {"src/sub/w", "src/sub", "src/locked/deeper", "src/locked"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, m_dir.filePath(aged).toUtf8().constData(), old, 0), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/locked/deeper").toUtf8().constData(), 0555), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/locked").toUtf8().constData(), 0555), 0);
+    const std::string tree = describeTree(m_dir.filePath("src"));
+    const auto mtimeOf = [&](const QString& relative) {
+        struct stat st{};
+        return ::lstat(m_dir.filePath(relative).toUtf8().constData(), &st) == 0 ? st.st_mtime : -1;
+    };
+
+    struct Row {
+        unsigned flags;
+        bool roWritable;   // the copy of the read-only file inside the new folder
+    };
+    const Row rows[] = {{0, false}, {0x01, false}, {0x02, false}, {0x08, false}, {0x08 | 0x02, true}, {0x08 | 0x04, true}};
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("flags " + std::to_string(row.flags));
+        const QString dst = QStringLiteral("dst%1").arg(i++);
+        folder(dst);
+        {
+            PermissionsObeyed obeyed;
+            EXPECT_TRUE(m_fs.CopyFiles(at("src"), at(dst), row.flags, false));
+        }
+        EXPECT_EQ(describeTree(m_dir.filePath(dst)), tree);
+        EXPECT_EQ(!CvqPathUtilities::IsFileReadOnly(at(dst + "/sub/ro")), row.roWritable);
+        EXPECT_EQ(modeOf(m_dir.filePath(dst + "/locked").toStdString()), "0555");
+        EXPECT_EQ(modeOf(m_dir.filePath(dst + "/locked/deeper").toStdString()), "0555");
+        for (const QString& aged : {QString("/sub/w"), QString("/sub"), QString("/locked"), QString("/locked/deeper")})
+            EXPECT_EQ(mtimeOf(dst + aged), 1'000'000'000) << aged.toStdString();
+        EXPECT_TRUE(QFileInfo(m_dir.filePath(dst + "/sub/link")).isSymLink());
+        ASSERT_EQ(::chmod(m_dir.filePath(dst + "/locked/deeper").toUtf8().constData(), 0755), 0);
+        ASSERT_EQ(::chmod(m_dir.filePath(dst + "/locked").toUtf8().constData(), 0755), 0);
+    }
+    {
+        PermissionsObeyed obeyed;
+        EXPECT_TRUE(m_fs.CopyFile(at("src"), at("whole"), 0, nullptr));
+    }
+    EXPECT_EQ(describeTree(m_dir.filePath("whole")), tree);
+    EXPECT_EQ(modeOf(m_dir.filePath("whole/locked/deeper").toStdString()), "0555");
+    ASSERT_EQ(::chmod(m_dir.filePath("whole/locked/deeper").toUtf8().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("whole/locked").toUtf8().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/locked/deeper").toUtf8().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/locked").toUtf8().constData(), 0755), 0);
+
+    // Once: a file deep in a new folder is written once, not twice.
+    file("big/a/b/c/file", QByteArray(4 << 20, 'b'));
+    folder("bigcopy");
+    ASSERT_GE(bytesWritten(), 0) << "no /proc/self/io";
+    const long long before = bytesWritten();
+    EXPECT_TRUE(m_fs.CopyFiles(at("big"), at("bigcopy"), 0, false));
+    EXPECT_LT(bytesWritten() - before, (4 << 20) + (1 << 20));
+    EXPECT_EQ(read("bigcopy/a/b/c/file"), QByteArray(4 << 20, 'b'));
+}
+
+// What cannot be copied (a fifo, a file that cannot be read) is left out
+// alone: the rest of its folder is copied (the folder once went whole or not
+// at all, and then was not entered).
+TEST_F(FileSystemTest, CopyFilesLeavesOutOnlyWhatCannotBeCopied)
+{
+    file("src/top", "T");
+    file("src/a/x", "X");
+    file("src/a/b/y", "Y");
+    file("src/a/secret", "S");
+    ASSERT_EQ(::mkfifo(m_dir.filePath("src/a/fifo").toUtf8().constData(), 0600), 0);
+    file("src/a/closed/in", "I");
+    ASSERT_EQ(::chmod(m_dir.filePath("src/a/secret").toUtf8().constData(), 0), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/a/closed").toUtf8().constData(), 0311), 0);
+    folder("dst");
+    bool obeyed = false;
+    {
+        PermissionsObeyed permissions;
+        const int fd = ::open(m_dir.filePath("src/a/secret").toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        obeyed = fd < 0;
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_TRUE(m_fs.CopyFiles(at("src"), at("dst"), 0, false));
+    }
+    // The folder that cannot be read is made, with its mode, and left empty.
+    EXPECT_EQ(modeOf(m_dir.filePath("dst/a/closed").toStdString()), "0311");
+    ASSERT_EQ(::chmod(m_dir.filePath("dst/a/closed").toUtf8().constData(), 0755), 0);
+    EXPECT_EQ(describeTree(m_dir.filePath("dst")),
+              std::string("a/\na/b/\na/b/y = Y\na/closed/\n") + (obeyed ? "" : "a/closed/in = I\na/secret = S\n")
+                  + "a/x = X\ntop = T");
+    ASSERT_EQ(::chmod(m_dir.filePath("src/a/secret").toUtf8().constData(), 0644), 0);
+    ASSERT_EQ(::chmod(m_dir.filePath("src/a/closed").toUtf8().constData(), 0755), 0);
+}
+
+// A link at the target is the target: CopyFile replaces it and never makes
+// what it points to writable (a read-only file outside once became 0644 with
+// 0x02 or 0x04); nor does 0x08 after copying a link.
+TEST_F(FileSystemTest, CopyFileOntoALinkLeavesWhatItPointsToAlone)
+{
+    file("outside/precious", "P");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("outside/precious")));
+    const std::string untouched = snapshotOf(m_dir.filePath("outside").toStdString());
+    file("src", "new");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("outside/precious"), m_dir.filePath("srclink")));
+    struct Row {
+        const char* source;
+        unsigned flags;
+        bool result;
+        const char* after;   // "link": the target is still the link; else the content of the file there
+    };
+    const Row rows[] = {
+        {"src", 0, true, "new"},
+        {"src", 0x01, true, "link"},
+        {"src", 0x02, true, "new"},
+        {"src", 0x04, true, "new"},
+        {"src", 0x02 | 0x08, true, "new"},
+        {"srclink", 0x08, true, "link"},
+        {"srclink", 0x02 | 0x08, true, "link"},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + " flags " + std::to_string(row.flags));
+        const QString target = QStringLiteral("t%1/L").arg(i++);
+        folder(target.section('/', 0, 0));
+        ASSERT_TRUE(QFile::link(m_dir.filePath("outside/precious"), m_dir.filePath(target)));
+        EXPECT_EQ(m_fs.CopyFile(at(row.source), at(target), row.flags, nullptr), row.result);
+        if (std::string(row.after) == "link") {
+            EXPECT_TRUE(QFileInfo(m_dir.filePath(target)).isSymLink());
+        } else {
+            EXPECT_FALSE(QFileInfo(m_dir.filePath(target)).isSymLink());
+            EXPECT_EQ(read(target), row.after);
+        }
+        EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
+    }
+
+    // A file at the target with a second name is replaced, never written
+    // through: the other name keeps its bytes.
+    file("hard/t", "old");
+    ASSERT_EQ(::link(m_dir.filePath("hard/t").toUtf8().constData(), m_dir.filePath("other").toUtf8().constData()), 0);
+    EXPECT_TRUE(m_fs.CopyFile(at("src"), at("hard/t"), 0, nullptr));
+    EXPECT_EQ(read("hard/t"), "new");
+    EXPECT_EQ(read("other"), "old");
+    ASSERT_EQ(::unlink(m_dir.filePath("other").toUtf8().constData()), 0);
+    ASSERT_EQ(::link(m_dir.filePath("hard/t").toUtf8().constData(), m_dir.filePath("other").toUtf8().constData()), 0);
+    file("hardsrc/t", "newer");
+    EXPECT_TRUE(m_fs.CopyFiles(at("hardsrc"), at("hard"), 0, false));
+    EXPECT_EQ(read("hard/t"), "newer");
+    EXPECT_EQ(read("other"), "new");
 }
