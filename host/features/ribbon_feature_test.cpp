@@ -340,6 +340,23 @@ TEST(HostRibbon, LayoutsOfTwoLanguagesOpenAtOnceBothSurvive)
     }
 }
 
+// Two windows of one language in two processes: one stores a layout of the
+// user's (here, as its save would), and the other, which changed nothing,
+// closes last: the user's layout stays, and the next window shows it.
+TEST(HostRibbon, AWindowThatChangedNothingLeavesANewerLayoutOfItsLanguageAlone)
+{
+    const QByteArray hidingShare = layoutHiding("en", "Share");
+    Host host;
+    ASSERT_FALSE(host.run().isEmpty());
+    RunningHost window(host, "en");
+    ASSERT_TRUE(window.shown());
+    ASSERT_TRUE(window.tabs.contains("Share"));
+    host.setState(hidingShare);
+    ASSERT_TRUE(window.closed());
+    EXPECT_EQ(hiddenTabs(host.layouts().value(0)), QStringList{"Share"});
+    EXPECT_FALSE(host.run().contains("Share"));
+}
+
 constexpr uid_t unprivileged = 65534;
 
 // Why the tests cannot run a program as another user here; empty when they can.

@@ -22,6 +22,9 @@ const QString stateKey = QStringLiteral("stateRibbon");
 const QString keptKey = QStringLiteral("stateRibbonKept");
 const QString keptStateField = QStringLiteral("state");
 const QString keptReplacedByField = QStringLiteral("replacedBy");
+// On the bar: its layout as last read from or stored in the file. A window
+// that changed nothing since leaves a layout another window stored alone.
+const char* const syncedProperty = "storedRibbonLayout";
 const QString nameIdAttr = QStringLiteral("nameId");
 const QString typeAttr = QStringLiteral("type");
 
@@ -69,12 +72,19 @@ void CvqRibbonSettings::writeSettings()
     if (!m_ribbonBar || !m_ribbonBar->customizeManager())
         return;
     const QByteArray mine = currentState();
-    // Decided on the file as it is now, under its lock: a window of another
-    // language (in another process) may have stored its layout since this one
-    // read the file. That layout does not fit this ribbon; it is kept for the
-    // window that made it, and this window's layout is stored.
-    CvqSettingsStore::update([&](const QSettings& current) {
+    const QByteArray synced = m_ribbonBar->property(syncedProperty).toByteArray();
+    // Decided on the file as it is now, under its lock: another window (in
+    // another process) may have stored its layout since this one read the
+    // file. One of another language does not fit this ribbon; it is kept for
+    // the window that made it, and this window's layout is stored. One of
+    // this language is newer than this window's layout where this window has
+    // changed nothing since: it stays.
+    bool stores = false;
+    const bool saved = CvqSettingsStore::update([&](const QSettings& current) {
         const QByteArray stored = current.value(stateKey).toByteArray();
+        if (!stored.isEmpty() && stored != mine && mine == synced && fits(stored))
+            return CvqSettingsStore::Values{};
+        stores = true;
         const QVariantList kept = current.value(keptKey).toList();
         QVariantList keep;
         bool standsIn = false;
@@ -98,6 +108,8 @@ void CvqRibbonSettings::writeSettings()
             values.append({keptKey, keep.isEmpty() ? QVariant() : QVariant(keep)});
         return values;
     });
+    if (saved && stores)
+        m_ribbonBar->setProperty(syncedProperty, mine);
 }
 
 bool CvqRibbonSettings::fits(const QByteArray& state)
@@ -135,13 +147,16 @@ void CvqRibbonSettings::readSettings()
         bool standsIn = false;
         for (const QVariant& record : settings.value(keptKey).toList())
             standsIn = standsIn || record.toMap().value(keptReplacedByField).toByteArray() == stored;
-        if (!standsIn && applyState(stored))
+        if (!standsIn && applyState(stored)) {
+            m_ribbonBar->setProperty(syncedProperty, currentState());
             return;
+        }
     }
     // Anything else stores, and is decided on the file as it reads under its
     // lock, so that a window of another language starting or closing
     // meanwhile loses nothing.
     CvqSettingsStore::update([&](const QSettings& settings) { return read(settings); });
+    m_ribbonBar->setProperty(syncedProperty, currentState());
 }
 
 CvqSettingsStore::Values CvqRibbonSettings::read(const QSettings& settings)

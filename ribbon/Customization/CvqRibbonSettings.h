@@ -11,7 +11,8 @@
 // of two languages may be open at once (in two processes): each reads and
 // stores on the file as it is under its lock, and a window storing its layout
 // keeps the other language's layout that the file holds, so neither is lost
-// whatever order they start and close in. Every change of the stored keys is
+// whatever order they start and close in; a window that changed nothing since
+// it read or stored its layout leaves a newer one of its language alone. Every change of the stored keys is
 // one save (CvqSettingsStore): bounded in time, and either whole or not at all.
 //
 // Made on the stack for one call; the bar is not owned and its customise
