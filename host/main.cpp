@@ -17,13 +17,66 @@
 #include <QStatusBar>
 #include <QTextStream>
 #include <QSize>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The largest window the host opens. 16384 is the largest texture common GPUs
+// (and so compositors) take, twice an 8K screen's width and within X11's
+// 16-bit window coordinates; 256 MiB is Qt's default limit for one image
+// (QImageReader::allocationLimit), 8192x8192 pixels. Both lie far beyond any
+// screen in use today, and QWIDGETSIZE_MAX far beyond them.
+constexpr int maxWindowSide = 16384;
+constexpr qint64 maxWindowBufferBytes = qint64(256) << 20;
+static_assert(maxWindowSide < QWIDGETSIZE_MAX);
+
+// SIGTERM (a session ending, a service manager stopping the host) closes the
+// window as its close button does, so the run ends as a user's would, its
+// state saved. The handler only writes to a pipe the event loop watches.
+int terminationPipe[2] = {-1, -1};
+
+void onTermination(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Calls close once SIGTERM arrives; false when it cannot be watched.
+bool closeOnTermination(QObject* context, const std::function<void()>& close)
+{
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, close] {
+        char drained[16];
+        while (::read(terminationPipe[0], drained, sizeof drained) > 0) {
+        }
+        notifier->setEnabled(false);
+        close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -82,6 +135,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "--window-size wants WxH, for example 600x700\n");
             return 2;
         }
+        // A window is painted into a pixel buffer of its whole size (and a
+        // screenshot grabs one more): one larger than Qt lets an image reader
+        // allocate, or wider than a GPU texture or an X11 window may be, takes
+        // minutes and gigabytes to paint, or fails, instead of showing.
+        if (asked.width() > maxWindowSide || asked.height() > maxWindowSide
+            || qint64(asked.width()) * asked.height() * 4 > maxWindowBufferBytes) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QStringLiteral("Invalid value for --window-size: '%1' (at most %2 pixels a side "
+                                                   "and %3 MiB of pixels, 4 bytes each).")
+                                        .arg(parser.value(windowSizeOption))
+                                        .arg(maxWindowSide)
+                                        .arg(maxWindowBufferBytes >> 20)));
+            return 2;
+        }
         windowSize = asked;
     }
     int quitAfter = -1;
@@ -123,6 +190,15 @@ int main(int argc, char** argv)
     // It is destroyed before the features, which may own the application object.
     auto ownWindow = std::make_unique<cocoa::HostWindow>();
     cocoa::HostWindow& window = *ownWindow;
+    // Watched from here on: a SIGTERM while the features start (in an event
+    // loop of their own) ends the run before its loop starts.
+    bool terminated = false;
+    closeOnTermination(&window, [&window, &terminated] {
+        terminated = true;
+        window.close();
+        // Another window (a dialog) would keep the run going.
+        QCoreApplication::exit(0);
+    });
     window.setWindowTitle(QStringLiteral("Untitled Map - Quillmap"));
     auto* mapView = new host::MapView(&window);
     window.setContentView(mapView);
@@ -168,7 +244,8 @@ int main(int argc, char** argv)
         // down, and --quit-after must end the run whatever is showing.
         if (quitAfter >= 0)
             QTimer::singleShot(quitAfter, qApp, [] { QCoreApplication::exit(0); });
-        status = QApplication::exec();
+        if (!terminated)
+            status = QApplication::exec();
     }
 
     out.flush();

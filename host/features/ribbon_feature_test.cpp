@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -18,6 +20,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,9 +41,10 @@ struct Host {
     QString settingsFile() const { return env.value("XDG_CONFIG_HOME") + "/Quillmap/QuillmapHost.conf"; }
 
     // The "ribbon tabs:" line the host prints.
-    QString run()
+    QString run(const QStringList& options = {})
     {
-        const auto result = testsupport::runProcess(HOST_PATH, {"--screenshot", dir.filePath("host.png")}, env, 90000);
+        const auto result =
+            testsupport::runProcess(HOST_PATH, options + QStringList{"--screenshot", dir.filePath("host.png")}, env, 90000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -210,6 +215,146 @@ TEST(HostRibbon, ALinkedSettingsFileGetsTheLayoutAndStaysALink)
     EXPECT_TRUE(QFileInfo(host.settingsFile()).isSymLink());
     EXPECT_FALSE(host.layouts().value(0).contains("Gone/Command")) << "the default was stored through the link";
     EXPECT_TRUE(host.layouts().mid(1).value(0).contains("Gone/Command")) << "and the user's layout kept";
+}
+
+// A host left running: it shows its window until it is told to end with
+// SIGTERM, which closes the window as its close button would.
+struct RunningHost {
+    QProcess process;
+    QString tabs; // the "ribbon tabs:" line it printed
+
+    RunningHost(const Host& host, const QString& language)
+    {
+        process.setProcessEnvironment(host.env);
+        process.start(HOST_PATH, {"--ribbon-language", language});
+    }
+    ~RunningHost()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    // Waits until the window shows its ribbon, its layout read.
+    bool shown()
+    {
+        QByteArray out;
+        while (process.waitForReadyRead(60000)) {
+            out += process.readAllStandardOutput();
+            const qsizetype at = out.indexOf("ribbon tabs: ");
+            if (at >= 0 && out.indexOf('\n', at) > at) {
+                tabs = QString::fromUtf8(out.mid(at + 13, out.indexOf('\n', at) - at - 13));
+                return true;
+            }
+        }
+        return false;
+    }
+    bool closed()
+    {
+        process.terminate();
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+};
+
+// The tabs a layout hides.
+QStringList hiddenTabs(const QByteArray& layout)
+{
+    static const QRegularExpression page(QStringLiteral("<RibbonPage [^>]*title=\"([^\"]*)\"[^>]*visible=\"false\""));
+    QStringList hidden;
+    for (QRegularExpressionMatchIterator it = page.globalMatch(QString::fromUtf8(layout)); it.hasNext();)
+        hidden << it.next().captured(1);
+    return hidden;
+}
+
+// The default layout of a language with one tab hidden.
+QByteArray layoutHiding(const QString& language, const QString& tab)
+{
+    Host made;
+    const auto result = testsupport::runProcess(
+        HOST_PATH, {"--ribbon-language", language, "--screenshot", made.dir.filePath("host.png")}, made.env, 90000);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QString layout = QString::fromUtf8(made.state());
+    const QRegularExpression page(QStringLiteral("(<RibbonPage [^>]*title=\"%1\"[^>]*visible=\")true\"")
+                                      .arg(QRegularExpression::escape(tab)));
+    EXPECT_TRUE(layout.contains(page)) << tab.toStdString();
+    layout.replace(page, QStringLiteral("\\1false\""));
+    return layout.toUtf8();
+}
+
+// Windows in two languages open at once, each with a layout of its own (one
+// stored, one kept aside): whatever order they start and close in, both
+// layouts are in the file afterwards, and the next window of each language
+// shows its own.
+TEST(HostRibbon, LayoutsOfTwoLanguagesOpenAtOnceBothSurvive)
+{
+    const QString review = QStringLiteral("\u00dcberpr\u00fcfen");
+    const QByteArray english = layoutHiding("en", "Share");
+    const QByteArray german = layoutHiding("de", review);
+    ASSERT_EQ(hiddenTabs(english), QStringList{"Share"});
+    ASSERT_EQ(hiddenTabs(german), QStringList{review});
+
+    struct Case {
+        const char* name;
+        const char* starts; // languages, in the order their windows open
+        const char* closes; // the order they close in, by index into starts
+    };
+    const Case cases[] = {
+        {"German opens, English opens, English closes, German closes", "de en", "1 0"},
+        {"German opens, English opens, German closes, English closes", "de en", "0 1"},
+        {"English opens, German opens, German closes, English closes", "en de", "1 0"},
+        {"English opens, German opens, English closes, German closes", "en de", "0 1"},
+        {"English, German and English open, closed in the order they opened", "en de en", "0 1 2"},
+        {"German, English and German open, closed in reverse", "de en de", "2 1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(host.settingsFile()).path()));
+        {
+            QSettings settings(host.settingsFile(), QSettings::IniFormat);
+            settings.setValue("stateRibbon", english);
+            settings.setValue("stateRibbonKept", QVariantList{QVariantMap{{"state", german}}});
+        }
+        const QStringList languages = QString::fromLatin1(c.starts).split(' ');
+        std::vector<std::unique_ptr<RunningHost>> windows;
+        for (const QString& language : languages) {
+            windows.push_back(std::make_unique<RunningHost>(host, language));
+            ASSERT_TRUE(windows.back()->shown()) << language.toStdString();
+            const QString own = language == "en" ? QStringLiteral("Share") : review;
+            EXPECT_FALSE(windows.back()->tabs.contains(own))
+                << language.toStdString() << " shows its own layout: " << windows.back()->tabs.toStdString();
+        }
+        for (const QString& index : QString::fromLatin1(c.closes).split(' '))
+            EXPECT_TRUE(windows.at(index.toInt())->closed()) << "window " << index.toStdString();
+
+        QList<QStringList> hidden;
+        for (const QByteArray& layout : host.layouts())
+            hidden << hiddenTabs(layout);
+        EXPECT_TRUE(hidden.contains(QStringList{"Share"})) << "the English layout";
+        EXPECT_TRUE(hidden.contains(QStringList{review})) << "the German layout";
+        EXPECT_EQ(host.layouts().size(), 2) << "nothing else is kept";
+
+        EXPECT_FALSE(host.run({"--ribbon-language", "en"}).contains("Share"));
+        EXPECT_FALSE(host.run({"--ribbon-language", "de"}).contains(review));
+    }
+}
+
+// Two windows of one language in two processes: one stores a layout of the
+// user's (here, as its save would), and the other, which changed nothing,
+// closes last: the user's layout stays, and the next window shows it.
+TEST(HostRibbon, AWindowThatChangedNothingLeavesANewerLayoutOfItsLanguageAlone)
+{
+    const QByteArray hidingShare = layoutHiding("en", "Share");
+    Host host;
+    ASSERT_FALSE(host.run().isEmpty());
+    RunningHost window(host, "en");
+    ASSERT_TRUE(window.shown());
+    ASSERT_TRUE(window.tabs.contains("Share"));
+    host.setState(hidingShare);
+    ASSERT_TRUE(window.closed());
+    EXPECT_EQ(hiddenTabs(host.layouts().value(0)), QStringList{"Share"});
+    EXPECT_FALSE(host.run().contains("Share"));
 }
 
 constexpr uid_t unprivileged = 65534;

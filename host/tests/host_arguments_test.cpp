@@ -53,6 +53,14 @@ TEST(HostArguments, BadValuesAreRefusedWithAReason)
         {{"--merxa-ini", folder}, "Cannot use --merxa-ini " + folder + ": it is a folder."},
         {{"--log-settings", "/nonexistent.xml"}, "Cannot use --log-settings /nonexistent.xml: No such file or directory."},
         {{"--log-settings", folder}, "Cannot use --log-settings " + folder + ": it is a folder."},
+        // Sizes no screen holds: their pixels alone would take gigabytes.
+        {{"--window-size", "100000x100000"},
+         "Invalid value for --window-size: '100000x100000' (at most 16384 pixels a side and 256 MiB of pixels, 4 bytes "
+         "each)."},
+        {{"--window-size", "16385x300"}, "Invalid value for --window-size: '16385x300'"},
+        {{"--window-size", "300x16777215"}, "Invalid value for --window-size: '300x16777215'"},
+        {{"--window-size", "16384x16384"}, "Invalid value for --window-size: '16384x16384'"},
+        {{"--window-size", "8193x8192"}, "Invalid value for --window-size: '8193x8192'"},
     };
     for (const Case& c : cases) {
         const std::string what = c.args.join(' ').toStdString();
@@ -87,6 +95,20 @@ TEST(HostArguments, GoodValuesAreTaken)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("SDK: merxa_Uninit")) << result.out.toStdString();
     EXPECT_TRUE(result.out.contains("command: cut:")) << result.out.toStdString();
+}
+
+// The largest window sizes taken: a side of 16384 pixels, and 256 MiB of pixels.
+TEST(HostArguments, TheLargestWindowSizesAreTaken)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* size : {"16384x600", "8192x8192"}) {
+        const testsupport::ProcessResult result = testsupport::runProcess(
+            HOST_PATH, {"--quit-after", "0", "--no-ribbon", "--window-size", size}, hostEnvironment(dir), 90000);
+        ASSERT_TRUE(result.started) << size;
+        ASSERT_FALSE(result.timedOut) << size;
+        EXPECT_EQ(result.exitCode, 0) << size << result.err.toStdString();
+    }
 }
 
 // A contextual page asked for is one of the pages: its index and its controls

@@ -22,6 +22,9 @@ const QString stateKey = QStringLiteral("stateRibbon");
 const QString keptKey = QStringLiteral("stateRibbonKept");
 const QString keptStateField = QStringLiteral("state");
 const QString keptReplacedByField = QStringLiteral("replacedBy");
+// On the bar: its layout as last read from or stored in the file. A window
+// that changed nothing since leaves a layout another window stored alone.
+const char* const syncedProperty = "storedRibbonLayout";
 const QString nameIdAttr = QStringLiteral("nameId");
 const QString typeAttr = QStringLiteral("type");
 
@@ -66,8 +69,55 @@ QByteArray CvqRibbonSettings::currentState() const
 
 void CvqRibbonSettings::writeSettings()
 {
-    if (m_ribbonBar && m_ribbonBar->customizeManager())
-        CvqSettingsStore::store({{stateKey, currentState()}});
+    if (!m_ribbonBar || !m_ribbonBar->customizeManager())
+        return;
+    const QByteArray mine = currentState();
+    const QByteArray synced = m_ribbonBar->property(syncedProperty).toByteArray();
+    // Decided on the file as it is now, under its lock: another window (in
+    // another process) may have stored its layout since this one read the
+    // file. One of another language does not fit this ribbon; it is kept for
+    // the window that made it, and this window's layout is stored. One of
+    // this language is newer than this window's layout where this window has
+    // changed nothing since: it stays.
+    bool stores = false;
+    const bool saved = CvqSettingsStore::update([&](const QSettings& current) {
+        const QByteArray stored = current.value(stateKey).toByteArray();
+        if (!stored.isEmpty() && stored != mine && mine == synced && fits(stored))
+            return CvqSettingsStore::Values{};
+        stores = true;
+        const QVariantList kept = current.value(keptKey).toList();
+        QVariantList keep;
+        bool standsIn = false;
+        for (const QVariant& record : kept) {
+            const QVariantMap map = record.toMap();
+            standsIn = standsIn || (!stored.isEmpty() && map.value(keptReplacedByField).toByteArray() == stored);
+            // What is stored now need not be kept as well.
+            if (map.value(keptStateField).toByteArray() != mine)
+                keep.append(record);
+        }
+        const auto isKept = [&keep](const QByteArray& state) {
+            for (const QVariant& record : keep)
+                if (record.toMap().value(keptStateField).toByteArray() == state)
+                    return true;
+            return false;
+        };
+        if (!stored.isEmpty() && stored != mine && !standsIn && !isKept(stored) && !fits(stored))
+            keep.append(QVariantMap{{keptStateField, stored}});
+        CvqSettingsStore::Values values{{stateKey, mine}};
+        if (keep != kept)
+            values.append({keptKey, keep.isEmpty() ? QVariant() : QVariant(keep)});
+        return values;
+    });
+    if (saved && stores)
+        m_ribbonBar->setProperty(syncedProperty, mine);
+}
+
+bool CvqRibbonSettings::fits(const QByteArray& state)
+{
+    QByteArray data = state;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return checkState(&buffer);
 }
 
 bool CvqRibbonSettings::applyState(const QByteArray& state)
@@ -89,7 +139,29 @@ void CvqRibbonSettings::readSettings()
     CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
     if (!manager)
         return;
-    const QSettings settings;
+    // The common case stores nothing: the stored layout fits and stands in
+    // for no kept one. It is applied as it reads, without the lock.
+    {
+        const QSettings settings;
+        const QByteArray stored = settings.value(stateKey).toByteArray();
+        bool standsIn = false;
+        for (const QVariant& record : settings.value(keptKey).toList())
+            standsIn = standsIn || record.toMap().value(keptReplacedByField).toByteArray() == stored;
+        if (!standsIn && applyState(stored)) {
+            m_ribbonBar->setProperty(syncedProperty, currentState());
+            return;
+        }
+    }
+    // Anything else stores, and is decided on the file as it reads under its
+    // lock, so that a window of another language starting or closing
+    // meanwhile loses nothing.
+    CvqSettingsStore::update([&](const QSettings& settings) { return read(settings); });
+    m_ribbonBar->setProperty(syncedProperty, currentState());
+}
+
+CvqSettingsStore::Values CvqRibbonSettings::read(const QSettings& settings)
+{
+    CvqRibbonCustomizeManager* manager = managerOf(m_ribbonBar);
     const QByteArray stored = settings.value(stateKey).toByteArray();
     QVariantList kept = settings.value(keptKey).toList();
     const auto keptAt = [&kept](qsizetype i, const QString& field) { return kept.at(i).toMap().value(field).toByteArray(); };
@@ -113,11 +185,10 @@ void CvqRibbonSettings::readSettings()
         for (qsizetype i = kept.size() - 1; i >= 0; --i) {
             if (standsInFor(i) && applyState(keptAt(i, keptStateField))) {
                 kept.removeAt(i);
-                CvqSettingsStore::store({{stateKey, currentState()}, {keptKey, kept}});
-                return;
+                return {{stateKey, currentState()}, {keptKey, kept}};
             }
         }
-        return;
+        return {};
     }
 
     // The stored state does not fit. The newest kept one that fits now takes
@@ -132,8 +203,7 @@ void CvqRibbonSettings::readSettings()
             kept.removeAt(i);
             if (!ours && !stored.isEmpty() && !isKept(stored))
                 kept.append(QVariantMap{{keptStateField, stored}});
-            CvqSettingsStore::store({{stateKey, currentState()}, {keptKey, kept}});
-            return;
+            return {{stateKey, currentState()}, {keptKey, kept}};
         }
     }
     const bool editMode = manager->isEditMode();
@@ -157,7 +227,7 @@ void CvqRibbonSettings::readSettings()
     CvqSettingsStore::Values values{{stateKey, replacement}};
     if (!kept.isEmpty())
         values.append({keptKey, kept});
-    CvqSettingsStore::store(values);
+    return values;
 }
 
 bool CvqRibbonSettings::checkState(QIODevice* device)

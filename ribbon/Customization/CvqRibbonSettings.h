@@ -7,19 +7,25 @@
 // stored is kept under "stateRibbonKept" and applied again once it fits
 // (while the stored layout is still the one that replaced it). A kept state
 // that comes back in place of a stored one of the user's that does not fit
-// trades places with it, so layouts made in two languages take turns. Every change
-// of the stored keys is one save (CvqSettingsStore): bounded in time, and
-// either whole or not at all.
+// trades places with it, so layouts made in two languages take turns. Windows
+// of two languages may be open at once (in two processes): each reads and
+// stores on the file as it is under its lock, and a window storing its layout
+// keeps the other language's layout that the file holds, so neither is lost
+// whatever order they start and close in; a window that changed nothing since
+// it read or stored its layout leaves a newer one of its language alone. Every change of the stored keys is
+// one save (CvqSettingsStore): bounded in time, and either whole or not at all.
 //
 // Made on the stack for one call; the bar is not owned and its customise
 // manager must be a CvqRibbonCustomizeManager with its identifier maps filled.
 // Thread: main thread.
 #pragma once
 
+#include "CvqSettingsStore.h"
 #include "ribbondeck_export.h"
 
 class QByteArray;
 class QIODevice;
+class QSettings;
 class QXmlStreamReader;
 
 namespace Qtitan {
@@ -48,6 +54,9 @@ private:
     // Checks state and has the kit load it; false when it does not fit or
     // the kit refuses it (the bar is then unchanged).
     bool applyState(const QByteArray& state);
+    bool fits(const QByteArray& state);
+    // Applies what settings hold; returns the keys to store.
+    CvqSettingsStore::Values read(const QSettings& settings);
 
     Qtitan::RibbonBar* m_ribbonBar = nullptr;
 };

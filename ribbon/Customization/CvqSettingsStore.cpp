@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <utility>
+
 
 namespace Quillmap {
 
@@ -52,10 +54,20 @@ void removeStaleScratch(const QDir& dir, const QString& prefix)
 
 bool CvqSettingsStore::store(const Values& values)
 {
+    return update([&values](const QSettings&) { return values; });
+}
+
+bool CvqSettingsStore::update(const Change& change)
+{
     const QSettings application;
     const QString path = application.fileName();
     const QSettings::Format format = application.format();
-    const auto fail = [&path](const QString& why) {
+    // Until the file has been read under the lock, a failure still lets the
+    // change decide, on what the application reads.
+    bool decided = false;
+    const auto fail = [&](const QString& why) {
+        if (!std::exchange(decided, true))
+            change(application);
         warn(path, why);
         return false;
     };
@@ -103,6 +115,10 @@ bool CvqSettingsStore::store(const Values& values)
     QFile::remove(scratchName + QStringLiteral(".lock")); // ours alone: the name was just made
     {
         QSettings edit(scratchName, format);
+        decided = true;
+        const Values values = change(edit);
+        if (values.isEmpty())
+            return true;
         for (const auto& [key, value] : values) {
             if (value.isValid())
                 edit.setValue(key, value);

@@ -13,6 +13,11 @@
 // a dangling link), or a file that cannot be written, fails the save with one
 // warning line, and the file stays as it was.
 //
+// A save that depends on what the file holds (another process may have
+// changed it since this one read it) is an update: the change is decided on
+// the file's content as read under the lock, and only the keys it returns are
+// written, so that no other process's save in between is lost.
+//
 // Thread: main thread; saves run one after another.
 #pragma once
 
@@ -23,7 +28,10 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 #include <utility>
+
+class QSettings;
 
 namespace Quillmap {
 
@@ -34,8 +42,17 @@ public:
 
     static constexpr std::chrono::milliseconds lockTimeout{2000};
 
+    // Decides the values to store from the file's current content.
+    using Change = std::function<Values(const QSettings& current)>;
+
     // True when the file holds the values.
     static bool store(const Values& values);
+    // Calls change once, with the file as it reads under its lock, and stores
+    // what it returns (nothing when it returns no values); true when the file
+    // holds them. Where the lock or the file cannot be had, change still
+    // decides, on the application's settings as they read, and nothing is
+    // stored.
+    static bool update(const Change& change);
 };
 
 } // namespace Quillmap

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -260,6 +261,65 @@ TEST(SettingsStore, TheFileKeepsTheApplicationsSettingsFormat)
     const QSettings read;
     EXPECT_EQ(read.status(), QSettings::NoError);
     EXPECT_EQ(read.value("stateRibbon").toByteArray(), "<RibbonBar>new</RibbonBar>");
+}
+
+// An update decides on the file as another process left it, even where this
+// process's QSettings still holds an earlier reading (same size, same time):
+// it writes only the keys the change returns, and nothing when it returns none.
+TEST(SettingsStore, AnUpdateDecidesOnTheFileAsAnotherProcessLeftIt)
+{
+    QTemporaryDir folder;
+    SettingsFolder settings(folder.path());
+    const QByteArray old = writeOldFile();
+    ASSERT_EQ(QSettings().value("stateRibbon").toByteArray(), "<RibbonBar>mine</RibbonBar>");
+    const QDateTime time = QFileInfo(settings.file()).lastModified();
+    // Another process's save: same length, same modification time.
+    QByteArray theirs = old;
+    theirs.replace("mine", "ours");
+    ASSERT_TRUE(testsupport::writeFile(settings.file(), theirs));
+    {
+        QFile file(settings.file());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    int calls = 0;
+    EXPECT_TRUE(CvqSettingsStore::update([&](const QSettings& current) {
+        ++calls;
+        EXPECT_EQ(current.value("stateRibbon").toByteArray(), "<RibbonBar>ours</RibbonBar>");
+        return CvqSettingsStore::Values{};
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(readAll(settings.file()), theirs) << "nothing to store: the file is untouched";
+    EXPECT_EQ(filesBeside(settings.file()), QStringList{QFileInfo(settings.file()).fileName()});
+
+    EXPECT_TRUE(CvqSettingsStore::update([&](const QSettings& current) {
+        ++calls;
+        return CvqSettingsStore::Values{{"Kept", current.value("stateRibbon")}};
+    }));
+    EXPECT_EQ(calls, 2);
+    const QSettings read;
+    EXPECT_EQ(read.value("Kept").toByteArray(), "<RibbonBar>ours</RibbonBar>");
+    EXPECT_EQ(read.value("stateRibbon").toByteArray(), "<RibbonBar>ours</RibbonBar>") << "their key is kept";
+    EXPECT_EQ(read.value("Other/list").toList().size(), 3);
+}
+
+// A save that gives up still lets the change decide, once, on what the
+// application reads, and stores nothing.
+TEST(SettingsStore, AnUpdateThatCannotHaveTheLockStillDecidesOnceAndStoresNothing)
+{
+    QTemporaryDir folder;
+    SettingsFolder settings(folder.path());
+    const QByteArray old = writeOldFile();
+    ASSERT_TRUE(QFile::link(settings.file() + ".nowhere", settings.file() + ".lock"));
+    int calls = 0;
+    EXPECT_FALSE(CvqSettingsStore::update([&](const QSettings& current) {
+        ++calls;
+        EXPECT_EQ(current.value("stateRibbon").toByteArray(), "<RibbonBar>mine</RibbonBar>");
+        return CvqSettingsStore::Values{{"stateRibbon", QByteArray("changed")}};
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(readAll(settings.file()), old);
 }
 
 } // namespace

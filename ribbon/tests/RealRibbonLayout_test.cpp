@@ -24,11 +24,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QToolButton>
@@ -522,6 +524,84 @@ TEST_F(RealRibbon, TopicFormatArrowOnlyOpensItsDropDown)
     EXPECT_FALSE(popup->isVisible());
 }
 
+
+// The Map Style gallery on a short window near the screen's bottom (the
+// offscreen screen is 800x600): its drop-down has no room below and opens
+// upwards over the arrow, with "Save Current Style..." under it. A double
+// click on the arrow runs nothing, and closes the drop-down; a click of its
+// own on the entry saves the style.
+TEST_F(RealRibbon, ADoubleClickOnTheMapStyleArrowRunsNothingWhereTheDropDownOpensUpwards)
+{
+    QImage preview(16, 12, QImage::Format_ARGB32);
+    preview.fill(Qt::darkGreen);
+    build(1100);
+    host->outObjects.insert(QStringLiteral("ID_RIBBON_GALLERY_MAP_STYLE"),
+                            QVariantMap{{"identifier", "ID_RIBBON_GALLERY_MAP_STYLE"},
+                                        {"groupNames", QVariantList{"Standard"}},
+                                        {"groupPaths", QVariantList{QVariantList{"/s/Classic.mapstyle", "/s/Meadow.mapstyle"}}},
+                                        {"groupImages", QVariantList{QVariantList{preview, preview}}}});
+    host->galleryReplies.insert(QStringLiteral("applyMapStyle:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+    host->menuReplies.insert(QStringLiteral("saveMapStyle:"), QVariantMap{{QtitanRibbonMenuItemEnabledKey, true}});
+    window->resize(1100, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Quillmap::CvqRibbonBar* bar = controller->ribbonBar();
+    bar->setCurrentPageIndex(2);
+    controller->updateRibbonUI();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    Qtitan::RibbonGallery* gallery = nullptr;
+    for (Qtitan::RibbonGallery* g : bar->page(2)->findChildren<Qtitan::RibbonGallery*>())
+        if (g->popupMenu() && g->popupMenu()->property("Identifier").toString() == "ID_RIBBON_GALLERY_MAP_STYLE")
+            gallery = g;
+    ASSERT_TRUE(gallery) << "the Map Style gallery on page 2";
+    ASSERT_TRUE(gallery->isVisible());
+    QMenu* popup = gallery->popupMenu();
+    QAction* save = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text().startsWith(QStringLiteral("Save Current Style")))
+            save = action;
+    ASSERT_TRUE(save) << qPrintable(ribbontest::menuTexts(popup).join(" | "));
+
+    QWidget* top = gallery->window();
+    const auto arrow = [&] { return gallery->mapTo(top, QPoint(gallery->width() - 7, gallery->height() - 5)); };
+    const auto open = [&] {
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, arrow());
+        return QTest::qWaitForWindowExposed(popup);
+    };
+    // Near the screen's bottom, the window moved until the entry lies on the arrow.
+    const QRect screen = top->screen()->geometry();
+    top->move(top->x(), screen.bottom() - 300);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(open());
+    ASSERT_LT(popup->y(), top->mapToGlobal(arrow()).y()) << "the drop-down opens upwards";
+    const int onEntry = popup->mapToGlobal(popup->actionGeometry(save).center()).y();
+    popup->close();
+    top->move(top->pos() + QPoint(0, onEntry - top->mapToGlobal(arrow()).y()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(open());
+    ASSERT_EQ(popup->actionAt(popup->mapFromGlobal(top->mapToGlobal(arrow()))), save) << "the entry lies on the arrow";
+    popup->close();
+    QCoreApplication::processEvents();
+    host->calls.clear();
+
+    QSignalSpy shown(popup, &QMenu::aboutToShow);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, arrow());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.count(), attempt + 1) << "opened by the double click";
+        EXPECT_TRUE(host->callsOf("performedAction").isEmpty()) << "a double click on the arrow ran a command";
+        EXPECT_FALSE(popup->isVisible());
+        popup->close();
+        QCoreApplication::processEvents();
+    }
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, popup->actionGeometry(save).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->callsOf("performedAction").isEmpty(); }, 10000));
+    EXPECT_EQ(host->callsOf("performedAction").first().args.first(), QStringLiteral("saveMapStyle:"));
+    EXPECT_FALSE(popup->isVisible());
+}
 
 // Minimised, the ribbon shows a page in a popup under its tab. A command
 // chosen there closes the popup, as in common ribbon bars: a button of the

@@ -1,12 +1,14 @@
 #include "qtitan/OfficePopupMenu.h"
 
+#include "openingpress.h"
+
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidgetAction>
 
 namespace Qtitan {
 
-OfficePopupMenu::OfficePopupMenu(QWidget* parent) : QMenu(parent)
+OfficePopupMenu::OfficePopupMenu(QWidget* parent) : QMenu(parent), d(std::make_unique<Private>())
 {
 }
 
@@ -31,6 +33,16 @@ QAction* OfficePopupMenu::addWidget(QWidget* widget)
 
 void OfficePopupMenu::mousePressEvent(QMouseEvent* event)
 {
+    // Opened over the arrow, the menu may get the second press of the double
+    // click that opened it (as a press, or as the double click QWidget passes
+    // on here): it closes the menu, as it would have on the arrow, and no
+    // entry under it is pressed, so its release chooses none.
+    if (event->button() == Qt::LeftButton && d->opening.takeSecondPress(event)) {
+        event->accept();
+        setAttribute(Qt::WA_NoMouseReplay);
+        hide();
+        return;
+    }
     // The opener is named by the widget that pops the menu up.
     const auto opener = property("qtitan_openedBy").value<QPointer<QWidget>>();
     const QPoint global = event->globalPosition().toPoint();

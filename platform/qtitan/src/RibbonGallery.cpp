@@ -8,6 +8,7 @@
 #include "qtitan/StyleOptionGalleryItem.h"
 #include "qtitan/ToolTip.h"
 #include "gallerylayout.h"
+#include "openingpress.h"
 #include "ribbonmetrics.h"
 #include "ribboncolors.h"
 #include "ribbonpainter.h"
@@ -88,11 +89,7 @@ struct RibbonGallery::Private {
     // In a drop-down: the press on the arrow that opened it. The second
     // press of a double click there is part of that click, not one made in
     // the drop-down, wherever the drop-down lies.
-    struct {
-        bool valid = false;
-        QPoint global;
-        quint64 time = 0;
-    } opening;
+    detail::OpeningPress opening;
     ButtonPart hoverButton = NoButton;
     detail::GalleryLayout layout;
     QSize layoutSize; // widget size the layout was made for
@@ -201,16 +198,7 @@ struct RibbonGallery::Private {
         scroll->start();
     }
 
-    bool isSecondPressOfOpening(const QMouseEvent* event)
-    {
-        if (!opening.valid)
-            return false;
-        opening.valid = false;
-        const QStyleHints* hints = QGuiApplication::styleHints();
-        return event->timestamp() - opening.time < quint64(hints->mouseDoubleClickInterval())
-            && (event->globalPosition().toPoint() - opening.global).manhattanLength()
-                   <= std::max(hints->mouseDoubleClickDistance(), 1);
-    }
+    bool isSecondPressOfOpening(const QMouseEvent* event) { return opening.takeSecondPress(event); }
 
     // The arrow's second click closes the drop-down, as it does when the
     // drop-down lies clear of the arrow; the press is not given again to the
@@ -227,8 +215,10 @@ struct RibbonGallery::Private {
         for (RibbonGallery* gallery : galleries) {
             gallery->d->pressedHere = false;
             gallery->d->pressed = -1;
-            gallery->d->opening = {true, event->globalPosition().toPoint(), event->timestamp()};
+            gallery->d->opening.set(event);
         }
+        // The menu's own entries (commands under the gallery) too.
+        popup->d->opening.set(event);
         popup->setMinimumWidth(q->width());
         popup->setProperty("qtitan_openedBy", QVariant::fromValue(QPointer<QWidget>(q)));
         // Under the gallery, clear of the arrow, where the screen has room

@@ -348,6 +348,54 @@ TEST(RibbonGallery, ADoubleClickOnTheArrowPicksNothing)
     }
 }
 
+// A drop-down ends with commands of its own under its gallery ("Save Current
+// Style..."). Where it opens upwards over the arrow with such a command under
+// it, the second press of the double click that opened it lands on the
+// command: it closes the drop-down and runs nothing. A click of its own runs it.
+TEST(RibbonGallery, ADoubleClickOnTheArrowRunsNoCommandOfADropDownOverIt)
+{
+    ArrowGallery g(ArrowGallery::AtTheScreensBottom);
+    g.popup->addSeparator();
+    QAction* save = g.popup->addAction(QStringLiteral("Save Current Style..."));
+    QSignalSpy triggered(save, &QAction::triggered);
+    QSignalSpy shown(g.popup, &QMenu::aboutToShow);
+    const auto arrowOnScreen = [&g] { return g.window.mapToGlobal(g.arrow()); };
+    const auto open = [&g] {
+        QTest::mouseClick(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
+        return QTest::qWaitForWindowExposed(g.popup);
+    };
+
+    // The window moved so that the arrow lies on the command, the drop-down
+    // staying lifted to the screen's bottom.
+    ASSERT_TRUE(open());
+    const int onCommand = g.popup->mapToGlobal(g.popup->actionGeometry(save).center()).y();
+    g.popup->close();
+    g.window.move(g.window.pos() + QPoint(0, onCommand - arrowOnScreen().y()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(open());
+    ASSERT_EQ(g.popup->actionAt(g.popup->mapFromGlobal(arrowOnScreen())), save) << "the command lies on the arrow";
+    g.popup->close();
+    QCoreApplication::processEvents();
+    shown.clear();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseDClick(g.window.windowHandle(), Qt::LeftButton, {}, g.arrow());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.count(), attempt + 1) << "opened by the double click";
+        EXPECT_EQ(triggered.count(), 0) << "the second click ran the command under the arrow";
+        EXPECT_FALSE(g.popup->isVisible()) << "the second click closes the drop-down";
+        g.popup->close();
+        QCoreApplication::processEvents();
+    }
+
+    ASSERT_TRUE(open());
+    const QPoint command = g.popup->actionGeometry(save).center();
+    QTest::mouseClick(g.popup->windowHandle(), Qt::LeftButton, {}, command);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_FALSE(g.popup->isVisible());
+}
+
 // As in QMenu, a press made in the open drop-down and released on another
 // item clicks the item under the release.
 TEST(RibbonGallery, APressInTheDropDownReleasedOnAnotherItemClicksThatItem)

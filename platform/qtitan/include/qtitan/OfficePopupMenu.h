@@ -1,12 +1,16 @@
 // The kit's drop-down menu: a QMenu drawn in the ribbon's theme that can also
 // hold widgets (galleries, compound controls). A widget added to the menu
 // becomes its child. A press outside the menu on the widget that opened it
-// (a gallery's arrow) only closes the menu, as a QToolButton's menu does.
+// (a gallery's arrow) only closes the menu, as a QToolButton's menu does; so
+// does the second press of a double click on that arrow, where the menu opened
+// over it (at the screen's bottom), and no entry of the menu takes it.
 #pragma once
 
 #include "qtitan/Qtitan.h"
 
 #include <QMenu>
+
+#include <memory>
 
 namespace Qtitan {
 
@@ -23,6 +27,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    friend class RibbonGallery; // tells the menu the press that opened it
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace Qtitan
