@@ -424,7 +424,8 @@ bool writeAll(int fd, const QByteArray& bytes)
 // and writable, as QSaveFile asks, and keeps its mode.
 bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const QByteArray& bytes)
 {
-    const int dir = ::open(folder.path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // O_PATH: a folder others may write need not be readable by the user.
+    const int dir = ::open(folder.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
     const QByteArray name = fileNameOf(path);

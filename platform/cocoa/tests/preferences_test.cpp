@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -530,6 +531,12 @@ TEST(PreferencesOfAnotherUser, PlantedLinksInAFolderWithoutTheStickyBitAreNotFol
         {"another user's link at the store to another file of the user's", [&] { return plantLink(precious, store, kPlanter); }, false},
         {"another user's link at the lock to where nothing is", [&] { return plantLink(notThere, store + QStringLiteral(".lock"), kPlanter); }, false},
         {"the user's own link at the store", [&] { return plantLink(linkedStore, store, kUser); }, true},
+        {"the user's own store, readable by the group",
+         [&] {
+             return testsupport::writeFile(store, "{}") && ::chown(QFile::encodeName(store).constData(), kUser, kUser) == 0
+                 && ::chmod(QFile::encodeName(store).constData(), 0640) == 0;
+         },
+         true},
         {"nothing", [] { return true; }, true},
     };
     for (const Case& c : cases) {
@@ -558,5 +565,13 @@ TEST(PreferencesOfAnotherUser, PlantedLinksInAFolderWithoutTheStickyBitAreNotFol
         EXPECT_EQ(QFileInfo(file).ownerId(), kUser);
         const QByteArray bytes = testsupport::readFile(file);
         EXPECT_TRUE(bytes.contains("\"k0\"") && bytes.contains("\"k1\"")) << bytes.constData();
+        if (std::string_view(c.name).find("group") != std::string_view::npos) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << "the store keeps its mode";
+        }
+        // Nothing left beside the store and its lock.
+        EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList {QStringLiteral("app.preferences.json"), QStringLiteral("app.preferences.json.lock")}));
     }
 }
