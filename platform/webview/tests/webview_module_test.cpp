@@ -66,6 +66,24 @@ TEST(WebViewEngineModule, ABrokenModuleFailsLoadsWithAClearLine)
     }
 }
 
+// A host that made its application without Qt::AA_ShareOpenGLContexts
+// before it opened the library: no engine (it would crash), a blank view, and
+// one line saying why.
+TEST(WebViewEngineModule, OpenedAfterTheApplicationTheViewIsBlankAndSaysWhy)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QUILLMAP_WEBVIEW_MODULE");
+    const testsupport::ProcessResult run =
+        testsupport::runProcess(LATE_PROBE_PATH, {QStringLiteral(WEBVIEW_LIBRARY_PATH)}, env, 120000);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("script failed The web engine is not available: ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("core=0\n")) << run.out.toStdString();
+    EXPECT_EQ(run.err.count("Qt::AA_ShareOpenGLContexts"), 1) << run.err.toStdString();
+}
+
 struct Recorder : WebViewDelegate {
     QList<LoadError> provisional;
     QList<LoadError> failed;
