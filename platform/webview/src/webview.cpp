@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QOpenGLContext>
 
 #include <dlfcn.h>
@@ -69,7 +69,7 @@ QString engineModulePath()
 bool engineCanStart(QString* why)
 {
     QString reason;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         reason = QStringLiteral("there is no QApplication");
     else if (!QOpenGLContext::globalShareContext())
         reason = QStringLiteral("the application was created without Qt::AA_ShareOpenGLContexts, "

@@ -146,7 +146,7 @@ public:
 // When the engine cannot start or the module cannot be loaded, a warning line
 // says why, and the view returned is blank: each load fails
 // (didFailProvisionalNavigation, ErrorUnknown, the reason in the description)
-// and each script fails.
+// and each script fails. Without a QApplication its widget() is null.
 QUILLMAPWEBVIEW_EXPORT std::unique_ptr<WebView> createWebView(QWidget* parent = nullptr);
 
 // Whether this process can start the engine: a QApplication exists and was
