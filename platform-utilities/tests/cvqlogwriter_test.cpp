@@ -4,6 +4,7 @@
 
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -92,10 +93,12 @@ protected:
     QString m_folder;
 };
 
+// Every field but the body is escaped text, without '<': matching those as
+// [^<] keeps a long log's check linear, however long its lines.
 const QRegularExpression kEntry(QStringLiteral(
-    "^<l:LogEntry><l:Timestamp>(.+):(-?\\d+)</l:Timestamp><l:Tid>[0-9a-f]+</l:Tid>"
-    "<l:Category>(.*)</l:Category><l:Severity>(.*)</l:Severity><l:Id>([0-9A-F-]{36})</l:Id>"
-    "<l:Description>(.*)</l:Description><l:Body>(.*)</l:Body></l:LogEntry>$"));
+    "^<l:LogEntry><l:Timestamp>([^<]+):(-?\\d+)</l:Timestamp><l:Tid>[0-9a-f]+</l:Tid>"
+    "<l:Category>([^<]*)</l:Category><l:Severity>([^<]*)</l:Severity><l:Id>([0-9A-F-]{36})</l:Id>"
+    "<l:Description>([^<]*)</l:Description><l:Body>(.*)</l:Body></l:LogEntry>$"));
 
 } // namespace
 
@@ -473,6 +476,10 @@ namespace {
 // one folder, as the host, a second instance and a helper may.
 class LogWriterProcessesTest : public ::testing::Test {
 protected:
+    // A writer that has not started or ended by then hangs: far beyond what
+    // a loaded machine needs.
+    static constexpr int kHangMs = 240000;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -520,7 +527,7 @@ protected:
             command << QString::number(pauseMicroseconds) << stopFile;
         const QString program = command.takeFirst();
         child->start(program, command);
-        EXPECT_TRUE(child->waitForStarted(10000));
+        EXPECT_TRUE(child->waitForStarted(kHangMs));
         return child;
     }
 
@@ -568,9 +575,12 @@ protected:
         return unlocked;
     }
 
+    // Waits for the writer's first line; the bound only catches a hang.
     static void waitUntilLogging(QProcess& child)
     {
-        while (!child.canReadLine() && child.waitForReadyRead(10000)) {}
+        QDeadlineTimer bound(kHangMs);
+        while (!child.canReadLine() && child.state() != QProcess::NotRunning && !bound.hasExpired())
+            child.waitForReadyRead(int(std::min<qint64>(bound.remainingTime(), 1000)));
         EXPECT_EQ(child.readLine(), QByteArray("started\n"));
     }
 
@@ -578,7 +588,7 @@ protected:
     static long finish(QProcess& child)
     {
         if (child.state() != QProcess::NotRunning) {
-            EXPECT_TRUE(child.waitForFinished(60000)) << "a writer did not finish";
+            EXPECT_TRUE(child.waitForFinished(kHangMs)) << "a writer did not finish";
         }
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0);

@@ -9,9 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -151,31 +153,108 @@ QString filePathFor(const QString& applicationId)
 }
 
 // The store's files may lie in a folder that other users can write to (a
-// shared, sticky one): a link there is followed only as the kernel's
-// protected_symlinks rule would (when its owner is this process's user or the
-// folder's owner, so the user's own links in the user's own folders work as
-// before), and a file is used only when it is this process's user's own.
-// ::open(path, flags | O_CLOEXEC, mode), or -1 with errno EACCES and the
-// reason in `refused`.
-int openStoreFile(const QByteArray& path, int flags, mode_t mode, QString& refused)
+// shared one, sticky or not). There a link is followed only when it is this
+// process's user's own, or, in a sticky folder, the folder owner's (as the
+// kernel's protected_symlinks rule does); the link is read once, from the
+// link that was checked, and its target is opened by the same rules. In a
+// folder only the user may write, links are followed as the system follows
+// them, so the user's own links work as before. Whatever the folder, a file
+// is used only when it is this process's user's own.
+
+struct Folder {
+    QByteArray path;
+    bool othersMayWrite = true;   // also when it cannot be looked at
+    bool sticky = false;
+    uid_t owner = 0;
+};
+
+Folder folderOf(const QByteArray& path)
+{
+    Folder folder;
+    const int slash = path.lastIndexOf('/');
+    folder.path = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    struct stat st {};
+    if (::stat(folder.path.constData(), &st) == 0) {
+        // Its owner may always write it, whatever its mode says.
+        folder.othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || st.st_uid != ::geteuid();
+        folder.sticky = (st.st_mode & S_ISVTX) != 0;
+        folder.owner = st.st_uid;
+    }
+    return folder;
+}
+
+QByteArray fileNameOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+bool isTrustedLink(const struct stat& link, const Folder& folder)
+{
+    return link.st_uid == ::geteuid() || (folder.sticky && link.st_uid == folder.owner);
+}
+
+constexpr int kMostLinksFollowed = 8;
+
+// The link at path when there is one: its target as a path (relative ones
+// made absolute from the link's folder). Read from the link that was checked,
+// so another user cannot swap the link between the check and the read.
+// Returns 1 with target set when path is a link this user may follow, 0 when
+// path is no link, -1 (refused set) when it is a link that must not be used.
+int followableLink(const QByteArray& path, const Folder& folder, QByteArray& target, QString& refused)
+{
+    const int link = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0)
+        return 0;
+    struct stat st {};
+    if (::fstat(link, &st) != 0 || !S_ISLNK(st.st_mode)) {
+        ::close(link);
+        return 0;
+    }
+    if (!isTrustedLink(st, folder)) {
+        ::close(link);
+        refused = QStringLiteral("a link another user put in a folder others may write");
+        return -1;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlinkat(link, "", buffer, sizeof buffer);
+    ::close(link);
+    if (length <= 0 || length >= ssize_t(sizeof buffer)) {
+        refused = QStringLiteral("a link that cannot be read");
+        return -1;
+    }
+    target = QByteArray(buffer, int(length));
+    if (!target.startsWith('/'))
+        target = folder.path + '/' + target;
+    return 1;
+}
+
+// ::open(path, flags | O_CLOEXEC, mode) by the rules above, or -1 with errno
+// EACCES and the reason in `refused`.
+int openStoreFile(const QByteArray& path, int flags, mode_t mode, QString& refused, int depth = 0)
 {
     int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
     // A link fails with ELOOP, or with EACCES when O_CREAT meets one in a
     // sticky folder.
     if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
         const int error = errno;
+        const Folder folder = folderOf(path);
+        if (folder.othersMayWrite) {
+            QByteArray target;
+            const int link = followableLink(path, folder, target, refused);
+            if (link <= 0) {
+                errno = link < 0 ? EACCES : error;
+                return -1;
+            }
+            if (depth >= kMostLinksFollowed) {
+                errno = ELOOP;
+                return -1;
+            }
+            return openStoreFile(target, flags, mode, refused, depth + 1);
+        }
         struct stat link {};
         if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
             errno = error;
-            return -1;
-        }
-        const int slash = path.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-        struct stat st {};
-        const bool shared = ::stat(folder.constData(), &st) != 0 || ((st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH));
-        if (shared && link.st_uid != ::geteuid() && link.st_uid != st.st_uid) {
-            refused = QStringLiteral("a link another user put in a shared folder");
-            errno = EACCES;
             return -1;
         }
         fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
@@ -324,15 +403,90 @@ QJsonObject encodeAll(const QVariantMap& values)
     return object;
 }
 
-// Caller holds the file lock.
-bool save(const QString& path, const QJsonObject& object)
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    // QSaveFile writes where a link at the path leads. A store that is
-    // missing is made here first, as this user's own file (an empty one holds
-    // no values): in a shared sticky folder nobody else can then put a link in
-    // its place before QSaveFile looks.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Replaces the file at path, in a folder others may write, without following
+// anything: the bytes go to a new file of this user's, made beside it with
+// O_EXCL, which is then renamed over the name (a rename replaces a link; it
+// never writes where one leads). The file in place must be the user's own
+// and writable, as QSaveFile asks, and keeps its mode.
+bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const QByteArray& bytes)
+{
+    // O_PATH: a folder others may write need not be readable by the user.
+    const int dir = ::open(folder.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const QByteArray name = fileNameOf(path);
+    struct stat existing {};
+    const bool exists = ::fstatat(dir, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || existing.st_uid != ::geteuid())) {
+        qWarning("Preferences: %s not used: %s; nothing written", path.constData(),
+                 S_ISLNK(existing.st_mode) ? "a link put there meanwhile" : "not the user's own file");
+        ::close(dir);
+        return false;
+    }
+    if (exists && ::faccessat(dir, name.constData(), W_OK, AT_EACCESS) != 0) {
+        ::close(dir);
+        return false;
+    }
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = name + '.' + QByteArray::number(quint64(::getpid()), 36) + '.'
+            + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      exists ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    bool ok = fd >= 0 && writeAll(fd, bytes) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0)
+        && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
+    if (!ok && fd >= 0)
+        ::unlinkat(dir, temporary.constData(), 0);
+    ::close(dir);
+    return ok;
+}
+
+// Caller holds the file lock.
+bool save(const QString& path, const QJsonObject& object, int depth = 0)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const Folder folder = folderOf(native);
+    if (folder.othersMayWrite) {
+        // QSaveFile looks up a link at the path by name, and would write where
+        // it leads even if another user put it there after any check of ours.
+        QByteArray target;
+        QString refused;
+        const int link = followableLink(native, folder, target, refused);
+        if (link < 0) {
+            qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));
+            return false;
+        }
+        if (link > 0)
+            return depth < kMostLinksFollowed && save(QFile::decodeName(target), object, depth + 1);
+        return replaceInSharedFolder(native, folder, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    }
+    // In a folder only this user may write, QSaveFile writes where the user's
+    // own link at the path leads. A store that is missing is made here first,
+    // as this user's own file (an empty one holds no values).
     QString refused;
-    const int fd = openStoreFile(QFile::encodeName(path), O_WRONLY | O_CREAT | O_NONBLOCK, 0666, refused);
+    const int fd = openStoreFile(native, O_WRONLY | O_CREAT | O_NONBLOCK, 0666, refused);
     if (fd < 0) {
         if (!refused.isEmpty())
             qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));

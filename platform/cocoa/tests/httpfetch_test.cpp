@@ -2,6 +2,7 @@
 
 #include "localhttpserver.h"
 #include "testsupport.h"
+#include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -69,13 +70,11 @@ TEST(HttpFetch, AnswersAndFailures)
 TEST(HttpFetch, ASilentServerEndsAtTheTimeout)
 {
     testsupport::LocalHttpServer server;
-    server.setAnswer(QStringLiteral("/slow"), {200, "{}", 5000});
-    QElapsedTimer timer;
-    timer.start();
+    // Ended by the time-out, not by the answer, however slowly the test runs.
+    server.setAnswer(QStringLiteral("/slow"), {200, "{}", 120000});
     const cocoa::HttpResponse response = fetchAndWait(server.url(QStringLiteral("/slow")), 300);
     EXPECT_FALSE(response.answered());
-    EXPECT_FALSE(response.errorText.isEmpty());
-    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_TRUE(response.errorText.contains(QLatin1String("within 300 ms"))) << response.errorText.toStdString();
 }
 
 // An answer that never ends is refused at the cap, whatever its headers say,
@@ -92,10 +91,9 @@ TEST(HttpFetch, AnswersPastTheCapAreRefusedAtOnce)
     for (const char* path : {"/endless", "/announced"}) {
         SCOPED_TRACE(path);
         cocoa::resetHttpLoaderPeak();
-        QElapsedTimer timer;
-        timer.start();
+        // Refused at once: the cap ends the fetch, not its time-out (whose
+        // error would say so), after no more than the cap was read.
         const cocoa::HttpResponse response = fetchAndWait(server.url(QLatin1String(path)), 20000);
-        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_FALSE(response.answered());
         EXPECT_TRUE(response.body.isEmpty());
         EXPECT_TRUE(response.errorText.contains(QLatin1String("larger than 1048576 bytes")))
@@ -185,12 +183,11 @@ TEST(HttpFetch, CancelEndsTheTransfer)
                                                        *result = response;
                                                        done->release();
                                                    });
-    QThread::msleep(300);
-    QElapsedTimer timer;
-    timer.start();
+    // Cancelled while the answer drips, long before the time-out: the
+    // completion says it was cancelled.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestedPaths().contains(QStringLiteral("/drip")); }));
     fetch.cancel();
-    ASSERT_TRUE(done->try_acquire_for(std::chrono::seconds(5)));
-    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(done->try_acquire_for(std::chrono::minutes(1)));
     EXPECT_FALSE(result->answered());
     EXPECT_TRUE(result->errorText.contains(QLatin1String("cancelled"))) << result->errorText.toStdString();
     EXPECT_TRUE(server.waitForStreamsClosedByPeer(1));

@@ -1,5 +1,7 @@
 #include "localhttpserver.h"
 
+#include "waituntil.h"
+
 #include <QHostAddress>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -123,9 +125,7 @@ LocalHttpServer::Answer LocalHttpServer::Answer::endless(const QByteArray& head)
 
 bool LocalHttpServer::waitForStreamsClosedByPeer(int count) const
 {
-    for (int i = 0; i < 300 && streamsClosedByPeer() < count; ++i)
-        QThread::msleep(10);
-    return streamsClosedByPeer() >= count;
+    return waitUntil([&] { return streamsClosedByPeer() >= count; });
 }
 
 int LocalHttpServer::streamsClosedByPeer() const

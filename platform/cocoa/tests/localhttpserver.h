@@ -47,7 +47,7 @@ public:
     QStringList requestedPaths() const;
     // Streamed answers whose peer has closed the connection so far.
     int streamsClosedByPeer() const;
-    // Waits (a few seconds at most) until that count reaches `count`.
+    // Waits until that count reaches `count` (a minute at most: a hang).
     bool waitForStreamsClosedByPeer(int count) const;
 
     // A port on 127.0.0.1 where nothing listens (connections are refused).

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -389,7 +390,6 @@ TEST_F(PreferencesTest, WhatAnotherUserPlantsInASharedFolderIsNotUsed)
         GTEST_SKIP() << "giving files to another user needs root";
     const QString shared = folder.filePath(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
     cocoa::Preferences::setFolder(shared);
     const QString id = QStringLiteral("app.shared");
     const QString path = cocoa::Preferences(id).filePath();
@@ -422,8 +422,13 @@ TEST_F(PreferencesTest, WhatAnotherUserPlantsInASharedFolderIsNotUsed)
          [&] { return testsupport::writeFile(path + QStringLiteral(".lock"), {}) && giveAway(path + QStringLiteral(".lock")); },
          {}, {}},
     };
+    // Sticky or not: without the sticky bit others may also rename and
+    // remove the user's files there.
+    for (const mode_t mode : {mode_t(01777), mode_t(0777), mode_t(0775)})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), mode), 0);
         for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
             ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
         QFile::remove(notThere);
@@ -475,3 +480,98 @@ TEST_F(PreferencesTest, TheUsersOwnLinksInAPrivateFolderKeepWorking)
 }
 
 } // namespace
+
+// A real second user keeps preferences in a folder anyone may write, without
+// the sticky bit, where a third user planted links: nothing is written where
+// those lead, while the user's own link there is still written through.
+TEST(PreferencesOfAnotherUser, PlantedLinksInAFolderWithoutTheStickyBitAreNotFollowed)
+{
+    constexpr uid_t kUser = 65534;        // nobody: runs the writer
+    constexpr uid_t kPlanter = 65533;     // owns what is planted
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's links and switching user need root";
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    const auto asUser = [&](const QStringList& args) {
+        return testsupport::runProcess(setpriv,
+                                       QStringList {QStringLiteral("--reuid=%1").arg(kUser), QStringLiteral("--regid=%1").arg(kUser),
+                                                    QStringLiteral("--clear-groups"), QStringLiteral(PREFERENCES_PROBE_PATH)}
+                                           + args,
+                                       QProcessEnvironment::systemEnvironment(), 120000);
+    };
+    // Without arguments the probe only loads its libraries and exits 2.
+    const testsupport::ProcessResult reach = asUser({});
+    if (!reach.started || reach.exitCode != 2)
+        GTEST_SKIP() << "uid " << kUser << " cannot run the probe from this build tree: " << reach.err.constData();
+
+    const QString shared = top.filePath(QStringLiteral("shared"));
+    const QString own = top.filePath(QStringLiteral("own"));   // the user's private folder
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kUser, kUser), 0);
+    const QString store = shared + QStringLiteral("/app.preferences.json");
+    const QString precious = own + QStringLiteral("/precious.json");
+    const QString notThere = own + QStringLiteral("/made-by-the-lock");
+    const QString linkedStore = own + QStringLiteral("/linked.json");
+    const auto plantLink = [](const QString& target, const QString& at, uid_t owner) {
+        return QFile::link(target, at) && ::lchown(QFile::encodeName(at).constData(), owner, owner) == 0;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        bool written;
+    };
+    const Case cases[] = {
+        {"another user's link at the store to another file of the user's", [&] { return plantLink(precious, store, kPlanter); }, false},
+        {"another user's link at the lock to where nothing is", [&] { return plantLink(notThere, store + QStringLiteral(".lock"), kPlanter); }, false},
+        {"the user's own link at the store", [&] { return plantLink(linkedStore, store, kUser); }, true},
+        {"the user's own store, readable by the group",
+         [&] {
+             return testsupport::writeFile(store, "{}") && ::chown(QFile::encodeName(store).constData(), kUser, kUser) == 0
+                 && ::chmod(QFile::encodeName(store).constData(), 0640) == 0;
+         },
+         true},
+        {"nothing", [] { return true; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+        QFile::remove(notThere);
+        QFile::remove(linkedStore);
+        ASSERT_TRUE(testsupport::writeFile(precious, R"({"kept": {"type": "int", "value": 1}})"));
+        ASSERT_EQ(::chown(QFile::encodeName(precious).constData(), kUser, kUser), 0);
+        ASSERT_TRUE(c.plant());
+
+        const testsupport::ProcessResult run = asUser({shared, QStringLiteral("app"), QStringLiteral("keys"), QStringLiteral("k"), QStringLiteral("2")});
+        ASSERT_TRUE(run.started);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, c.written ? 0 : 1) << run.err.constData();
+        EXPECT_EQ(testsupport::readFile(precious), R"({"kept": {"type": "int", "value": 1}})");
+        EXPECT_FALSE(QFileInfo::exists(notThere));
+        if (!c.written) {
+            EXPECT_TRUE(run.err.contains(" not used: ")) << run.err.constData();
+            continue;
+        }
+        const QFileInfo written(store);
+        const QString file = written.isSymLink() ? linkedStore : store;
+        EXPECT_EQ(written.isSymLink(), file == linkedStore);
+        EXPECT_EQ(QFileInfo(file).ownerId(), kUser);
+        const QByteArray bytes = testsupport::readFile(file);
+        EXPECT_TRUE(bytes.contains("\"k0\"") && bytes.contains("\"k1\"")) << bytes.constData();
+        if (std::string_view(c.name).find("group") != std::string_view::npos) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << "the store keeps its mode";
+        }
+        // Nothing left beside the store and its lock.
+        EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList {QStringLiteral("app.preferences.json"), QStringLiteral("app.preferences.json.lock")}));
+    }
+}

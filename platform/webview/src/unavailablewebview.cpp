@@ -1,5 +1,6 @@
 #include "unavailablewebview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -18,7 +19,9 @@ void post(std::function<void()> call)
 
 UnavailableWebView::UnavailableWebView(const QString& reason, QWidget* parent)
     : m_reason(reason)
-    , m_widget(new QWidget(parent))
+    // Widgets need a QApplication: without one the view has none (a widget
+    // would end the process).
+    , m_widget(qobject_cast<QApplication*>(QCoreApplication::instance()) ? new QWidget(parent) : nullptr)
 {
 }
 

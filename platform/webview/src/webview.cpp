@@ -3,8 +3,11 @@
 #include "enginemodule.h"
 #include "unavailablewebview.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QOpenGLContext>
 
 #include <dlfcn.h>
 
@@ -23,6 +26,21 @@ QString libraryFolder()
         return {};
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
+
+// Qt WebEngine draws with OpenGL contexts shared with the application's
+// global one, which QGuiApplication makes only when Qt::AA_ShareOpenGLContexts
+// was set before it was constructed; without it the engine dereferences a
+// context that is not there and the process dies. Qt's web engine module sets
+// the attribute when it is loaded, but ours is opened only when a page first
+// shows, long after the application exists. So this library, which a host
+// loads with its program, sets it when it is loaded, before main() makes the
+// application. Setting an attribute loads nothing of the engine.
+void shareOpenGLContexts()
+{
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+Q_CONSTRUCTOR_FUNCTION(shareOpenGLContexts)
 
 } // namespace
 
@@ -48,6 +66,19 @@ QString engineModulePath()
     return folder.isEmpty() ? QString::fromLatin1(kModuleFileName) : folder + u'/' + QLatin1String(kModuleFileName);
 }
 
+bool engineCanStart(QString* why)
+{
+    QString reason;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        reason = QStringLiteral("there is no QApplication");
+    else if (!QOpenGLContext::globalShareContext())
+        reason = QStringLiteral("the application was created without Qt::AA_ShareOpenGLContexts, "
+                                "which the web engine needs set before the application exists");
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
+}
+
 std::unique_ptr<WebView> createWebView(QWidget* parent)
 {
     return createWebViewFromModule(engineModulePath(), parent);
@@ -60,6 +91,10 @@ std::unique_ptr<WebView> createWebViewFromModule(const QString& modulePath, QWid
     // file names would hide why the named file failed.
     const QByteArray file = QFile::encodeName(modulePath);
     QString reason;
+    if (!engineCanStart(&reason)) {
+        qWarning("webview: the web engine cannot start: %s; pages will fail to load", qPrintable(reason));
+        return std::make_unique<UnavailableWebView>(reason, parent);
+    }
     if (void* module = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
         if (auto create = reinterpret_cast<CreateFunction>(dlsym(module, kCreateSymbol))) {
             if (WebView* view = create(parent))

@@ -66,6 +66,36 @@ TEST(WebViewEngineModule, ABrokenModuleFailsLoadsWithAClearLine)
     }
 }
 
+// A host that made its application without Qt::AA_ShareOpenGLContexts
+// before it opened the library, or made no QApplication at all: no engine (it
+// would crash the process), a blank view, and one line saying why.
+TEST(WebViewEngineModule, WhereTheEngineCannotStartTheViewIsBlankAndSaysWhy)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QUILLMAP_WEBVIEW_MODULE");
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* reason;
+        const char* widget;
+    } cases[] = {
+        {"opened after the application", {QStringLiteral(WEBVIEW_LIBRARY_PATH)}, "Qt::AA_ShareOpenGLContexts", "widget=1\n"},
+        {"no QApplication", {QStringLiteral(WEBVIEW_LIBRARY_PATH), QStringLiteral("core")}, "no QApplication", "widget=0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ProcessResult run = testsupport::runProcess(LATE_PROBE_PATH, c.args, env, 120000);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_FALSE(run.crashed) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("script failed The web engine is not available: ")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.widget)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("core=0\n")) << run.out.toStdString();
+        EXPECT_EQ(run.err.count(c.reason), 1) << run.err.toStdString();
+    }
+}
+
 struct Recorder : WebViewDelegate {
     QList<LoadError> provisional;
     QList<LoadError> failed;

@@ -14,7 +14,11 @@
  * its Qt application object (QApplication, or QCoreApplication for a host
  * without windows) before merxa_Init. Without one the request fails at once:
  * the SDK log gets an error line and merxa_Init goes on without the
- * fetched dialog sizes (its result does not change). The rating dialog needs a QApplication. */
+ * fetched dialog sizes (its result does not change). The rating dialog needs a
+ * QApplication constructed with Qt::AA_ShareOpenGLContexts, which the library
+ * sets itself when it is loaded before the application exists; a host that
+ * opens it later sets the attribute before making its application, or the
+ * dialog is refused with one line on stderr (see MerxaStore.h). */
 #ifndef MERXA_H
 #define MERXA_H
 

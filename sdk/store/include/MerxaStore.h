@@ -3,7 +3,15 @@
  *
  * Thread: main thread only. MerxaStore_Init and the rating prompt block it
  * while they fetch their settings (bounded by the request time-out); the page
- * functions run the dialog modally and return when it closes. */
+ * functions run the dialog modally and return when it closes.
+ *
+ * Qt: the dialog needs the host's QApplication, constructed with
+ * Qt::AA_ShareOpenGLContexts set, as the browser engine requires. The library
+ * sets that attribute itself when it is loaded before the application exists
+ * (linked by the host, or opened with dlopen before the application is made).
+ * A host that opens the library after making its application must have set
+ * the attribute before making it; otherwise the page functions show nothing,
+ * print one line saying why and return 2. */
 #ifndef MERXA_STORE_H
 #define MERXA_STORE_H
 

@@ -211,6 +211,14 @@ void MXSWebController::navigateToUrl(const QUrl& address, int width, int height)
         failAtOnce(QStringLiteral("no window system to show"), address);
         return;
     }
+    // The engine would crash the host: refuse the page, and tell the host's
+    // developer why, once per page refused.
+    QString why;
+    if (!webview::engineCanStart(&why)) {
+        qWarning("Merxa: the page is not shown: %s", qPrintable(why));
+        failAtOnce(QStringLiteral("the web engine cannot start: ") + why, address);
+        return;
+    }
     initWebView();
     m_webView->stopLoading();
     setWebViewSize(width, height);

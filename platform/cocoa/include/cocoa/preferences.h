@@ -18,12 +18,14 @@
 // never replaced), by the next change. No other file beside the store is
 // ever touched.
 //
-// The folder may be one that other users can write to: the store and its
-// lock are used only when they are this process's user's own, and a link in
-// their place is followed only as the kernel's protected_symlinks rule would
-// in a sticky folder (the user's own links in the user's folders work as
-// before). Anything else is refused with a warning: reads find no values,
-// changes report false.
+// The folder may be one that other users can write to (group or world
+// writable, sticky or not, or another user's): the store and its lock are
+// used only when they are this process's user's own; a link in their place
+// is followed only when it is the user's own (or, in a sticky folder, the
+// folder owner's, as the kernel's protected_symlinks rule allows); and the
+// store is replaced by a rename that follows nothing. In a folder only the
+// user may write, the user's links are followed as before. Anything else is
+// refused with a warning: reads find no values, changes report false.
 //
 // Thread: any thread. Changes are serialised by the file lock alone (between
 // threads too); reads take no lock a writer holds, so a read never waits for

@@ -137,13 +137,22 @@ public:
 // The browser-engine view (Qt WebEngine). The engine is a module of its own,
 // loaded by the first call, so a process that never shows a page never maps
 // Qt WebEngine. Qt WebEngine reads its environment (QTWEBENGINE_CHROMIUM_FLAGS,
-// QTWEBENGINE_DISABLE_SANDBOX) when the first view is made; a host that sets
-// Qt::AA_ShareOpenGLContexts before its application object exists spares the
-// engine its warning about being loaded late.
-// When the module cannot be loaded, a warning line names it and why, and the
-// view returned is blank: each load fails (didFailProvisionalNavigation,
-// ErrorUnknown, the reason in the description) and each script fails.
+// QTWEBENGINE_DISABLE_SANDBOX) when the first view is made.
+// The engine requires Qt::AA_ShareOpenGLContexts to be set before the
+// QApplication is constructed. This library sets it when it is loaded, if no
+// application exists yet: a host that links it (or opens it before making
+// its application) needs to do nothing. A host that opens it after making its
+// application without the attribute gets no engine (see engineCanStart).
+// When the engine cannot start or the module cannot be loaded, a warning line
+// says why, and the view returned is blank: each load fails
+// (didFailProvisionalNavigation, ErrorUnknown, the reason in the description)
+// and each script fails. Without a QApplication its widget() is null.
 QUILLMAPWEBVIEW_EXPORT std::unique_ptr<WebView> createWebView(QWidget* parent = nullptr);
+
+// Whether this process can start the engine: a QApplication exists and was
+// made with Qt::AA_ShareOpenGLContexts (without it the engine would crash the
+// process). When not, why says so in one sentence.
+QUILLMAPWEBVIEW_EXPORT bool engineCanStart(QString* why = nullptr);
 
 // The same, from the module at modulePath.
 QUILLMAPWEBVIEW_EXPORT std::unique_ptr<WebView> createWebViewFromModule(const QString& modulePath,
