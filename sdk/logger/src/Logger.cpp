@@ -2,6 +2,7 @@
 #include "OwnFile.h"
 
 #include <cocoa/dispatch.h>
+#include <cocoa/localtime.h>
 
 #include <QStandardPaths>
 #include <QString>
@@ -77,12 +78,6 @@ constexpr std::size_t kReleaseStep = std::size_t(64) << 10;
 std::atomic<Logger*> logger{nullptr};
 std::mutex mutex;
 
-// localtime_r takes the C library's time zone lock, which fork() copies as it
-// is: a child forked while a thread of the parent was inside would wait for
-// it at its first line, forever. The logger takes the local time under this
-// lock, which the fork holds.
-std::mutex timeLock;
-
 // Created when the library is loaded and never destroyed, so a line logged
 // from another library's exit handler still finds its queue.
 cocoa::SerialQueue* const logQueue = new cocoa::SerialQueue(QStringLiteral("MXSLOG_QUEUE_SERIAL"));
@@ -142,18 +137,12 @@ std::atomic<unsigned> forkGeneration{0};
 // fork() for every line); the parent's writer and whatever it held stayed
 // there, so the child's locks are made anew. (The queue resets itself.) The
 // creation mutex is held across the fork, so the child never finds a logger
-// half made, and so is the time lock.
+// half made. The local time is cocoa's, which a child takes without the C
+// library's time zone lock (another thread of the parent may have held it).
 [[maybe_unused]] const int forkHandlers = pthread_atfork(
+    [] { mutex.lock(); },
+    [] { mutex.unlock(); },
     [] {
-        mutex.lock();
-        timeLock.lock();
-    },
-    [] {
-        timeLock.unlock();
-        mutex.unlock();
-    },
-    [] {
-        timeLock.unlock();
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
         PendingLine* const queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
@@ -325,6 +314,7 @@ void Logger::InitSingleton(const char* unused)
 void Logger::Initialize(const char* /*unused*/)
 {
     processId.store(GetProcessId(), std::memory_order_relaxed);
+    cocoa::prepareLocalTime(std::time(nullptr));
     GenerateLogUniqueId();
 
     // Documents: the XDG user folder when one is set, else ~/Documents.
@@ -685,14 +675,18 @@ std::string Logger::GetTime()
     return std::string(text, FormatTime(std::time(nullptr), text, sizeof text));
 }
 
+// "%F %T" of the local time, digit by digit: strftime and localtime_r are
+// not for a forked child (see cocoa/localtime.h).
 std::size_t Logger::FormatTime(std::time_t when, char* out, std::size_t room)
 {
-    std::tm local {};
-    {
-        std::lock_guard lock(timeLock);
-        localtime_r(&when, &local);
-    }
-    return std::strftime(out, room, "%F %T", &local);
+    const cocoa::LocalTime local = cocoa::localTimeOf(when);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month,
+                                     local.day, local.hour, local.minute, local.second);
+    if (length <= 0 || static_cast<std::size_t>(length) >= room)
+        return 0;
+    std::memcpy(out, text, static_cast<std::size_t>(length) + 1);
+    return static_cast<std::size_t>(length);
 }
 
 unsigned long Logger::GetProcessId()

@@ -12,7 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 
@@ -228,10 +232,16 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "fork-while-logging") {
-        // fork-while-logging [forks]: threads log lines, each taking the local time
-        // anew (the clock ticks at every look), while main forks children
-        // that log one line each and end; prints how many children were
-        // forked and how many of them hung.
+        // fork-while-logging <forks> [clock readers]: threads log lines, each
+        // taking the local time anew (the clock ticks at every look), and as
+        // many other threads read the local time through the C library, Qt's
+        // QDateTime and QLocale without pause, while main forks that many
+        // children that log one line each and end. Prints how many children
+        // were forked and how many of them hung (the run stops at the first).
+        if (argc < 3)
+            return 2;
+        const int forks = std::atoi(argv[2]);
+        const int readers = argc > 3 ? std::atoi(argv[3]) : 0;
         InitializeLogger(nullptr);
         heldlogwrites::setTickingClock(true);
         std::atomic<bool> stop{false};
@@ -242,13 +252,33 @@ int main(int argc, char** argv)
                     LogExtension("probe.cpp", 4, "worker", "t%d n%ld", t, i);
             });
         }
+        std::atomic<long> reads{0};
+        for (int r = 0; r < readers; ++r) {
+            workers.emplace_back([r, &stop, &reads] {
+                const QLocale locale;
+                for (long i = 0; !stop; ++i) {
+                    const std::time_t now = std::time(nullptr) + i;
+                    std::tm local {};
+                    switch ((r + i) % 3) {
+                    case 0:
+                        localtime_r(&now, &local);
+                        break;
+                    case 1:
+                        (void)QDateTime::currentDateTime().toString();
+                        break;
+                    default:
+                        (void)locale.toString(QDateTime::fromSecsSinceEpoch(now), QLocale::LongFormat);
+                        break;
+                    }
+                    reads.fetch_add(1, std::memory_order_relaxed);
+                }
+            });
+        }
+        // The readers are at work before the first fork.
+        waitFor([&] { return reads.load() >= readers * 100L; }, 60);
         int children = 0;
         int hung = 0;
-        // At most this many forks, and no more once fifteen seconds have
-        // passed, so that a loaded machine ends the run in time too.
-        const int forks = argc > 2 ? std::atoi(argv[2]) : 1000;
-        const auto forkUntil = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        for (; children < forks && hung == 0 && std::chrono::steady_clock::now() < forkUntil; ++children) {
+        for (; children < forks && hung == 0; ++children) {
             const pid_t child = fork();
             if (child < 0)
                 return 3;
@@ -256,23 +286,19 @@ int main(int argc, char** argv)
                 LogExtension("probe.cpp", 5, "child", "forked");
                 _exit(0);
             }
-            // A child ends within a millisecond or so; ten seconds is a hang.
+            // A child ends within a millisecond or so, even on a loaded
+            // machine; twenty seconds is a hang.
             int status = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (waitpid(child, &status, WNOHANG) != child) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(child, SIGKILL);
-                    waitpid(child, &status, 0);
-                    ++hung;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (!waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 20)) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ++hung;
             }
         }
         stop = true;
         for (std::thread& worker : workers)
             worker.join();
-        std::printf("children %d\nhung %d\n", children, hung);
+        std::printf("children %d\nhung %d\nreads %ld\n", children, hung, reads.load());
         return 0;
     }
 

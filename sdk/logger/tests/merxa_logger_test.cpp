@@ -412,11 +412,14 @@ TEST_F(MerxaLoggerTest, AGrandchildEndsAsCleanlyAsAChild)
     EXPECT_EQ(outValue(result.out, "grandchild"), "exited 0") << result.out.constData();
 }
 
-// The local time of a line is taken under the C library's time zone lock,
-// which fork() leaves as it was: a child forked while another thread of the
-// parent held it would wait for it forever at its first line. Threads here
-// take the time at every line, while main forks children that log (up to a
-// thousand: a child forked at the wrong instant is rare, not exceptional).
+// A child forked while another thread of the parent is inside the C
+// library's or Qt's local time (which hold the time zone's lock there) gets
+// that lock held by nobody: the child's first line takes its local time
+// without it. Threads log, taking the time at every line, while others read
+// the local time through localtime_r, QDateTime and QLocale; main forks
+// children one by one, each logging a line (a child forked at the wrong
+// instant is rare, not exceptional, hence so many). A child that does not
+// end within twenty seconds has hung.
 TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -424,9 +427,25 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
                     "logging threads allocate hangs at its first allocation, whatever the logger does";
 #endif
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("fork-while-logging")});
-    EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
-    EXPECT_GE(outValue(result.out, "children").toInt(), 100) << "children were forked while the threads logged";
+    struct Case {
+        const char* name;
+        const char* readers;
+        const char* forks;
+    };
+    const Case cases[] = {
+        {"the logger's threads alone", "0", "300"},
+        {"threads reading the local time beside them", "4", "400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = probe({QStringLiteral("fork-while-logging"), QString::fromLatin1(c.forks),
+                                   QString::fromLatin1(c.readers)});
+        EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
+        EXPECT_EQ(outValue(result.out, "children"), QByteArray(c.forks)) << result.out.constData();
+        if (QByteArray(c.readers) != "0") {
+            EXPECT_GT(outValue(result.out, "reads").toLong(), 0);
+        }
+    }
 }
 
 // The log may hold addresses with passwords: it is its owner's alone, whatever
