@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -62,8 +63,11 @@ namespace {
 const char kMerxaLogFile[] = "MERXA-LOG.log";
 
 // How long the process's exit waits for the writer to write what was logged
-// before it; what is still queued then is dropped, and counted in one last line.
-constexpr std::chrono::milliseconds kExitDrainBound{2000};
+// before it; what is still queued then is dropped, and counted in one last
+// line. The rest of the exit's bound lets a writer between two lines, or in
+// an open() that answers, stop; one held longer is left behind.
+constexpr std::chrono::milliseconds kExitDrainBound{1800};
+constexpr std::chrono::milliseconds kExitBound{2000};
 
 // At most this much memory is held by queued lines. A line logged while the
 // queue holds more is dropped (a caller never waits for the disk), and the
@@ -100,11 +104,29 @@ std::atomic<std::size_t> droppedWhenFull{0};
 std::atomic<bool> writerScheduled{false};
 
 // A writer run holds writeGate and checks `closing` before each line; the
-// exit sets `closing` and then takes the gate, so once it has it no line is
-// being written and none will be (a write the process ended in the middle
-// of would leave a cut line). Once `closing` is set callers drop their lines.
-std::mutex writeGate;
+// exit sets `closing` and then takes the gate, for what is left of its
+// bound, so once it has it no line is being written and none will be (a
+// write the process ended in the middle of would leave a cut line). A writer
+// held longer (an open() that a stalled file system does not answer) is
+// kept from writing by writeState instead: it writes a line only after
+// moving it from idle to writing, and the exit moves it from idle to closed.
+std::timed_mutex writeGate;
 std::atomic<bool> closing{false};
+enum WriteState : int { WriteIdle, WriteWriting, WriteClosed };
+std::atomic<int> writeState{WriteIdle};
+
+// Set when the process's normal exit begins, whether or not a logger exists
+// then: from that point no line is taken (Log returns false), so none is cut
+// off or lost uncounted by the process's end, also for a logger first
+// started from an exit handler.
+std::atomic<bool> exitBegun{false};
+
+// Lines sitting in the queue or taken by the writer and not yet written.
+std::atomic<std::size_t> queuedLines{0};
+
+// Whether others may write the log's folder: each line then checks what it
+// goes to (see AppendLine). Set once by Initialize.
+bool sharedFolder = false;
 // The writer's taken lines, oldest first, the one being written at the head;
 // under writeGate.
 PendingLine* unwritten = nullptr;
@@ -155,7 +177,9 @@ std::atomic<unsigned> forkGeneration{0};
         unwritten = nullptr;
         writerScheduled.store(false, std::memory_order_relaxed);
         closing.store(false, std::memory_order_relaxed);
-        new (&writeGate) std::mutex; // the parent's writer may have held it
+        writeState.store(WriteIdle, std::memory_order_relaxed);
+        queuedLines.store(0, std::memory_order_relaxed);
+        new (&writeGate) std::timed_mutex; // the parent's writer may have held it
         new (&exitMutex) std::mutex;
         new (&exitMarkReached) std::condition_variable;
         exitMarkWasReached = false;
@@ -167,30 +191,26 @@ std::atomic<unsigned> forkGeneration{0};
 struct DrainAtExit {
     ~DrainAtExit()
     {
+        exitBegun.store(true, std::memory_order_seq_cst);
         if (Logger* created = Logger::GetLogger())
             created->CloseAtExit();
     }
 } drainAtExit;
 
-// Whether a caller's line goes to the queue: not once the log has closed,
-// nor while the queue is full (counted). Asked before the line is made, so a
-// dropped line costs its caller two loads.
-bool admitLine()
-{
-    if (closing.load(std::memory_order_relaxed))
-        return false;
-    if (pending.bytes.load(std::memory_order_relaxed) < kQueueBound)
-        return true;
-    droppedWhenFull.fetch_add(1, std::memory_order_relaxed);
-    return false;
-}
+enum class Admission { Queue, DroppedWhenFull, Refused };
 
-std::size_t countLines(const PendingLine* line)
+// Whether a caller's line goes to the queue: not once the exit has begun or
+// the log has closed (refused: the caller gets false), nor while the queue
+// is full (dropped and counted: the caller gets true). Asked before the line
+// is made, so a dropped line costs its caller two loads.
+Admission admitLine()
 {
-    std::size_t count = 0;
-    for (; line; line = line->next)
-        count += line != &exitMark;
-    return count;
+    if (exitBegun.load(std::memory_order_relaxed) || closing.load(std::memory_order_relaxed))
+        return Admission::Refused;
+    if (pending.bytes.load(std::memory_order_relaxed) < kQueueBound)
+        return Admission::Queue;
+    droppedWhenFull.fetch_add(1, std::memory_order_relaxed);
+    return Admission::DroppedWhenFull;
 }
 
 // One entry, one line: CR and LF become the two characters \r and \n.
@@ -327,6 +347,7 @@ void Logger::Initialize(const char* /*unused*/)
             std::memcpy(m_logPath, path.c_str(), path.size() + 1);
     }
 
+    sharedFolder = m_logPath[0] && FolderSharedWithOthers(m_logPath);
     if (m_logPath[0]) {
         // Only a file or a link is ours to replace; a folder or device there is left alone
         // and the check below then turns logging off.
@@ -354,7 +375,11 @@ bool Logger::UpdateFileStatus()
         if (fd >= 0) {
             struct stat st {};
             readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            if (!readable)
+                ReportRefusal(m_logPath, S_ISDIR(st.st_mode) ? "a folder" : "not a plain file");
             ::close(fd);
+        } else if (struct stat link {}; errno == ENOENT && ::lstat(m_logPath, &link) == 0 && S_ISLNK(link.st_mode)) {
+            ReportRefusal(m_logPath, "a link to nothing");
         }
     }
     if (!readable)
@@ -364,7 +389,7 @@ bool Logger::UpdateFileStatus()
 
 bool Logger::CanDoLog() const
 {
-    return m_enabled.load(std::memory_order_acquire);
+    return m_enabled.load(std::memory_order_acquire) && !exitBegun.load(std::memory_order_relaxed);
 }
 
 const LinePrefix& Logger::CurrentPrefix() const
@@ -395,8 +420,8 @@ const LinePrefix& Logger::CurrentPrefix() const
 // when a password is masked).
 bool Logger::LogExtension(const char* file, int line, const char* function, const char* format, va_list args)
 {
-    if (!admitLine())
-        return true;
+    if (const Admission admission = admitLine(); admission != Admission::Queue)
+        return admission == Admission::DroppedWhenFull;
     char shortText[1024];
     std::size_t length = 0;
     if (format) {
@@ -463,8 +488,8 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
 
 bool Logger::Log(const char* tag, const char* text)
 {
-    if (!admitLine())
-        return true;
+    if (const Admission admission = admitLine(); admission != Admission::Queue)
+        return admission == Admission::DroppedWhenFull;
     return WriteLogToFile(MakeLine(tag, text));
 }
 
@@ -494,8 +519,10 @@ PendingLine* Logger::MakeLine(const char* tag, const char* text) const
 
 bool Logger::WriteLogToFile(PendingLine* line)
 {
-    if (line != &exitMark)
+    if (line != &exitMark) {
         pending.bytes.fetch_add(line->cost, std::memory_order_relaxed);
+        queuedLines.fetch_add(1, std::memory_order_relaxed);
+    }
     PendingLine* head = pending.lines.load(std::memory_order_relaxed);
     do {
         line->next = head;
@@ -525,6 +552,9 @@ void Logger::WritePending()
             ReportDroppedWhenFull();
             PendingLine* batch = pending.lines.exchange(nullptr, std::memory_order_acquire);
             if (!batch) {
+                // Caught up: the lines dropped while the last were written
+                // are counted now, not before some later batch.
+                ReportDroppedWhenFull();
                 writerScheduled.store(false, std::memory_order_seq_cst);
                 if (!pending.lines.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
                     return;
@@ -547,8 +577,10 @@ void Logger::WritePending()
             exitMarkReached.notify_all();
             break;
         }
-        AppendLine(*line, firstOfBatch);
+        if (!AppendLine(*line, firstOfBatch))
+            break; // the exit closed the log while the line's open() ran
         firstOfBatch = false;
+        queuedLines.fetch_sub(1, std::memory_order_relaxed);
         unwritten = line->next;
         written += line->cost;
         PendingLine::Free(line);
@@ -582,44 +614,67 @@ void Logger::AppendNote(int sourceLine, const char* function, const char* text)
 void Logger::CloseAtExit()
 {
     // What was logged before this point is written while the bound lasts;
-    // lines logged meanwhile queue behind the mark and are dropped with
-    // whatever is left then: counted, and left to the process's end rather
-    // than freed one by one.
-    const auto deadline = std::chrono::steady_clock::now() + kExitDrainBound;
+    // from here on callers' lines are refused (exitBegun). What is left when
+    // the bound ends is dropped: counted, and left to the process's end
+    // rather than freed one by one.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + kExitDrainBound;
     WriteLogToFile(&exitMark);
     {
         std::unique_lock lock(exitMutex);
         exitMarkReached.wait_until(lock, deadline, [] { return exitMarkWasReached; });
     }
     closing.store(true, std::memory_order_release);
-    std::lock_guard gate(writeGate); // the line being written, if any, ends first
-    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
-    ReportDroppedWhenFull();
-    if (dropped == 0)
+    // A line being written ends first; a writer still opening the file
+    // writes nothing more.
+    for (int idle = WriteIdle; !writeState.compare_exchange_weak(idle, WriteClosed); idle = WriteIdle)
+        std::this_thread::yield();
+    std::unique_lock gate(writeGate, start + kExitBound);
+    // Without the gate the writer is held in an open() that the file system
+    // does not answer: a line of the exit's own would wait there too.
+    if (!gate.owns_lock())
         return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
-    AppendNote(__LINE__, "DrainAtExit", text);
+    const std::size_t dropped = queuedLines.load(std::memory_order_relaxed);
+    writeState.store(WriteIdle, std::memory_order_relaxed);
+    ReportDroppedWhenFull();
+    if (dropped > 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
+        AppendNote(__LINE__, "DrainAtExit", text);
+    }
+    writeState.store(WriteClosed, std::memory_order_relaxed);
 }
 
 // One open per line serves as the status check too: a file that can be
 // opened for reading and appending is there and readable. When that open
 // fails, the plain read check decides whether logging ends (file gone,
 // unreadable, a folder) or only this line is lost (file not writable).
-void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
+bool Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
 {
     if (!m_enabled.load(std::memory_order_acquire))
-        return;
+        return true;
     // No O_CREAT: a log file removed since the last line stays removed.
     // O_NONBLOCK: something other than a file put at the path never stalls the writer.
     // Whose the file is, is checked with the first line of a batch, as its
     // mode is below: in a sticky folder nobody else can put a file in the
     // place of the user's own, and a check per line would cost the writer a
     // third of its pace.
-    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, firstOfBatch);
+    // Where others may write the folder, they can rename the user's file
+    // away and put their own, or a pipe, in its place at any line: there
+    // every line checks what it is written to.
+    const bool check = firstOfBatch || sharedFolder;
+    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, check);
     if (fd < 0) {
         UpdateFileStatus();
-        return;
+        return true;
+    }
+    if (sharedFolder) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            UpdateFileStatus();
+            return true;
+        }
     }
     // A file put in the log's place meanwhile (by another process's logger of
     // an older make, a copy, an editor) is made its owner's alone before the
@@ -630,6 +685,11 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         struct stat st {};
         if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
             ::fchmod(fd, st.st_mode & 0700);
+    }
+    int idle = WriteIdle;
+    if (!writeState.compare_exchange_strong(idle, WriteWriting)) {
+        ::close(fd); // the exit has closed the log meanwhile
+        return false;
     }
     const char* p = line.bytes();
     std::size_t left = line.size;
@@ -642,7 +702,9 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    writeState.store(WriteIdle, std::memory_order_release);
     ::close(fd);
+    return true;
 }
 
 void Logger::GenerateLogUniqueId()
