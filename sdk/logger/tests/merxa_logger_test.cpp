@@ -179,6 +179,7 @@ TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
         const char* name;
         std::function<void(const QString& documents, const QString& logPath)> prepare;
         bool folderAtPathKept;
+        const char* said = nullptr; // on stderr, once
     };
     const Case cases[] = {
         {"no Documents folder", [](const QString&, const QString&) {}, false},
@@ -187,7 +188,13 @@ TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
              QDir().mkpath(path);
              testsupport::writeFile(path + QStringLiteral("/keep.txt"), "mine");
          },
-         true},
+         true, "a folder"},
+        {"a pipe of the user's own at the log path",
+         [](const QString& documents, const QString& path) {
+             QDir().mkpath(documents);
+             ::mkfifo(QFile::encodeName(path).constData(), 0600);
+         },
+         false, "not a plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,10 +204,16 @@ TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
         const auto result = probe({QStringLiteral("disabled")});
         EXPECT_EQ(outValue(result.out, "CanDoLog"), "false");
         EXPECT_EQ(outValue(result.out, "LogExtension"), "false");
-        if (c.folderAtPathKept)
+        if (c.folderAtPathKept) {
             EXPECT_EQ(testsupport::readFile(logPath + QStringLiteral("/keep.txt")), "mine");
-        else
+        } else if (!c.said) {
             EXPECT_FALSE(QFileInfo::exists(documents));
+        }
+        if (c.said) {
+            EXPECT_EQ(result.err, "MERXA-LOG: " + QFile::encodeName(logPath) + " not used: " + c.said + "\n");
+        } else {
+            EXPECT_TRUE(result.err.isEmpty()) << result.err.constData();
+        }
     }
 }
 
@@ -335,6 +348,34 @@ TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
     ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
     EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
     EXPECT_GT(m.captured(1).toInt(), 0);
+}
+
+// A writer held in an open() of the log that never returns (a stalled file
+// system) does not hold the exit beyond its bound; nothing is cut.
+TEST_F(MerxaLoggerTest, TheExitEndsWhileTheWritersOpenHangs)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = probe({QStringLiteral("exit-held")});
+    const qint64 took = timer.elapsed();
+    EXPECT_EQ(outValue(result.out, "held"), "true");
+    // The bound is two seconds; a loaded machine adds its own, a hang never ends.
+    EXPECT_LT(took, 15000) << "the exit waited for the held open()";
+    EXPECT_TRUE(testsupport::readFile(logPath).isEmpty());
+}
+
+// Once the process's exit has begun, nothing more is taken: Log says so, and
+// so does CanDoLog.
+TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("log-through-exit")});
+    EXPECT_EQ(outValue(result.out, "refused"), "CanDoLog false") << result.out.constData();
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.endsWith("tag through the exit") || line.contains("dropped")) << line.constData();
 }
 
 // Threads that log without pause while main returns fill the queue, and keep
