@@ -448,6 +448,42 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (scenario == "planted-mid-batch") {
+        // planted-mid-batch <log path> <flag file>: the writer is held in the
+        // middle of a batch of lines (its first line already checked and
+        // written); the probe says "ready" (and makes <flag file>.ready),
+        // waits for the flag file (what the test planted meanwhile), lets
+        // the writer go on, and prints whether logging turned off.
+        if (argc < 4)
+            return 2;
+        const char* path = argv[2];
+        const char* flag = argv[3];
+        if (!startWithALineWritten(path))
+            return 3;
+        heldlogwrites::hold();
+        LogExtension("probe.cpp", 2, "main", "batch of one");
+        if (!waitFor([] { return heldlogwrites::writerHeld(); }))
+            return 3;
+        for (int i = 0; i < 200; ++i)
+            LogExtension("probe.cpp", 3, "main", "batch n%d", i);
+        heldlogwrites::holdAtOpen(11);   // the tenth line of the next batch
+        heldlogwrites::release();
+        if (!waitFor([&] { return fileContains(path, "batch n8\n"); }, 30) || !waitFor([] { return heldlogwrites::writerHeld(); }, 30))
+            return 3;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        if (FILE* ready = std::fopen((std::string(flag) + ".ready").c_str(), "wb"))
+            std::fclose(ready);
+        struct stat st {};
+        if (!waitFor([&] { return ::stat(flag, &st) == 0; }, 60))
+            return 3;
+        heldlogwrites::release();
+        for (int i = 0; i < 100; ++i)
+            LogExtension("probe.cpp", 4, "main", "after n%d", i);
+        std::printf("off %s\n", b(waitFor([] { return !CanDoLog(); }, 30)));
+        return 0;
+    }
+
     if (scenario == "texts") {
         // texts <umask, octal> <text>...: each text through LogExtension and Log.
         if (argc < 3)
