@@ -289,7 +289,11 @@ int main(int argc, char** argv)
             // A child ends within a millisecond or so, even on a loaded
             // machine; twenty seconds is a hang.
             int status = 0;
-            if (!waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 20)) {
+            const auto hangAfter = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            bool ended = false;
+            while (!(ended = waitpid(child, &status, WNOHANG) == child) && std::chrono::steady_clock::now() < hangAfter)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (!ended) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
                 ++hung;

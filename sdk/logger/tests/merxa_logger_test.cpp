@@ -378,6 +378,23 @@ TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
         EXPECT_TRUE(line.endsWith("tag through the exit") || line.contains("dropped")) << line.constData();
 }
 
+// A logger first started from an exit handler that runs after the
+// library's own (one registered before the library was loaded) takes no
+// line: none can be cut off by the process's end, none lost uncounted.
+TEST_F(MerxaLoggerTest, ALoggerStartedAfterTheExitBeganTakesNoLine)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const auto result = probe({}, QStringLiteral(LOGGER_LATE_PROBE_PATH));
+        EXPECT_EQ(outValue(result.out, "Log"), "false") << result.out.constData();
+        EXPECT_EQ(outValue(result.out, "CanDoLog"), "false");
+        const QByteArray contents = testsupport::readFile(logPath);
+        EXPECT_TRUE(contents.isEmpty()) << contents.size() << " bytes, ending "
+                                        << contents.right(40).constData();
+    }
+}
+
 // Threads that log without pause while main returns fill the queue, and keep
 // it full: it holds a bounded amount (the process stays far below 1 GiB, which
 // an unbounded queue passed within seconds), the lines beyond it are dropped
