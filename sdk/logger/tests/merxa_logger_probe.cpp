@@ -175,12 +175,16 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "delete") {
+        // delete <log path> [what takes its place]: "dangling-link" (a link to
+        // nothing) or, without it, nothing.
         if (argc < 3)
             return 2;
         const char* path = argv[2];
         if (!startWithALineWritten(path))
             return 3;
         std::remove(path);
+        if (argc > 3 && std::string(argv[3]) == "dangling-link" && symlink("nowhere", path) != 0)
+            return 3;
         std::printf("after-remove %s\n", b(LogExtension("probe.cpp", 2, "main", "dropped")));
         std::printf("turned-off %s\n", b(waitFor([] { return !CanDoLog(); })));
         std::printf("later %s\n", b(LogExtension("probe.cpp", 3, "main", "later")));

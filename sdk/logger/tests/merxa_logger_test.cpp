@@ -162,15 +162,30 @@ TEST_F(MerxaLoggerTest, EachRunEmptiesTheFileOnceAndKeepsItsId)
     EXPECT_NE(run2[0].left(32), run1[0].left(32)) << "another process, another id";
 }
 
+// A removed log turns logging off silently, as its owner meant; a link to
+// nothing put in its place says so once on stderr, as the other refusals do.
 TEST_F(MerxaLoggerTest, ARemovedFileTurnsLoggingOffForGood)
 {
-    ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("delete"), logPath});
-    EXPECT_EQ(outValue(result.out, "after-remove"), "true") << "queued before the removal is noticed";
-    EXPECT_EQ(outValue(result.out, "turned-off"), "true");
-    EXPECT_EQ(outValue(result.out, "later"), "false");
-    EXPECT_EQ(outValue(result.out, "Log"), "false");
-    EXPECT_FALSE(QFileInfo::exists(logPath)) << "the file is not created again";
+    for (const char* replacement : {"", "dangling-link"}) {
+        SCOPED_TRACE(replacement);
+        QDir(documents).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(documents));
+        QStringList args = {QStringLiteral("delete"), logPath};
+        if (*replacement)
+            args << QString::fromLatin1(replacement);
+        const auto result = probe(args);
+        EXPECT_EQ(outValue(result.out, "after-remove"), "true") << "queued before the removal is noticed";
+        EXPECT_EQ(outValue(result.out, "turned-off"), "true");
+        EXPECT_EQ(outValue(result.out, "later"), "false");
+        EXPECT_EQ(outValue(result.out, "Log"), "false");
+        EXPECT_FALSE(QFileInfo::exists(logPath)) << "the file is not created again";
+        if (*replacement) {
+            EXPECT_EQ(result.err, "MERXA-LOG: " + QFile::encodeName(logPath) + " not used: a link to nothing\n");
+            EXPECT_TRUE(QFileInfo(logPath).isSymLink());
+        } else {
+            EXPECT_TRUE(result.err.isEmpty()) << result.err.constData();
+        }
+    }
 }
 
 TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
