@@ -625,10 +625,13 @@ void Logger::CloseAtExit()
         exitMarkReached.wait_until(lock, deadline, [] { return exitMarkWasReached; });
     }
     closing.store(true, std::memory_order_release);
-    // A line being written ends first; a writer still opening the file
-    // writes nothing more.
-    for (int idle = WriteIdle; !writeState.compare_exchange_weak(idle, WriteClosed); idle = WriteIdle)
+    // A line being written ends first, while the bound lasts; a writer still
+    // opening the file writes nothing more.
+    for (int idle = WriteIdle; !writeState.compare_exchange_weak(idle, WriteClosed); idle = WriteIdle) {
+        if (std::chrono::steady_clock::now() >= start + kExitBound)
+            return; // a write() the file system does not answer
         std::this_thread::yield();
+    }
     std::unique_lock gate(writeGate, start + kExitBound);
     // Without the gate the writer is held in an open() that the file system
     // does not answer: a line of the exit's own would wait there too.
