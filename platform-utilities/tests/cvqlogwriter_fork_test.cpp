@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
