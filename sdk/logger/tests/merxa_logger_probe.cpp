@@ -492,6 +492,31 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (scenario == "overflow-then-quiet") {
+        // overflow-then-quiet <log path>: threads overflow the queue behind a
+        // held writer, the writer goes on, and nothing more is logged; prints
+        // whether the log said how many were dropped while the process runs.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
+        if (!startWithALineWritten(path))
+            return 3;
+        heldlogwrites::hold();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < 100000; ++i)
+                    LogExtension("probe.cpp", 2, "main", "t%d n%d", t, i);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        heldlogwrites::release();
+        std::printf("noted %s\n", b(waitFor([&] { return fileContains(path, "the queue was full"); }, 30)));
+        std::fflush(stdout);
+        return 0;
+    }
+
     if (scenario == "texts") {
         // texts <umask, octal> <text>...: each text through LogExtension and Log.
         if (argc < 3)

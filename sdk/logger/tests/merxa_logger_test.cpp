@@ -456,6 +456,27 @@ TEST_F(MerxaLoggerTest, ThreadsLoggingWithoutPauseNeitherHoldTheExitNorGrowTheQu
                 static_cast<long long>(droppedWhenFull), exitNotes ? lines.last().mid(lines.last().lastIndexOf(']') + 2).constData() : "none");
 }
 
+// Lines dropped while the queue was full are counted in the log as soon as
+// the writer has caught up, also when nothing more is logged.
+TEST_F(MerxaLoggerTest, DroppedLinesAreCountedOnceTheWriterCaughtUp)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("overflow-then-quiet"), logPath});
+    EXPECT_EQ(outValue(result.out, "noted"), "true");
+    const QRegularExpression full(QStringLiteral(R"(\] (\d+) lines dropped: the queue was full$)"));
+    qint64 written = 0;
+    qint64 dropped = 0;
+    for (const QByteArray& line : linesOf(testsupport::readFile(logPath))) {
+        const QRegularExpressionMatch m = full.match(QString::fromLatin1(line));
+        if (m.hasMatch())
+            dropped += m.captured(1).toLongLong();
+        else
+            written += line.contains(" main] t");
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(written + dropped, 400000) << "written and dropped make what was logged";
+}
+
 // A child forked while lines wait for the parent's writer leaves them to the
 // parent: it frees none of them on its way out of fork(), which would cost
 // it time for every line queued (seconds for a million).
