@@ -658,13 +658,13 @@ bool Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         return true;
     // No O_CREAT: a log file removed since the last line stays removed.
     // O_NONBLOCK: something other than a file put at the path never stalls the writer.
-    // Whose the file is, is checked with the first line of a batch, as its
-    // mode is below: in a sticky folder nobody else can put a file in the
-    // place of the user's own, and a check per line would cost the writer a
-    // third of its pace.
-    // Where others may write the folder, they can rename the user's file
-    // away and put their own, or a pipe, in its place at any line: there
-    // every line checks what it is written to.
+    // In a folder only the user may write, whose the file is is checked with
+    // the first line of a batch, as its mode is below: nobody else can put a
+    // file in the place of the user's own there, and a check per line would
+    // cost the writer a third of its pace. Where others may write the folder
+    // (sticky or not), they can put their own file, or a pipe, in its place
+    // between any two lines, once the user's is removed or renamed away:
+    // there every line checks what it is written to.
     const bool check = firstOfBatch || sharedFolder;
     const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, check);
     if (fd < 0) {
