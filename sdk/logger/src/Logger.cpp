@@ -93,6 +93,8 @@ struct alignas(64) PendingQueue {
     std::atomic<PendingLine*> lines{nullptr};
     // The cost of every line queued and not yet written.
     std::atomic<std::size_t> bytes{0};
+    // Lines queued (or taken by the writer) and not yet written.
+    std::atomic<std::size_t> count{0};
 };
 PendingQueue pending;
 
@@ -120,9 +122,6 @@ std::atomic<int> writeState{WriteIdle};
 // off or lost uncounted by the process's end, also for a logger first
 // started from an exit handler.
 std::atomic<bool> exitBegun{false};
-
-// Lines sitting in the queue or taken by the writer and not yet written.
-std::atomic<std::size_t> queuedLines{0};
 
 // Whether others may write the log's folder: each line then checks what it
 // goes to (see AppendLine). Set once by Initialize.
@@ -178,7 +177,7 @@ std::atomic<unsigned> forkGeneration{0};
         writerScheduled.store(false, std::memory_order_relaxed);
         closing.store(false, std::memory_order_relaxed);
         writeState.store(WriteIdle, std::memory_order_relaxed);
-        queuedLines.store(0, std::memory_order_relaxed);
+        pending.count.store(0, std::memory_order_relaxed);
         new (&writeGate) std::timed_mutex; // the parent's writer may have held it
         new (&exitMutex) std::mutex;
         new (&exitMarkReached) std::condition_variable;
@@ -521,7 +520,7 @@ bool Logger::WriteLogToFile(PendingLine* line)
 {
     if (line != &exitMark) {
         pending.bytes.fetch_add(line->cost, std::memory_order_relaxed);
-        queuedLines.fetch_add(1, std::memory_order_relaxed);
+        pending.count.fetch_add(1, std::memory_order_relaxed);
     }
     PendingLine* head = pending.lines.load(std::memory_order_relaxed);
     do {
@@ -542,13 +541,20 @@ void Logger::WritePending()
 {
     std::lock_guard gate(writeGate);
     bool firstOfBatch = false;
-    std::size_t written = 0; // the cost of lines written, not yet given back
+    // The cost and the number of the lines written, not yet given back.
+    std::size_t written = 0;
+    std::size_t writtenLines = 0;
+    const auto giveBack = [&] {
+        pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+        pending.count.fetch_sub(writtenLines, std::memory_order_relaxed);
+        written = 0;
+        writtenLines = 0;
+    };
     for (;;) {
         if (closing.load(std::memory_order_acquire))
             break;
         if (!unwritten) {
-            pending.bytes.fetch_sub(written, std::memory_order_relaxed);
-            written = 0;
+            giveBack();
             ReportDroppedWhenFull();
             PendingLine* batch = pending.lines.exchange(nullptr, std::memory_order_acquire);
             if (!batch) {
@@ -580,16 +586,14 @@ void Logger::WritePending()
         if (!AppendLine(*line, firstOfBatch))
             break; // the exit closed the log while the line's open() ran
         firstOfBatch = false;
-        queuedLines.fetch_sub(1, std::memory_order_relaxed);
         unwritten = line->next;
         written += line->cost;
+        ++writtenLines;
         PendingLine::Free(line);
-        if (written >= kReleaseStep) {
-            pending.bytes.fetch_sub(written, std::memory_order_relaxed);
-            written = 0;
-        }
+        if (written >= kReleaseStep)
+            giveBack();
     }
-    pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+    giveBack();
 }
 
 void Logger::ReportDroppedWhenFull()
@@ -637,7 +641,7 @@ void Logger::CloseAtExit()
     // does not answer: a line of the exit's own would wait there too.
     if (!gate.owns_lock())
         return;
-    const std::size_t dropped = queuedLines.load(std::memory_order_relaxed);
+    const std::size_t dropped = pending.count.load(std::memory_order_relaxed);
     writeState.store(WriteIdle, std::memory_order_relaxed);
     ReportDroppedWhenFull();
     if (dropped > 0) {
