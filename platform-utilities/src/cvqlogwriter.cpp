@@ -53,7 +53,9 @@ struct TimePattern {
     QString pm;
     char16_t zero = u'0';
 };
-TimePattern timePatterns[2];   // QLocale::LongFormat, QLocale::ShortFormat
+// QLocale::LongFormat, QLocale::ShortFormat; never destroyed, as threads may
+// write entries while the process exits.
+TimePattern* const timePatterns = new TimePattern[2];
 bool inForkedChild = false;
 
 TimePattern& timePatternFor(QLocale::FormatType format)

@@ -93,8 +93,6 @@ struct alignas(64) PendingQueue {
     std::atomic<PendingLine*> lines{nullptr};
     // The cost of every line queued and not yet written.
     std::atomic<std::size_t> bytes{0};
-    // Lines queued (or taken by the writer) and not yet written.
-    std::atomic<std::size_t> count{0};
 };
 PendingQueue pending;
 
@@ -177,7 +175,6 @@ std::atomic<unsigned> forkGeneration{0};
         writerScheduled.store(false, std::memory_order_relaxed);
         closing.store(false, std::memory_order_relaxed);
         writeState.store(WriteIdle, std::memory_order_relaxed);
-        pending.count.store(0, std::memory_order_relaxed);
         new (&writeGate) std::timed_mutex; // the parent's writer may have held it
         new (&exitMutex) std::mutex;
         new (&exitMarkReached) std::condition_variable;
@@ -210,6 +207,14 @@ Admission admitLine()
         return Admission::Queue;
     droppedWhenFull.fetch_add(1, std::memory_order_relaxed);
     return Admission::DroppedWhenFull;
+}
+
+std::size_t countLines(const PendingLine* line)
+{
+    std::size_t count = 0;
+    for (; line; line = line->next)
+        count += line != &exitMark;
+    return count;
 }
 
 // One entry, one line: CR and LF become the two characters \r and \n.
@@ -518,10 +523,8 @@ PendingLine* Logger::MakeLine(const char* tag, const char* text) const
 
 bool Logger::WriteLogToFile(PendingLine* line)
 {
-    if (line != &exitMark) {
+    if (line != &exitMark)
         pending.bytes.fetch_add(line->cost, std::memory_order_relaxed);
-        pending.count.fetch_add(1, std::memory_order_relaxed);
-    }
     PendingLine* head = pending.lines.load(std::memory_order_relaxed);
     do {
         line->next = head;
@@ -541,14 +544,10 @@ void Logger::WritePending()
 {
     std::lock_guard gate(writeGate);
     bool firstOfBatch = false;
-    // The cost and the number of the lines written, not yet given back.
-    std::size_t written = 0;
-    std::size_t writtenLines = 0;
+    std::size_t written = 0; // the cost of lines written, not yet given back
     const auto giveBack = [&] {
         pending.bytes.fetch_sub(written, std::memory_order_relaxed);
-        pending.count.fetch_sub(writtenLines, std::memory_order_relaxed);
         written = 0;
-        writtenLines = 0;
     };
     for (;;) {
         if (closing.load(std::memory_order_acquire))
@@ -588,7 +587,6 @@ void Logger::WritePending()
         firstOfBatch = false;
         unwritten = line->next;
         written += line->cost;
-        ++writtenLines;
         PendingLine::Free(line);
         if (written >= kReleaseStep)
             giveBack();
@@ -641,7 +639,8 @@ void Logger::CloseAtExit()
     // does not answer: a line of the exit's own would wait there too.
     if (!gate.owns_lock())
         return;
-    const std::size_t dropped = pending.count.load(std::memory_order_relaxed);
+    // No line is being written now, nor will be: what is left is dropped.
+    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
     writeState.store(WriteIdle, std::memory_order_relaxed);
     ReportDroppedWhenFull();
     if (dropped > 0) {
