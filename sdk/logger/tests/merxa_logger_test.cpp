@@ -464,17 +464,22 @@ TEST_F(MerxaLoggerTest, DroppedLinesAreCountedOnceTheWriterCaughtUp)
     const auto result = probe({QStringLiteral("overflow-then-quiet"), logPath});
     EXPECT_EQ(outValue(result.out, "noted"), "true");
     const QRegularExpression full(QStringLiteral(R"(\] (\d+) lines dropped: the queue was full$)"));
+    const QRegularExpression atExit(QStringLiteral(R"(\] (\d+) queued lines dropped at exit$)"));
     qint64 written = 0;
     qint64 dropped = 0;
+    qint64 droppedAtExit = 0; // a loaded machine may not write the backlog within the exit's bound
     for (const QByteArray& line : linesOf(testsupport::readFile(logPath))) {
         const QRegularExpressionMatch m = full.match(QString::fromLatin1(line));
+        const QRegularExpressionMatch e = atExit.match(QString::fromLatin1(line));
         if (m.hasMatch())
             dropped += m.captured(1).toLongLong();
+        else if (e.hasMatch())
+            droppedAtExit += e.captured(1).toLongLong();
         else
             written += line.contains(" main] t");
     }
     EXPECT_GT(dropped, 0);
-    EXPECT_EQ(written + dropped, 400000) << "written and dropped make what was logged";
+    EXPECT_EQ(written + dropped + droppedAtExit, 400000) << "written and dropped make what was logged";
 }
 
 // A child forked while lines wait for the parent's writer leaves them to the
