@@ -36,10 +36,14 @@ namespace {
 const char kText[] = "INFO: navigate to url:https://example.invalid/merxa/intro/en.html?debug=1";
 
 // The logger writes on its own queue: a run ends when the marker logged
-// after every worker has finished is in the file.
+// after every worker has finished is in the file. A round that overflows the
+// queue may see its marker dropped too: it is logged again until it is
+// written.
 void waitForMarker(const fs::path& log, const std::string& marker)
 {
-    for (;;) {
+    for (int tries = 0;; ++tries) {
+        if (tries % 100 == 0)
+            LogExtension("bench_sdk_logger.cpp", 43, "runLogger", "%s", marker.c_str());
         std::error_code error;
         const auto size = fs::file_size(log, error);
         if (!error && size > 0) {
@@ -57,6 +61,20 @@ void waitForMarker(const fs::path& log, const std::string& marker)
     }
 }
 
+// The logger's own count lines: "N lines dropped: the queue was full".
+long long droppedIn(const std::string& log)
+{
+    static const std::string note = " lines dropped: the queue was full";
+    long long dropped = 0;
+    for (std::size_t at = log.find(note); at != std::string::npos; at = log.find(note, at + 1)) {
+        std::size_t digits = at;
+        while (digits > 0 && log[digits - 1] >= '0' && log[digits - 1] <= '9')
+            --digits;
+        dropped += std::atoll(log.c_str() + digits);
+    }
+    return dropped;
+}
+
 double runLogger(const fs::path& log, int threads, int lines, int round)
 {
     const auto start = Clock::now();
@@ -70,7 +88,6 @@ double runLogger(const fs::path& log, int threads, int lines, int round)
     for (std::thread& worker : workers)
         worker.join();
     const std::string marker = "end-of-round-" + std::to_string(round);
-    LogExtension("bench_sdk_logger.cpp", 43, "runLogger", "%s", marker.c_str());
     waitForMarker(log, marker);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -131,10 +148,14 @@ int main(int argc, char** argv)
     int round = 0;
     for (int threads : {1, 8}) {
         std::vector<double> ratios, loggerRates, bareRates, parallelRatios, parallelRates;
+        long long dropped = 0;
         for (int rep = -1; rep < repetitions; ++rep) {   // rep -1 warms up
             fs::resize_file(log, 0);
             const double loggerSeconds = runLogger(log, threads, lines, ++round);
-            const std::string written = logbench::readAll(log.c_str());
+            std::string written = logbench::readAll(log.c_str());
+            // Lines dropped because the queue was full are not measured: the
+            // rates count the lines written, and the dropped are reported.
+            dropped += droppedIn(written);
             const auto shares = logbench::shareLines(written, threads);
             size_t total = 0;
             for (const auto& share : shares)
@@ -150,6 +171,8 @@ int main(int argc, char** argv)
             parallelRatios.push_back(parallelSeconds / loggerSeconds);
         }
         logbench::printRow("serial", threads, loggerRates, bareRates, ratios);
+        if (dropped > 0)
+            std::printf("  %d threads: %lld lines dropped (queue full), not counted\n", threads, dropped);
         if (threads > 1)
             logbench::printRow("parallel", threads, loggerRates, parallelRates, parallelRatios);
     }

@@ -5,9 +5,12 @@
 #include "kvplatformutilities/cvqlogsettings.h"
 #include "kvplatformutilities/cvqpathutilities.h"
 
+#include <cocoa/localtime.h>
+
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +32,200 @@ std::atomic<int> entriesWaiting {0};
 // Taken around making the time text of an entry (once a second per thread).
 std::mutex timeTextMutex;
 
+// What a forked child needs to write the time text of an entry as its
+// parent would, without QLocale or a QDateTime in local time: both take
+// locks of Qt's and the C library's (the locale's data, the time zone) that
+// another thread of the parent may have held at the fork, and the child would
+// wait for them forever. The parent takes the locale's pattern and names
+// whenever the locale or the style changes, and checks at every new time
+// text that they give what QLocale gives; the child formats the local time
+// of cocoa::localTimeOf (its offsets taken before the fork) with them. Under
+// timeTextMutex.
+struct TimePattern {
+    bool usable = false;
+    QString localeName;
+    QString pattern;
+    QString longDays[7];    // Sunday first, as cocoa::LocalTime counts
+    QString shortDays[7];
+    QString longMonths[12];
+    QString shortMonths[12];
+    QString am;
+    QString pm;
+    char16_t zero = u'0';
+};
+// QLocale::LongFormat, QLocale::ShortFormat; never destroyed, as threads may
+// write entries while the process exits.
+TimePattern* const timePatterns = new TimePattern[2];
+bool inForkedChild = false;
+
+TimePattern& timePatternFor(QLocale::FormatType format)
+{
+    return timePatterns[format == QLocale::ShortFormat ? 1 : 0];
+}
+
+void takeTimePattern(TimePattern& out, const QLocale& locale, QLocale::FormatType format)
+{
+    out.localeName = locale.name();
+    out.pattern = locale.dateTimeFormat(format);
+    for (int day = 0; day < 7; ++day) {
+        out.longDays[day] = locale.dayName(day == 0 ? 7 : day, QLocale::LongFormat);
+        out.shortDays[day] = locale.dayName(day == 0 ? 7 : day, QLocale::ShortFormat);
+    }
+    for (int month = 0; month < 12; ++month) {
+        out.longMonths[month] = locale.monthName(month + 1, QLocale::LongFormat);
+        out.shortMonths[month] = locale.monthName(month + 1, QLocale::ShortFormat);
+    }
+    out.am = locale.amText();
+    out.pm = locale.pmText();
+    const QString zero = locale.zeroDigit();
+    out.zero = zero.size() == 1 ? zero.at(0).unicode() : u'0';
+    out.usable = zero.size() == 1;
+}
+
+// The quoted text at `at` (an opening quote) as QLocale reads it: two quotes
+// make one; moves `at` past the closing quote.
+QString quotedText(const QString& pattern, qsizetype& at)
+{
+    QString text;
+    ++at;
+    while (at < pattern.size()) {
+        if (pattern.at(at) == u'\'') {
+            if (at + 1 < pattern.size() && pattern.at(at + 1) == u'\'') {
+                text += u'\'';
+                at += 2;
+                continue;
+            }
+            ++at;
+            return text;
+        }
+        text += pattern.at(at++);
+    }
+    return text;
+}
+
+bool patternHasAmPm(const QString& pattern)
+{
+    for (qsizetype i = 0; i < pattern.size();) {
+        if (pattern.at(i) == u'\'') {
+            quotedText(pattern, i);
+            continue;
+        }
+        if (pattern.at(i) == u'a' || pattern.at(i) == u'A')
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+void appendNumber(QString& out, long long value, int width, char16_t zero)
+{
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -value : value);
+    while (static_cast<int>(digits.size()) < width - (negative ? 1 : 0))
+        digits.insert(digits.begin(), '0');
+    if (negative)
+        out += u'-';
+    for (char digit : digits)
+        out += QChar(static_cast<char16_t>(zero + (digit - '0')));
+}
+
+// QLocale's date-time pattern letters, filled from `local`.
+QString formatLocalTime(const TimePattern& p, const cocoa::LocalTime& local)
+{
+    const QString& pattern = p.pattern;
+    const bool hour12 = patternHasAmPm(pattern);
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'') {
+            out += quotedText(pattern, i);
+            continue;
+        }
+        qsizetype repeat = 1;
+        while (i + repeat < pattern.size() && pattern.at(i + repeat) == c)
+            ++repeat;
+        switch (c.unicode()) {
+        case u'y':
+            if (repeat >= 4) {
+                repeat = 4;
+                appendNumber(out, local.year, local.year < 0 ? 5 : 4, p.zero);
+            } else if (repeat >= 2) {
+                repeat = 2;
+                appendNumber(out, local.year % 100, 2, p.zero);
+            } else {
+                out += c;
+            }
+            break;
+        case u'M':
+            repeat = std::min<qsizetype>(repeat, 4);
+            if (repeat <= 2)
+                appendNumber(out, local.month, int(repeat), p.zero);
+            else
+                out += (repeat == 4 ? p.longMonths : p.shortMonths)[local.month - 1];
+            break;
+        case u'd':
+            repeat = std::min<qsizetype>(repeat, 4);
+            if (repeat <= 2)
+                appendNumber(out, local.day, int(repeat), p.zero);
+            else
+                out += (repeat == 4 ? p.longDays : p.shortDays)[local.weekday];
+            break;
+        case u'h': {
+            repeat = std::min<qsizetype>(repeat, 2);
+            int hour = local.hour;
+            if (hour12)
+                hour = hour > 12 ? hour - 12 : hour == 0 ? 12 : hour;
+            appendNumber(out, hour, int(repeat), p.zero);
+            break;
+        }
+        case u'H':
+            repeat = std::min<qsizetype>(repeat, 2);
+            appendNumber(out, local.hour, int(repeat), p.zero);
+            break;
+        case u'm':
+            repeat = std::min<qsizetype>(repeat, 2);
+            appendNumber(out, local.minute, int(repeat), p.zero);
+            break;
+        case u's':
+            repeat = std::min<qsizetype>(repeat, 2);
+            appendNumber(out, local.second, int(repeat), p.zero);
+            break;
+        case u'z':
+            // Whole seconds: no fraction but zero.
+            repeat = repeat >= 3 ? 3 : 1;
+            appendNumber(out, 0, int(repeat), p.zero);
+            break;
+        case u'a':
+        case u'A': {
+            QString text = local.hour < 12 ? p.am : p.pm;
+            repeat = i + 1 < pattern.size() && (pattern.at(i + 1) == u'p' || pattern.at(i + 1) == u'P') ? 2 : 1;
+            if (c == u'A' && (repeat == 1 || pattern.at(i + 1) == u'P'))
+                text = text.toUpper();
+            else if (c == u'a' && (repeat == 1 || pattern.at(i + 1) == u'p'))
+                text = text.toLower();
+            out += text;
+            break;
+        }
+        case u't':
+            repeat = 1;
+            out += QString::fromLatin1(local.zone);
+            break;
+        default:
+            repeat = 1;
+            out += c;
+            break;
+        }
+        i += repeat;
+    }
+    return out;
+}
+
 // A child made by fork has only the thread that forked. The writer's locks
 // are held across the fork, so the child never finds one taken by a thread
-// that is not there (nor a lock of Qt or the C library that a thread of the
-// writer took while making a time text), nor the open file's state half
-// changed; the child then opens the file for itself, and no thread of its
-// own waits for an entry.
+// that is not there, nor the open file's state half changed; the child then
+// opens the file for itself, and no thread of its own waits for an entry. Its
+// time texts are made without Qt's or the C library's locks (see
+// TimePattern).
 [[maybe_unused]] const int logWriterForkHandlers = ::pthread_atfork(
     [] {
         CvqLogWriter::m_mutex.lock();   // first: a rotation makes a time text under it
@@ -47,6 +238,7 @@ std::mutex timeTextMutex;
     [] {
         entriesWaiting.store(0, std::memory_order_relaxed);
         CvqLogFile::Close();
+        inForkedChild = true;
         timeTextMutex.unlock();
         CvqLogWriter::m_mutex.unlock();
     });
@@ -56,6 +248,10 @@ const CString& generalCategory()
     static const CString general(u"General");
     return general;
 }
+
+// Made when the library is loaded, before any thread of its own can fork: a
+// child forked while another thread was making it would wait at its guard.
+[[maybe_unused]] const CString& generalCategoryAtLoad = generalCategory();
 
 // The native path of the active file, kept per thread while the folder, the
 // file name (and for a "~/" folder the home folder) stay the same.
@@ -107,6 +303,9 @@ void CvqLogWriter::Init(const CString& settingsFile, const CString& logFolder)
     delete m_pLogSettings;
     m_pLogSettings = new CvqLogSettings(settingsFile);
     m_isInitialized = true;
+    // The locale's pattern and the local offsets are taken now, so a child
+    // forked before the first entry has them too.
+    CurrentTimeString(kCFDateFormatterShortStyle);
     if (m_pLogSettings->IsEnabled())
         CvqPathUtilities::AssurePathExists(CvqLogFile::ExpandHome(m_path));
 }
@@ -278,15 +477,34 @@ CString CvqLogWriter::CurrentTimeString(CFDateFormatterStyle style)
     thread_local QString cachedLocale;
     thread_local QString cachedText;
     const std::time_t now = std::time(nullptr);
-    // Local time and the locale go through Qt's and the C library's own
-    // locks: held by no thread of the writer when a child is forked.
+    // Held across fork(): no thread of the writer is inside Qt's or the C
+    // library's time and locale code then.
     std::lock_guard lock(timeTextMutex);
+    TimePattern& pattern = timePatternFor(format);
+    if (inForkedChild && pattern.usable) {
+        if (now != cachedSecond || format != cachedFormat || pattern.localeName != cachedLocale) {
+            cachedText = formatLocalTime(pattern, cocoa::localTimeOf(now));
+            cachedSecond = now;
+            cachedFormat = format;
+            cachedLocale = pattern.localeName;
+        }
+        return CString(cachedText);
+    }
     const QLocale locale;
-    if (now != cachedSecond || format != cachedFormat || locale.name() != cachedLocale) {
+    const QString localeName = locale.name();
+    if (now != cachedSecond || format != cachedFormat || localeName != cachedLocale) {
         cachedText = locale.toString(QDateTime::fromSecsSinceEpoch(now), format);
         cachedSecond = now;
         cachedFormat = format;
-        cachedLocale = locale.name();
+        cachedLocale = localeName;
+        if (!inForkedChild) {
+            if (pattern.localeName != localeName || pattern.pattern.isEmpty())
+                takeTimePattern(pattern, locale, format);
+            // What a child would write must be what QLocale wrote; where the
+            // two ever differ the child takes QLocale's way, locks and all.
+            if (pattern.usable && formatLocalTime(pattern, cocoa::localTimeOf(now)) != cachedText)
+                pattern.usable = false;
+        }
     }
     return CString(cachedText);
 }

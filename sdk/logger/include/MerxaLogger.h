@@ -8,21 +8,31 @@
  * always one line. Texts are data: they are never used as a format.
  *
  * The file is readable by its owner alone (mode 600). A password in an
- * address, as in scheme://user:password@host, is written as ***.
+ * address, as in scheme://user:password@host, is written as ***. No line
+ * goes to a file that is not the user's own: where other users may write
+ * the folder, every line checks what it is written to, and a link there is
+ * followed only when it is the user's own (in a sticky folder also the
+ * folder owner's). What is refused turns logging off, and one line on
+ * stderr says why.
  *
  * Thread: any thread may call every function. A call formats in memory and
  * queues the line; the file is written on the logger's own serial queue, in
  * queueing order. A true result means the line was queued, or dropped
  * because the queue was full: queued lines hold at most 16 MiB, a line
  * logged beyond that is dropped at once (a caller never waits for the
- * disk), and a line in the log says how many were dropped. When the process
- * exits normally (return from main, exit) the lines logged before are
- * written for at most two seconds; what is left then, and what other
- * threads log meanwhile, is dropped, and a last line says how many. After
- * that nothing more is written, so every line is whole. _exit and signals
- * skip that wait, as they skip stdio's buffers: lines still queued then are
- * lost. A forked child logs on, with its own process id and writer; the
- * lines its parent had queued are written by the parent alone.
+ * disk), and a line in the log says how many were dropped, as soon as the
+ * writer has caught up. When the process exits normally (return from main,
+ * exit) the lines logged before are written for at most two seconds; what
+ * is left then is dropped, and a last line says how many. Once that exit
+ * has begun no line is taken: the functions return false, also for a
+ * logger first created then. The exit waits two seconds at most, whatever
+ * the file system does; a file system that answers no open() in that time
+ * gets no last line. After that nothing more is written, so every line is
+ * whole. _exit and signals skip that wait, as they skip stdio's buffers:
+ * lines still queued then are lost. A forked child logs on, with its own
+ * process id and writer, whatever its parent's other threads were doing at
+ * the fork; the lines its parent had queued are written by the parent
+ * alone.
  * Logging turns off for good once the log file cannot be opened (removed,
  * made unreadable, never created). Null strings are taken as empty texts. */
 #ifndef MERXA_LOGGER_H
@@ -55,7 +65,7 @@ MERXALOGGER_EXPORT bool LogExtension(const char* file, int line, const char* fun
 /* Logs text under the caller's tag, both as they stand. */
 MERXALOGGER_EXPORT bool Log(const char* tag, const char* text);
 
-/* Whether a logger exists and logging is on. */
+/* Whether a logger exists and logging is on (not once the exit has begun). */
 MERXALOGGER_EXPORT bool CanDoLog(void);
 
 #ifdef __cplusplus

@@ -2,6 +2,7 @@
 #include "OwnFile.h"
 
 #include <cocoa/dispatch.h>
+#include <cocoa/localtime.h>
 
 #include <QStandardPaths>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -61,8 +63,11 @@ namespace {
 const char kMerxaLogFile[] = "MERXA-LOG.log";
 
 // How long the process's exit waits for the writer to write what was logged
-// before it; what is still queued then is dropped, and counted in one last line.
-constexpr std::chrono::milliseconds kExitDrainBound{2000};
+// before it; what is still queued then is dropped, and counted in one last
+// line. The rest of the exit's bound lets a writer between two lines, or in
+// an open() that answers, stop; one held longer is left behind.
+constexpr std::chrono::milliseconds kExitDrainBound{1800};
+constexpr std::chrono::milliseconds kExitBound{2000};
 
 // At most this much memory is held by queued lines. A line logged while the
 // queue holds more is dropped (a caller never waits for the disk), and the
@@ -76,12 +81,6 @@ constexpr std::size_t kReleaseStep = std::size_t(64) << 10;
 
 std::atomic<Logger*> logger{nullptr};
 std::mutex mutex;
-
-// localtime_r takes the C library's time zone lock, which fork() copies as it
-// is: a child forked while a thread of the parent was inside would wait for
-// it at its first line, forever. The logger takes the local time under this
-// lock, which the fork holds.
-std::mutex timeLock;
 
 // Created when the library is loaded and never destroyed, so a line logged
 // from another library's exit handler still finds its queue.
@@ -105,11 +104,26 @@ std::atomic<std::size_t> droppedWhenFull{0};
 std::atomic<bool> writerScheduled{false};
 
 // A writer run holds writeGate and checks `closing` before each line; the
-// exit sets `closing` and then takes the gate, so once it has it no line is
-// being written and none will be (a write the process ended in the middle
-// of would leave a cut line). Once `closing` is set callers drop their lines.
-std::mutex writeGate;
+// exit sets `closing` and then takes the gate, for what is left of its
+// bound, so once it has it no line is being written and none will be (a
+// write the process ended in the middle of would leave a cut line). A writer
+// held longer (an open() that a stalled file system does not answer) is
+// kept from writing by writeState instead: it writes a line only after
+// moving it from idle to writing, and the exit moves it from idle to closed.
+std::timed_mutex writeGate;
 std::atomic<bool> closing{false};
+enum WriteState : int { WriteIdle, WriteWriting, WriteClosed };
+std::atomic<int> writeState{WriteIdle};
+
+// Set when the process's normal exit begins, whether or not a logger exists
+// then: from that point no line is taken (Log returns false), so none is cut
+// off or lost uncounted by the process's end, also for a logger first
+// started from an exit handler.
+std::atomic<bool> exitBegun{false};
+
+// Whether others may write the log's folder: each line then checks what it
+// goes to (see AppendLine). Set once by Initialize.
+bool sharedFolder = false;
 // The writer's taken lines, oldest first, the one being written at the head;
 // under writeGate.
 PendingLine* unwritten = nullptr;
@@ -142,18 +156,12 @@ std::atomic<unsigned> forkGeneration{0};
 // fork() for every line); the parent's writer and whatever it held stayed
 // there, so the child's locks are made anew. (The queue resets itself.) The
 // creation mutex is held across the fork, so the child never finds a logger
-// half made, and so is the time lock.
+// half made. The local time is cocoa's, which a child takes without the C
+// library's time zone lock (another thread of the parent may have held it).
 [[maybe_unused]] const int forkHandlers = pthread_atfork(
+    [] { mutex.lock(); },
+    [] { mutex.unlock(); },
     [] {
-        mutex.lock();
-        timeLock.lock();
-    },
-    [] {
-        timeLock.unlock();
-        mutex.unlock();
-    },
-    [] {
-        timeLock.unlock();
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
         PendingLine* const queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
@@ -166,7 +174,8 @@ std::atomic<unsigned> forkGeneration{0};
         unwritten = nullptr;
         writerScheduled.store(false, std::memory_order_relaxed);
         closing.store(false, std::memory_order_relaxed);
-        new (&writeGate) std::mutex; // the parent's writer may have held it
+        writeState.store(WriteIdle, std::memory_order_relaxed);
+        new (&writeGate) std::timed_mutex; // the parent's writer may have held it
         new (&exitMutex) std::mutex;
         new (&exitMarkReached) std::condition_variable;
         exitMarkWasReached = false;
@@ -178,22 +187,26 @@ std::atomic<unsigned> forkGeneration{0};
 struct DrainAtExit {
     ~DrainAtExit()
     {
+        exitBegun.store(true, std::memory_order_seq_cst);
         if (Logger* created = Logger::GetLogger())
             created->CloseAtExit();
     }
 } drainAtExit;
 
-// Whether a caller's line goes to the queue: not once the log has closed,
-// nor while the queue is full (counted). Asked before the line is made, so a
-// dropped line costs its caller two loads.
-bool admitLine()
+enum class Admission { Queue, DroppedWhenFull, Refused };
+
+// Whether a caller's line goes to the queue: not once the exit has begun or
+// the log has closed (refused: the caller gets false), nor while the queue
+// is full (dropped and counted: the caller gets true). Asked before the line
+// is made, so a dropped line costs its caller two loads.
+Admission admitLine()
 {
-    if (closing.load(std::memory_order_relaxed))
-        return false;
+    if (exitBegun.load(std::memory_order_relaxed) || closing.load(std::memory_order_relaxed))
+        return Admission::Refused;
     if (pending.bytes.load(std::memory_order_relaxed) < kQueueBound)
-        return true;
+        return Admission::Queue;
     droppedWhenFull.fetch_add(1, std::memory_order_relaxed);
-    return false;
+    return Admission::DroppedWhenFull;
 }
 
 std::size_t countLines(const PendingLine* line)
@@ -325,6 +338,7 @@ void Logger::InitSingleton(const char* unused)
 void Logger::Initialize(const char* /*unused*/)
 {
     processId.store(GetProcessId(), std::memory_order_relaxed);
+    cocoa::prepareLocalTime(std::time(nullptr));
     GenerateLogUniqueId();
 
     // Documents: the XDG user folder when one is set, else ~/Documents.
@@ -337,6 +351,7 @@ void Logger::Initialize(const char* /*unused*/)
             std::memcpy(m_logPath, path.c_str(), path.size() + 1);
     }
 
+    sharedFolder = m_logPath[0] && FolderSharedWithOthers(m_logPath);
     if (m_logPath[0]) {
         // Only a file or a link is ours to replace; a folder or device there is left alone
         // and the check below then turns logging off.
@@ -364,7 +379,11 @@ bool Logger::UpdateFileStatus()
         if (fd >= 0) {
             struct stat st {};
             readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            if (!readable)
+                ReportRefusal(m_logPath, S_ISDIR(st.st_mode) ? "a folder" : "not a plain file");
             ::close(fd);
+        } else if (struct stat link {}; errno == ENOENT && ::lstat(m_logPath, &link) == 0 && S_ISLNK(link.st_mode)) {
+            ReportRefusal(m_logPath, "a link to nothing");
         }
     }
     if (!readable)
@@ -374,7 +393,7 @@ bool Logger::UpdateFileStatus()
 
 bool Logger::CanDoLog() const
 {
-    return m_enabled.load(std::memory_order_acquire);
+    return m_enabled.load(std::memory_order_acquire) && !exitBegun.load(std::memory_order_relaxed);
 }
 
 const LinePrefix& Logger::CurrentPrefix() const
@@ -405,8 +424,8 @@ const LinePrefix& Logger::CurrentPrefix() const
 // when a password is masked).
 bool Logger::LogExtension(const char* file, int line, const char* function, const char* format, va_list args)
 {
-    if (!admitLine())
-        return true;
+    if (const Admission admission = admitLine(); admission != Admission::Queue)
+        return admission == Admission::DroppedWhenFull;
     char shortText[1024];
     std::size_t length = 0;
     if (format) {
@@ -473,8 +492,8 @@ bool Logger::LogExtension(const char* file, int line, const char* function, cons
 
 bool Logger::Log(const char* tag, const char* text)
 {
-    if (!admitLine())
-        return true;
+    if (const Admission admission = admitLine(); admission != Admission::Queue)
+        return admission == Admission::DroppedWhenFull;
     return WriteLogToFile(MakeLine(tag, text));
 }
 
@@ -526,15 +545,21 @@ void Logger::WritePending()
     std::lock_guard gate(writeGate);
     bool firstOfBatch = false;
     std::size_t written = 0; // the cost of lines written, not yet given back
+    const auto giveBack = [&] {
+        pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+        written = 0;
+    };
     for (;;) {
         if (closing.load(std::memory_order_acquire))
             break;
         if (!unwritten) {
-            pending.bytes.fetch_sub(written, std::memory_order_relaxed);
-            written = 0;
+            giveBack();
             ReportDroppedWhenFull();
             PendingLine* batch = pending.lines.exchange(nullptr, std::memory_order_acquire);
             if (!batch) {
+                // Caught up: the lines dropped while the last were written
+                // are counted now, not before some later batch.
+                ReportDroppedWhenFull();
                 writerScheduled.store(false, std::memory_order_seq_cst);
                 if (!pending.lines.load(std::memory_order_seq_cst) || writerScheduled.exchange(true))
                     return;
@@ -557,17 +582,16 @@ void Logger::WritePending()
             exitMarkReached.notify_all();
             break;
         }
-        AppendLine(*line, firstOfBatch);
+        if (!AppendLine(*line, firstOfBatch))
+            break; // the exit closed the log while the line's open() ran
         firstOfBatch = false;
         unwritten = line->next;
         written += line->cost;
         PendingLine::Free(line);
-        if (written >= kReleaseStep) {
-            pending.bytes.fetch_sub(written, std::memory_order_relaxed);
-            written = 0;
-        }
+        if (written >= kReleaseStep)
+            giveBack();
     }
-    pending.bytes.fetch_sub(written, std::memory_order_relaxed);
+    giveBack();
 }
 
 void Logger::ReportDroppedWhenFull()
@@ -592,44 +616,71 @@ void Logger::AppendNote(int sourceLine, const char* function, const char* text)
 void Logger::CloseAtExit()
 {
     // What was logged before this point is written while the bound lasts;
-    // lines logged meanwhile queue behind the mark and are dropped with
-    // whatever is left then: counted, and left to the process's end rather
-    // than freed one by one.
-    const auto deadline = std::chrono::steady_clock::now() + kExitDrainBound;
+    // from here on callers' lines are refused (exitBegun). What is left when
+    // the bound ends is dropped: counted, and left to the process's end
+    // rather than freed one by one.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + kExitDrainBound;
     WriteLogToFile(&exitMark);
     {
         std::unique_lock lock(exitMutex);
         exitMarkReached.wait_until(lock, deadline, [] { return exitMarkWasReached; });
     }
     closing.store(true, std::memory_order_release);
-    std::lock_guard gate(writeGate); // the line being written, if any, ends first
-    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
-    ReportDroppedWhenFull();
-    if (dropped == 0)
+    // A line being written ends first, while the bound lasts; a writer still
+    // opening the file writes nothing more.
+    for (int idle = WriteIdle; !writeState.compare_exchange_weak(idle, WriteClosed); idle = WriteIdle) {
+        if (std::chrono::steady_clock::now() >= start + kExitBound)
+            return; // a write() the file system does not answer
+        std::this_thread::yield();
+    }
+    std::unique_lock gate(writeGate, start + kExitBound);
+    // Without the gate the writer is held in an open() that the file system
+    // does not answer: a line of the exit's own would wait there too.
+    if (!gate.owns_lock())
         return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
-    AppendNote(__LINE__, "DrainAtExit", text);
+    // No line is being written now, nor will be: what is left is dropped.
+    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
+    writeState.store(WriteIdle, std::memory_order_relaxed);
+    ReportDroppedWhenFull();
+    if (dropped > 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
+        AppendNote(__LINE__, "DrainAtExit", text);
+    }
+    writeState.store(WriteClosed, std::memory_order_relaxed);
 }
 
 // One open per line serves as the status check too: a file that can be
 // opened for reading and appending is there and readable. When that open
 // fails, the plain read check decides whether logging ends (file gone,
 // unreadable, a folder) or only this line is lost (file not writable).
-void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
+bool Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
 {
     if (!m_enabled.load(std::memory_order_acquire))
-        return;
+        return true;
     // No O_CREAT: a log file removed since the last line stays removed.
     // O_NONBLOCK: something other than a file put at the path never stalls the writer.
-    // Whose the file is, is checked with the first line of a batch, as its
-    // mode is below: in a sticky folder nobody else can put a file in the
-    // place of the user's own, and a check per line would cost the writer a
-    // third of its pace.
-    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, firstOfBatch);
+    // In a folder only the user may write, whose the file is is checked with
+    // the first line of a batch, as its mode is below: nobody else can put a
+    // file in the place of the user's own there, and a check per line would
+    // cost the writer a third of its pace. Where others may write the folder
+    // (sticky or not), they can put their own file, or a pipe, in its place
+    // between any two lines, once the user's is removed or renamed away:
+    // there every line checks what it is written to.
+    const bool check = firstOfBatch || sharedFolder;
+    const int fd = OpenOwnFile(m_logPath, O_RDWR | O_APPEND | O_NONBLOCK, check);
     if (fd < 0) {
         UpdateFileStatus();
-        return;
+        return true;
+    }
+    if (sharedFolder) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            UpdateFileStatus();
+            return true;
+        }
     }
     // A file put in the log's place meanwhile (by another process's logger of
     // an older make, a copy, an editor) is made its owner's alone before the
@@ -640,6 +691,11 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         struct stat st {};
         if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
             ::fchmod(fd, st.st_mode & 0700);
+    }
+    int idle = WriteIdle;
+    if (!writeState.compare_exchange_strong(idle, WriteWriting)) {
+        ::close(fd); // the exit has closed the log meanwhile
+        return false;
     }
     const char* p = line.bytes();
     std::size_t left = line.size;
@@ -652,7 +708,9 @@ void Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    writeState.store(WriteIdle, std::memory_order_release);
     ::close(fd);
+    return true;
 }
 
 void Logger::GenerateLogUniqueId()
@@ -685,14 +743,18 @@ std::string Logger::GetTime()
     return std::string(text, FormatTime(std::time(nullptr), text, sizeof text));
 }
 
+// "%F %T" of the local time, digit by digit: strftime and localtime_r are
+// not for a forked child (see cocoa/localtime.h).
 std::size_t Logger::FormatTime(std::time_t when, char* out, std::size_t room)
 {
-    std::tm local {};
-    {
-        std::lock_guard lock(timeLock);
-        localtime_r(&when, &local);
-    }
-    return std::strftime(out, room, "%F %T", &local);
+    const cocoa::LocalTime local = cocoa::localTimeOf(when);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month,
+                                     local.day, local.hour, local.minute, local.second);
+    if (length <= 0 || static_cast<std::size_t>(length) >= room)
+        return 0;
+    std::memcpy(out, text, static_cast<std::size_t>(length) + 1);
+    return static_cast<std::size_t>(length);
 }
 
 unsigned long Logger::GetProcessId()

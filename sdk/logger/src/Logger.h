@@ -48,7 +48,8 @@ private:
     PendingLine* MakeLine(const char* tag, const char* text) const;
     bool WriteLogToFile(PendingLine* line);
     void WritePending();
-    void AppendLine(const PendingLine& line, bool firstOfBatch);
+    // False when the exit closed the log before the line was written.
+    bool AppendLine(const PendingLine& line, bool firstOfBatch);
     // The logger's own lines, written by the writer or the exit directly.
     void AppendNote(int sourceLine, const char* function, const char* text);
     void ReportDroppedWhenFull();

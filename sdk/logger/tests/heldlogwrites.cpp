@@ -17,6 +17,7 @@ std::atomic<long long> delayUs{0};
 std::atomic<bool> held{false};
 std::atomic<bool> waiting{false};
 std::atomic<bool> ticking{false};
+std::atomic<int> holdCountdown{0};
 std::atomic<std::time_t> ticks{0};
 
 bool isLogAppend(const char* path, int flags)
@@ -32,6 +33,8 @@ int openFile(const char* path, int flags, mode_t mode)
     if (isLogAppend(path, flags)) {
         if (const long long us = delayUs.load())
             std::this_thread::sleep_for(std::chrono::microseconds(us));
+        if (holdCountdown.load() > 0 && holdCountdown.fetch_sub(1) == 1)
+            held = true;
         if (held.load()) {
             waiting = true;
             while (held.load())
@@ -57,6 +60,11 @@ void setDelay(std::chrono::microseconds delay)
 void hold()
 {
     held = true;
+}
+
+void holdAtOpen(int n)
+{
+    holdCountdown = n;
 }
 
 void release()

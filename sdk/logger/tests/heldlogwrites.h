@@ -13,6 +13,8 @@ void setDelay(std::chrono::microseconds delay);
 // While held, such opens wait for release().
 void hold();
 void release();
+// The nth open from now on is held, as by hold().
+void holdAtOpen(int n);
 // Whether the logger's writer waits in a held open now.
 bool writerHeld();
 // While ticking, time() moves a second on at every call, so every line the

@@ -12,7 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 
@@ -171,12 +175,16 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "delete") {
+        // delete <log path> [what takes its place]: "dangling-link" (a link to
+        // nothing) or, without it, nothing.
         if (argc < 3)
             return 2;
         const char* path = argv[2];
         if (!startWithALineWritten(path))
             return 3;
         std::remove(path);
+        if (argc > 3 && std::string(argv[3]) == "dangling-link" && symlink("nowhere", path) != 0)
+            return 3;
         std::printf("after-remove %s\n", b(LogExtension("probe.cpp", 2, "main", "dropped")));
         std::printf("turned-off %s\n", b(waitFor([] { return !CanDoLog(); })));
         std::printf("later %s\n", b(LogExtension("probe.cpp", 3, "main", "later")));
@@ -228,10 +236,16 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "fork-while-logging") {
-        // fork-while-logging [forks]: threads log lines, each taking the local time
-        // anew (the clock ticks at every look), while main forks children
-        // that log one line each and end; prints how many children were
-        // forked and how many of them hung.
+        // fork-while-logging <forks> [clock readers]: threads log lines, each
+        // taking the local time anew (the clock ticks at every look), and as
+        // many other threads read the local time through the C library, Qt's
+        // QDateTime and QLocale without pause, while main forks that many
+        // children that log one line each and end. Prints how many children
+        // were forked and how many of them hung (the run stops at the first).
+        if (argc < 3)
+            return 2;
+        const int forks = std::atoi(argv[2]);
+        const int readers = argc > 3 ? std::atoi(argv[3]) : 0;
         InitializeLogger(nullptr);
         heldlogwrites::setTickingClock(true);
         std::atomic<bool> stop{false};
@@ -242,13 +256,33 @@ int main(int argc, char** argv)
                     LogExtension("probe.cpp", 4, "worker", "t%d n%ld", t, i);
             });
         }
+        std::atomic<long> reads{0};
+        for (int r = 0; r < readers; ++r) {
+            workers.emplace_back([r, &stop, &reads] {
+                const QLocale locale;
+                for (long i = 0; !stop; ++i) {
+                    const std::time_t now = std::time(nullptr) + i;
+                    std::tm local {};
+                    switch ((r + i) % 3) {
+                    case 0:
+                        localtime_r(&now, &local);
+                        break;
+                    case 1:
+                        (void)QDateTime::currentDateTime().toString();
+                        break;
+                    default:
+                        (void)locale.toString(QDateTime::fromSecsSinceEpoch(now), QLocale::LongFormat);
+                        break;
+                    }
+                    reads.fetch_add(1, std::memory_order_relaxed);
+                }
+            });
+        }
+        // The readers are at work before the first fork.
+        waitFor([&] { return reads.load() >= readers * 100L; }, 60);
         int children = 0;
         int hung = 0;
-        // At most this many forks, and no more once fifteen seconds have
-        // passed, so that a loaded machine ends the run in time too.
-        const int forks = argc > 2 ? std::atoi(argv[2]) : 1000;
-        const auto forkUntil = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        for (; children < forks && hung == 0 && std::chrono::steady_clock::now() < forkUntil; ++children) {
+        for (; children < forks && hung == 0; ++children) {
             const pid_t child = fork();
             if (child < 0)
                 return 3;
@@ -256,23 +290,23 @@ int main(int argc, char** argv)
                 LogExtension("probe.cpp", 5, "child", "forked");
                 _exit(0);
             }
-            // A child ends within a millisecond or so; ten seconds is a hang.
+            // A child ends within a millisecond or so, even on a loaded
+            // machine; twenty seconds is a hang.
             int status = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (waitpid(child, &status, WNOHANG) != child) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(child, SIGKILL);
-                    waitpid(child, &status, 0);
-                    ++hung;
-                    break;
-                }
+            const auto hangAfter = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            bool ended = false;
+            while (!(ended = waitpid(child, &status, WNOHANG) == child) && std::chrono::steady_clock::now() < hangAfter)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (!ended) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ++hung;
             }
         }
         stop = true;
         for (std::thread& worker : workers)
             worker.join();
-        std::printf("children %d\nhung %d\n", children, hung);
+        std::printf("children %d\nhung %d\nreads %ld\n", children, hung, reads.load());
         return 0;
     }
 
@@ -303,6 +337,39 @@ int main(int argc, char** argv)
             }).detach();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return 0;
+    }
+
+    if (scenario == "exit-held") {
+        // exit-held: the writer's open() of the log never returns (a file
+        // system that does not answer) when main returns with lines queued.
+        InitializeLogger(nullptr);
+        heldlogwrites::hold();
+        for (int i = 0; i < 100; ++i)
+            LogExtension("probe.cpp", 1, "main", "n%d", i);
+        waitFor([] { return heldlogwrites::writerHeld(); });
+        std::printf("held %s\n", b(heldlogwrites::writerHeld()));
+        std::fflush(stdout);
+        return 0;
+    }
+
+    if (scenario == "log-through-exit") {
+        // log-through-exit: a thread logs without pause while main returns,
+        // and prints what Log and CanDoLog say once Log first refuses.
+        InitializeLogger(nullptr);
+        std::thread([] {
+            for (long i = 0;; ++i) {
+                if (!Log("tag", "through the exit")) {
+                    std::printf("refused CanDoLog %s\n", b(CanDoLog()));
+                    std::fflush(stdout);
+                    return;
+                }
+                if (i % 64 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }).detach();
+        waitFor([] { return false; }, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return 0;
     }
 
@@ -386,6 +453,67 @@ int main(int argc, char** argv)
         if (chmod(other.c_str(), 0644) != 0 || std::rename(other.c_str(), path) != 0)
             return 3;
         LogExtension("probe.cpp", 2, "main", "after");
+        return 0;
+    }
+
+    if (scenario == "planted-mid-batch") {
+        // planted-mid-batch <log path> <flag file>: the writer is held in the
+        // middle of a batch of lines (its first line already checked and
+        // written); the probe says "ready" (and makes <flag file>.ready),
+        // waits for the flag file (what the test planted meanwhile), lets
+        // the writer go on, and prints whether logging turned off.
+        if (argc < 4)
+            return 2;
+        const char* path = argv[2];
+        const char* flag = argv[3];
+        if (!startWithALineWritten(path))
+            return 3;
+        heldlogwrites::hold();
+        LogExtension("probe.cpp", 2, "main", "batch of one");
+        if (!waitFor([] { return heldlogwrites::writerHeld(); }))
+            return 3;
+        for (int i = 0; i < 200; ++i)
+            LogExtension("probe.cpp", 3, "main", "batch n%d", i);
+        heldlogwrites::holdAtOpen(11);   // the tenth line of the next batch
+        heldlogwrites::release();
+        if (!waitFor([&] { return fileContains(path, "batch n8\n"); }, 30) || !waitFor([] { return heldlogwrites::writerHeld(); }, 30))
+            return 3;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        if (FILE* ready = std::fopen((std::string(flag) + ".ready").c_str(), "wb"))
+            std::fclose(ready);
+        struct stat st {};
+        if (!waitFor([&] { return ::stat(flag, &st) == 0; }, 60))
+            return 3;
+        heldlogwrites::release();
+        for (int i = 0; i < 100; ++i)
+            LogExtension("probe.cpp", 4, "main", "after n%d", i);
+        std::printf("off %s\n", b(waitFor([] { return !CanDoLog(); }, 30)));
+        return 0;
+    }
+
+    if (scenario == "overflow-then-quiet") {
+        // overflow-then-quiet <log path>: threads overflow the queue behind a
+        // held writer, the writer goes on, and nothing more is logged; prints
+        // whether the log said how many were dropped while the process runs.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
+        if (!startWithALineWritten(path))
+            return 3;
+        heldlogwrites::hold();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < 100000; ++i)
+                    LogExtension("probe.cpp", 2, "main", "t%d n%d", t, i);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        heldlogwrites::release();
+        std::printf("noted %s\n", b(waitFor([&] { return fileContains(path, "the queue was full"); }, 30)));
+        std::fflush(stdout);
         return 0;
     }
 

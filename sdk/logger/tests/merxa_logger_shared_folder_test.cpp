@@ -3,6 +3,7 @@
 // never receives the log. The probe runs as a second user (setpriv), since
 // root may remove and follow anything; the planted files belong to a third.
 #include "testsupport.h"
+#include "waituntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -169,6 +171,109 @@ TEST_F(MerxaLoggerSharedFolderTest, NothingAnotherUserPlantedReceivesTheLog)
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_uid, kLoggingUser);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Where others may write the folder, they may put something in the log's
+// place between any two lines, in the middle of a batch too: the user's own
+// log renamed away and a link to another file of the user's put there, a
+// file of their own anyone may write, a pipe; or, in a sticky folder, a file
+// of their own once the user removed the log. Not a line reaches any of
+// them, logging turns off and says why once.
+TEST_F(MerxaLoggerSharedFolderTest, WhatIsPutInTheLogsPlaceMidRunReceivesNothing)
+{
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        // Takes the log away and plants; returns the file whose contents must stay.
+        std::function<QString(const QString& top, const QString& logPath)> plant;
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {"a link to the user's own file, the log renamed away (0777)", 0777,
+         [](const QString& top, const QString& logPath) {
+             const QString precious = QDir(top).filePath(QStringLiteral("home/precious.txt"));
+             testsupport::writeFile(precious, "precious\n");
+             ::chmod(nativePath(precious).constData(), 0640);
+             own(precious, kLoggingUser);
+             QFile::rename(logPath, logPath + QStringLiteral(".away"));
+             QFile::link(precious, logPath);
+             own(logPath, kOtherUser, true);
+             return precious;
+         },
+         "precious\n"},
+        {"another user's file anyone may write, the log renamed away (0777)", 0777,
+         [](const QString&, const QString& logPath) {
+             QFile::rename(logPath, logPath + QStringLiteral(".away"));
+             testsupport::writeFile(logPath, "planted\n");
+             ::chmod(nativePath(logPath).constData(), 0666);
+             own(logPath, kOtherUser);
+             return logPath;
+         },
+         "planted\n"},
+        {"another user's pipe, the log renamed away (0777)", 0777,
+         [](const QString&, const QString& logPath) {
+             QFile::rename(logPath, logPath + QStringLiteral(".away"));
+             ::mkfifo(nativePath(logPath).constData(), 0666);
+             ::chmod(nativePath(logPath).constData(), 0666);
+             own(logPath, kOtherUser);
+             return QString();
+         },
+         {}},
+        {"another user's file where the user removed the log (1777)", 01777,
+         [](const QString&, const QString& logPath) {
+             QFile::remove(logPath);
+             testsupport::writeFile(logPath, "planted\n");
+             ::chmod(nativePath(logPath).constData(), 0666);
+             own(logPath, kOtherUser);
+             return logPath;
+         },
+         "planted\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(QDir(shared).filePath(name));
+        ASSERT_EQ(::chmod(nativePath(shared).constData(), c.folderMode), 0);
+        const QString flag = home + QStringLiteral("/planted");
+        QFile::remove(flag);
+        QFile::remove(flag + QStringLiteral(".ready"));
+
+        testsupport::ProcessResult result;
+        std::thread run([&] {
+            result = asLoggingUser(QStringLiteral(LOGGER_PROBE_PATH), {QStringLiteral("planted-mid-batch"), logPath, flag});
+        });
+        const bool ready = testsupport::waitUntil([&] { return QFileInfo::exists(flag + QStringLiteral(".ready")); });
+        QString kept;
+        if (ready)
+            kept = c.plant(top.path(), logPath);
+        testsupport::writeFile(flag, "");
+        run.join();
+        ASSERT_TRUE(ready) << result.out.constData() << result.err.constData();
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        if (c.folderMode == 0777) {
+            EXPECT_TRUE(testsupport::readFile(logPath + QStringLiteral(".away")).contains("batch n9\n"))
+                << "the lines before the plant are in the log renamed away";
+        }
+        if (!kept.isEmpty()) {
+            EXPECT_EQ(testsupport::readFile(kept), c.kept);
+            struct stat st {};
+            ASSERT_EQ(::stat(nativePath(kept).constData(), &st), 0);
+            EXPECT_NE(st.st_mode & 07777, 0600u) << "the planted file's mode stays";
+        }
+        EXPECT_TRUE(result.out.contains("off true")) << result.out.constData();
+        EXPECT_TRUE(result.err.contains("MERXA-LOG: " + nativePath(logPath) + " not used")) << result.err.constData();
+        EXPECT_EQ(result.err.count("MERXA-LOG:"), 1) << result.err.constData();
+    }
+    ::chmod(nativePath(shared).constData(), 01777);
+}
+
+// The same folder open to all, with nothing planted: every line is written.
+TEST_F(MerxaLoggerSharedFolderTest, AFolderOpenToAllWithNothingPlantedKeepsTheLog)
+{
+    ASSERT_EQ(::chmod(nativePath(shared).constData(), 0777), 0);
+    const testsupport::ProcessResult result = logToken();
+    EXPECT_TRUE(testsupport::readFile(logPath).contains(kToken.toUtf8()));
+    EXPECT_FALSE(result.err.contains("MERXA-LOG:")) << result.err.constData();
 }
 
 // In the user's own folders links are followed as before: a Documents

@@ -162,15 +162,30 @@ TEST_F(MerxaLoggerTest, EachRunEmptiesTheFileOnceAndKeepsItsId)
     EXPECT_NE(run2[0].left(32), run1[0].left(32)) << "another process, another id";
 }
 
+// A removed log turns logging off silently, as its owner meant; a link to
+// nothing put in its place says so once on stderr, as the other refusals do.
 TEST_F(MerxaLoggerTest, ARemovedFileTurnsLoggingOffForGood)
 {
-    ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("delete"), logPath});
-    EXPECT_EQ(outValue(result.out, "after-remove"), "true") << "queued before the removal is noticed";
-    EXPECT_EQ(outValue(result.out, "turned-off"), "true");
-    EXPECT_EQ(outValue(result.out, "later"), "false");
-    EXPECT_EQ(outValue(result.out, "Log"), "false");
-    EXPECT_FALSE(QFileInfo::exists(logPath)) << "the file is not created again";
+    for (const char* replacement : {"", "dangling-link"}) {
+        SCOPED_TRACE(replacement);
+        QDir(documents).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(documents));
+        QStringList args = {QStringLiteral("delete"), logPath};
+        if (*replacement)
+            args << QString::fromLatin1(replacement);
+        const auto result = probe(args);
+        EXPECT_EQ(outValue(result.out, "after-remove"), "true") << "queued before the removal is noticed";
+        EXPECT_EQ(outValue(result.out, "turned-off"), "true");
+        EXPECT_EQ(outValue(result.out, "later"), "false");
+        EXPECT_EQ(outValue(result.out, "Log"), "false");
+        EXPECT_FALSE(QFileInfo::exists(logPath)) << "the file is not created again";
+        if (*replacement) {
+            EXPECT_EQ(result.err, "MERXA-LOG: " + QFile::encodeName(logPath) + " not used: a link to nothing\n");
+            EXPECT_TRUE(QFileInfo(logPath).isSymLink());
+        } else {
+            EXPECT_TRUE(result.err.isEmpty()) << result.err.constData();
+        }
+    }
 }
 
 TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
@@ -179,6 +194,7 @@ TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
         const char* name;
         std::function<void(const QString& documents, const QString& logPath)> prepare;
         bool folderAtPathKept;
+        const char* said = nullptr; // on stderr, once
     };
     const Case cases[] = {
         {"no Documents folder", [](const QString&, const QString&) {}, false},
@@ -187,7 +203,13 @@ TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
              QDir().mkpath(path);
              testsupport::writeFile(path + QStringLiteral("/keep.txt"), "mine");
          },
-         true},
+         true, "a folder"},
+        {"a pipe of the user's own at the log path",
+         [](const QString& documents, const QString& path) {
+             QDir().mkpath(documents);
+             ::mkfifo(QFile::encodeName(path).constData(), 0600);
+         },
+         false, "not a plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,10 +219,16 @@ TEST_F(MerxaLoggerTest, NoUsableLogPathDisablesLogging)
         const auto result = probe({QStringLiteral("disabled")});
         EXPECT_EQ(outValue(result.out, "CanDoLog"), "false");
         EXPECT_EQ(outValue(result.out, "LogExtension"), "false");
-        if (c.folderAtPathKept)
+        if (c.folderAtPathKept) {
             EXPECT_EQ(testsupport::readFile(logPath + QStringLiteral("/keep.txt")), "mine");
-        else
+        } else if (!c.said) {
             EXPECT_FALSE(QFileInfo::exists(documents));
+        }
+        if (c.said) {
+            EXPECT_EQ(result.err, "MERXA-LOG: " + QFile::encodeName(logPath) + " not used: " + c.said + "\n");
+        } else {
+            EXPECT_TRUE(result.err.isEmpty()) << result.err.constData();
+        }
     }
 }
 
@@ -337,6 +365,51 @@ TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
     EXPECT_GT(m.captured(1).toInt(), 0);
 }
 
+// A writer held in an open() of the log that never returns (a stalled file
+// system) does not hold the exit beyond its bound; nothing is cut.
+TEST_F(MerxaLoggerTest, TheExitEndsWhileTheWritersOpenHangs)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = probe({QStringLiteral("exit-held")});
+    const qint64 took = timer.elapsed();
+    EXPECT_EQ(outValue(result.out, "held"), "true");
+    // The bound is two seconds; a loaded machine adds its own, a hang never ends.
+    EXPECT_LT(took, 15000) << "the exit waited for the held open()";
+    EXPECT_TRUE(testsupport::readFile(logPath).isEmpty());
+}
+
+// Once the process's exit has begun, nothing more is taken: Log says so, and
+// so does CanDoLog.
+TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("log-through-exit")});
+    EXPECT_EQ(outValue(result.out, "refused"), "CanDoLog false") << result.out.constData();
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.endsWith("tag through the exit") || line.contains("dropped")) << line.constData();
+}
+
+// A logger first started from an exit handler that runs after the
+// library's own (one registered before the library was loaded) takes no
+// line: none can be cut off by the process's end, none lost uncounted.
+TEST_F(MerxaLoggerTest, ALoggerStartedAfterTheExitBeganTakesNoLine)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const auto result = probe({}, QStringLiteral(LOGGER_LATE_PROBE_PATH));
+        EXPECT_EQ(outValue(result.out, "Log"), "false") << result.out.constData();
+        EXPECT_EQ(outValue(result.out, "CanDoLog"), "false");
+        const QByteArray contents = testsupport::readFile(logPath);
+        EXPECT_TRUE(contents.isEmpty()) << contents.size() << " bytes, ending "
+                                        << contents.right(40).constData();
+    }
+}
+
 // Threads that log without pause while main returns fill the queue, and keep
 // it full: it holds a bounded amount (the process stays far below 1 GiB, which
 // an unbounded queue passed within seconds), the lines beyond it are dropped
@@ -383,6 +456,32 @@ TEST_F(MerxaLoggerTest, ThreadsLoggingWithoutPauseNeitherHoldTheExitNorGrowTheQu
                 static_cast<long long>(droppedWhenFull), exitNotes ? lines.last().mid(lines.last().lastIndexOf(']') + 2).constData() : "none");
 }
 
+// Lines dropped while the queue was full are counted in the log as soon as
+// the writer has caught up, also when nothing more is logged.
+TEST_F(MerxaLoggerTest, DroppedLinesAreCountedOnceTheWriterCaughtUp)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("overflow-then-quiet"), logPath});
+    EXPECT_EQ(outValue(result.out, "noted"), "true");
+    const QRegularExpression full(QStringLiteral(R"(\] (\d+) lines dropped: the queue was full$)"));
+    const QRegularExpression atExit(QStringLiteral(R"(\] (\d+) queued lines dropped at exit$)"));
+    qint64 written = 0;
+    qint64 dropped = 0;
+    qint64 droppedAtExit = 0; // a loaded machine may not write the backlog within the exit's bound
+    for (const QByteArray& line : linesOf(testsupport::readFile(logPath))) {
+        const QRegularExpressionMatch m = full.match(QString::fromLatin1(line));
+        const QRegularExpressionMatch e = atExit.match(QString::fromLatin1(line));
+        if (m.hasMatch())
+            dropped += m.captured(1).toLongLong();
+        else if (e.hasMatch())
+            droppedAtExit += e.captured(1).toLongLong();
+        else
+            written += line.contains(" main] t");
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(written + dropped + droppedAtExit, 400000) << "written and dropped make what was logged";
+}
+
 // A child forked while lines wait for the parent's writer leaves them to the
 // parent: it frees none of them on its way out of fork(), which would cost
 // it time for every line queued (seconds for a million).
@@ -412,11 +511,14 @@ TEST_F(MerxaLoggerTest, AGrandchildEndsAsCleanlyAsAChild)
     EXPECT_EQ(outValue(result.out, "grandchild"), "exited 0") << result.out.constData();
 }
 
-// The local time of a line is taken under the C library's time zone lock,
-// which fork() leaves as it was: a child forked while another thread of the
-// parent held it would wait for it forever at its first line. Threads here
-// take the time at every line, while main forks children that log (up to a
-// thousand: a child forked at the wrong instant is rare, not exceptional).
+// A child forked while another thread of the parent is inside the C
+// library's or Qt's local time (which hold the time zone's lock there) gets
+// that lock held by nobody: the child's first line takes its local time
+// without it. Threads log, taking the time at every line, while others read
+// the local time through localtime_r, QDateTime and QLocale; main forks
+// children one by one, each logging a line (a child forked at the wrong
+// instant is rare, not exceptional, hence so many). A child that does not
+// end within twenty seconds has hung.
 TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -424,9 +526,25 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
                     "logging threads allocate hangs at its first allocation, whatever the logger does";
 #endif
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("fork-while-logging")});
-    EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
-    EXPECT_GE(outValue(result.out, "children").toInt(), 100) << "children were forked while the threads logged";
+    struct Case {
+        const char* name;
+        const char* readers;
+        const char* forks;
+    };
+    const Case cases[] = {
+        {"the logger's threads alone", "0", "300"},
+        {"threads reading the local time beside them", "4", "400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = probe({QStringLiteral("fork-while-logging"), QString::fromLatin1(c.forks),
+                                   QString::fromLatin1(c.readers)});
+        EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
+        EXPECT_EQ(outValue(result.out, "children"), QByteArray(c.forks)) << result.out.constData();
+        if (QByteArray(c.readers) != "0") {
+            EXPECT_GT(outValue(result.out, "reads").toLong(), 0);
+        }
+    }
 }
 
 // The log may hold addresses with passwords: it is its owner's alone, whatever
