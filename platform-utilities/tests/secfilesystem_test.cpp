@@ -1420,3 +1420,29 @@ TEST_F(FileSystemTest, CopyFileOntoALinkLeavesWhatItPointsToAlone)
     EXPECT_EQ(read("hard/t"), "newer");
     EXPECT_EQ(read("other"), "new");
 }
+
+// The kernel's pseudo files tell a size that is not their content's: 0 in
+// /proc, a page in /sys. A copy holds what reading them gives, no more.
+TEST_F(FileSystemTest, CopiesOfPseudoFilesHoldWhatReadingThemGives)
+{
+    const char* const candidates[] = {"/proc/version", "/proc/self/cmdline", "/sys/kernel/mm/transparent_hugepage/enabled",
+                                      "/sys/kernel/profiling", "/sys/kernel/mm/transparent_hugepage/defrag", "/sys/power/state"};
+    int pageSized = 0;
+    int i = 0;
+    for (const char* path : candidates) {
+        struct stat st{};
+        const std::string content = readBytes(path);
+        if (::stat(path, &st) != 0 || content == "(unreadable)")
+            continue;
+        SCOPED_TRACE(path);
+        if (st.st_size > 0 && std::size_t(st.st_size) != content.size())
+            ++pageSized;
+        const QString copy = QStringLiteral("copy%1").arg(i++);
+        EXPECT_TRUE(m_fs.CopyFile(CString(path), at(copy), 0, nullptr));
+        const std::string copied = readBytes(m_dir.filePath(copy).toStdString());
+        EXPECT_TRUE(copied == content) << copied.size() << " bytes copied of " << content.size() << ": \""
+                                       << copied.substr(0, 64) << "\"";
+    }
+    if (pageSized == 0)
+        GTEST_SKIP() << "no readable file in /sys tells a size other than its content's";
+}
