@@ -1446,3 +1446,60 @@ TEST_F(FileSystemTest, CopiesOfPseudoFilesHoldWhatReadingThemGives)
     if (pageSized == 0)
         GTEST_SKIP() << "no readable file in /sys tells a size other than its content's";
 }
+
+// A read-only target that is swapped for a link while CopyFile runs (by
+// another process, as fast as it can) never makes what the link points to
+// writable: neither when the target is made writable to be replaced, nor
+// when the copy is made writable afterwards.
+TEST_F(FileSystemTest, CopyFileNeverMakesWritableWhatALinkSwappedInPointsTo)
+{
+    file("outside/precious", "P");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("outside/precious")));
+    const std::string untouched = snapshotOf(m_dir.filePath("outside").toStdString());
+    file("src", "new");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("src")));   // so every copy is read-only too
+    folder("t");
+    const std::string target = m_dir.filePath("t/L").toStdString();
+    const std::string spareLink = m_dir.filePath("t/spare-link").toStdString();
+    const std::string spareFile = m_dir.filePath("t/spare-file").toStdString();
+    const std::string precious = m_dir.filePath("outside/precious").toStdString();
+
+    auto* started = static_cast<int*>(::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(started, MAP_FAILED);
+    *started = 0;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here (no allocation after a fork): the target
+        // becomes a link to the outside file, then a read-only file, again
+        // and again.
+        ::alarm(60);
+        __atomic_store_n(started, 1, __ATOMIC_SEQ_CST);
+        for (;;) {
+            ::unlink(spareLink.c_str());
+            if (::symlink(precious.c_str(), spareLink.c_str()) == 0)
+                ::rename(spareLink.c_str(), target.c_str());
+            const int fd = ::open(spareFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0444);
+            if (fd >= 0) {
+                ::close(fd);
+                ::rename(spareFile.c_str(), target.c_str());
+            }
+        }
+    }
+    const auto startDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (__atomic_load_n(started, __ATOMIC_SEQ_CST) == 0 && std::chrono::steady_clock::now() < startDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; round < 1000 && std::chrono::steady_clock::now() < deadline; ++round) {
+        m_fs.CopyFile(at("src"), at("t/L"), round % 2 ? 0x02 | 0x08 : 0x04 | 0x08, nullptr);
+        if (snapshotOf(m_dir.filePath("outside").toStdString()) != untouched) {
+            ADD_FAILURE() << "the outside file changed in round " << round;
+            break;
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::munmap(started, sizeof(int));
+    EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
+}
