@@ -179,8 +179,15 @@ bool copyFileAt(int fromFolder, const std::string& fromName, int toFolder, const
     }
     bool ok = copyContents(in, out, opened);
     ::close(in);
-    // The copy keeps the source's permissions (also when they are not writable).
-    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
+    // The copy keeps the source's permissions (also when they are not writable),
+    // but it belongs to whoever makes it: the set-user-ID and set-group-ID
+    // bits of a file of another owner or group are not given to it (a program
+    // of theirs would run with the copier's rights), as cp drops them.
+    mode_t mode = st.st_mode & 07777;
+    struct stat made{};
+    if (::fstat(out, &made) != 0 || made.st_uid != opened.st_uid || made.st_gid != opened.st_gid)
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    ok = ok && ::fchmod(out, mode) == 0;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (ok)
         ::futimens(out, times);

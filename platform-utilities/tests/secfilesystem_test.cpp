@@ -1503,3 +1503,42 @@ TEST_F(FileSystemTest, CopyFileNeverMakesWritableWhatALinkSwappedInPointsTo)
     ::munmap(started, sizeof(int));
     EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
 }
+
+// A copy belongs to whoever makes it: the set-user-ID and set-group-ID bits
+// of another user's file are not given to a copy of it that this process
+// owns (a program of theirs that would run with our rights). A copy of our
+// own file keeps them.
+TEST_F(FileSystemTest, CopiesOfAnotherUsersFileLoseSetIdBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user here";
+    file("tree/theirs", "#!/bin/sh\n");
+    file("tree/group", "#!/bin/sh\n");
+    file("tree/ours", "#!/bin/sh\n");
+    const std::string tree = m_dir.filePath("tree").toStdString();
+    ASSERT_EQ(::chown((tree + "/theirs").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((tree + "/group").c_str(), 0, 65534), 0);
+    ASSERT_EQ(::chmod((tree + "/theirs").c_str(), 06755), 0);
+    ASSERT_EQ(::chmod((tree + "/group").c_str(), 02755), 0);
+    ASSERT_EQ(::chmod((tree + "/ours").c_str(), 06755), 0);
+    folder("into");
+    const auto modeOf = [](const std::string& path) {
+        struct stat st{};
+        return ::lstat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const char* how : {"CopyFile", "CopyFiles"}) {
+        SCOPED_TRACE(how);
+        const std::string copy = std::string(how) == "CopyFile" ? m_dir.filePath("copy").toStdString()
+                                                                : m_dir.filePath("into").toStdString();
+        if (std::string(how) == "CopyFile")
+            EXPECT_TRUE(m_fs.CopyFile(CString::FromFileSystem(tree), CString::FromFileSystem(copy), 0, nullptr));
+        else
+            EXPECT_TRUE(m_fs.CopyFiles(CString::FromFileSystem(tree), CString::FromFileSystem(copy), 0, false));
+        EXPECT_EQ(modeOf(copy + "/theirs"), 0755);
+        EXPECT_EQ(modeOf(copy + "/group"), 0755);
+        EXPECT_EQ(modeOf(copy + "/ours"), 06755);
+    }
+    // Nothing of this kind stays behind for the next test.
+    for (const char* name : {"theirs", "group"})
+        ASSERT_EQ(::chown((tree + "/" + name).c_str(), 0, 0), 0);
+}
