@@ -689,16 +689,22 @@ bool CvqPathUtilities::CopyDirectory(const CString& source, const CString& targe
 
     std::unique_ptr<CStringList> files(fileSystem.GetFileList(AppendToPath(source, CString(u"*.*")), attributeMask));
     // Folders listed here (a mask with 0x10) are copied whole; they are not
-    // copied again below, onto their own copies, which would fail.
+    // copied again below, onto their own copies, which would fail. A folder
+    // that stood at the destination (not a link to one) was not copied whole,
+    // only kept: it is gone into below.
     std::vector<CString> done;
     for (const CString& entry : *files) {
         const CString name = fileSystem.GetFileName(entry);
         const CString destination = AppendToPath(target, name);
         if ((flags & kSkipExisting) && FileOrDirectoryExists(destination))
             continue;
+        unsigned char before = 0;
+        const bool folderStood = fileSystem.GetFileAttribute(destination, before)
+            && (before & CFileStatus::directory) && !(before & CFileStatus::link);
         if (!fileSystem.CopyFile(entry, destination, flags & ~kSkipExisting, prompt))
             return false;
-        done.push_back(name);
+        if (!folderStood)
+            done.push_back(name);
     }
     if (flags & kFilesOnly)
         return true;

@@ -66,8 +66,11 @@ bool kernelCopyRefused(int error)
 
 // The bytes from offset up to end, at the same offsets of out. The kernel
 // moves them while it takes the pair (byKernel), else read and write do. A
-// source that ends sooner (cut meanwhile) ends the range early.
-bool copyRange(int in, int out, off_t offset, off_t end, bool& byKernel, std::vector<char>& buffer)
+// source that ends sooner (cut meanwhile, or a pseudo file that tells a
+// larger size than it has) ends the range early: endedAt is then where.
+// Where the kernel copies nothing, read tells whether the source ended, as
+// some kernels copy nothing of pseudo files.
+bool copyRange(int in, int out, off_t offset, off_t end, bool& byKernel, std::vector<char>& buffer, off_t& endedAt)
 {
     while (offset < end && byKernel) {
         off_t from = offset;
@@ -77,11 +80,9 @@ bool copyRange(int in, int out, off_t offset, off_t end, bool& byKernel, std::ve
             offset += n;
             continue;
         }
-        if (n == 0)
-            return true;
-        if (errno == EINTR)
+        if (n < 0 && errno == EINTR)
             continue;
-        if (!kernelCopyRefused(errno))
+        if (n < 0 && !kernelCopyRefused(errno))
             return false;
         byKernel = false;
     }
@@ -91,8 +92,12 @@ bool copyRange(int in, int out, off_t offset, off_t end, bool& byKernel, std::ve
         const ssize_t n = ::pread(in, buffer.data(), std::size_t(std::min<off_t>(end - offset, off_t(buffer.size()))), offset);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return n == 0;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            endedAt = offset;
+            return true;
+        }
         if (!writeAll(out, buffer.data(), std::size_t(n), offset))
             return false;
         offset += n;
@@ -104,12 +109,15 @@ bool copyRange(int in, int out, off_t offset, off_t end, bool& byKernel, std::ve
 // Holes stay holes: a file with fewer blocks than its size needs is copied
 // one stretch of data at a time (SEEK_DATA, SEEK_HOLE), the rest left
 // unwritten. Nothing is synced, as cp syncs nothing: a caller that removes
-// the source afterwards syncs the copy once.
+// the source afterwards syncs the copy once. The copy ends where reading
+// the source ends, also before the size it told (the pseudo files of /sys
+// tell a page and hold a line).
 bool copyContents(int in, int out, const struct stat& st)
 {
     bool byKernel = true;
     std::vector<char> buffer;
     const off_t size = st.st_size;
+    off_t endedAt = -1;
     if (size == 0) {
         // Some files tell no size but have bytes (those of /proc): read to the end.
         buffer.resize(1 << 16);
@@ -126,21 +134,25 @@ bool copyContents(int in, int out, const struct stat& st)
         }
     }
     if (off_t(st.st_blocks) * 512 >= size)
-        return copyRange(in, out, 0, size, byKernel, buffer);
+        return copyRange(in, out, 0, size, byKernel, buffer, endedAt);
     off_t offset = 0;
     while (offset < size) {
         const off_t data = ::lseek(in, offset, SEEK_DATA);
         if (data < 0 && errno == ENXIO)
             break;   // a hole up to the end
-        if (data < 0)
-            return copyRange(in, out, offset, size, byKernel, buffer) && ::ftruncate(out, size) == 0;
+        if (data < 0) {
+            return copyRange(in, out, offset, size, byKernel, buffer, endedAt)
+                && ::ftruncate(out, endedAt >= 0 ? endedAt : size) == 0;
+        }
         if (data >= size)
             break;
         off_t hole = ::lseek(in, data, SEEK_HOLE);
         if (hole < 0 || hole > size)
             hole = size;
-        if (!copyRange(in, out, data, hole, byKernel, buffer))
+        if (!copyRange(in, out, data, hole, byKernel, buffer, endedAt))
             return false;
+        if (endedAt >= 0)
+            return ::ftruncate(out, endedAt) == 0;
         offset = hole;
     }
     // The size, and with it a hole at the end.
@@ -167,8 +179,15 @@ bool copyFileAt(int fromFolder, const std::string& fromName, int toFolder, const
     }
     bool ok = copyContents(in, out, opened);
     ::close(in);
-    // The copy keeps the source's permissions (also when they are not writable).
-    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
+    // The copy keeps the source's permissions (also when they are not writable),
+    // but it belongs to whoever makes it: the set-user-ID and set-group-ID
+    // bits of a file of another owner or group are not given to it (a program
+    // of theirs would run with the copier's rights), as cp drops them.
+    mode_t mode = st.st_mode & 07777;
+    struct stat made{};
+    if (::fstat(out, &made) != 0 || made.st_uid != opened.st_uid || made.st_gid != opened.st_gid)
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    ok = ok && ::fchmod(out, mode) == 0;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (ok)
         ::futimens(out, times);

@@ -148,8 +148,10 @@ bool copyTreeAt(int fromFolder, const std::string& fromName, int toFolder, const
 
 // Copies the file or link fromName in fromFolder, whose status (the link
 // itself, not followed) is st, to the new name toName in toFolder: a link as
-// a link, a file with its permissions and times and with its holes kept.
-// Anything else fails. A file copy that fails leaves nothing at toName.
+// a link, a file with its permissions and times and with its holes kept
+// (set-user-ID and set-group-ID bits only when the copy has the source's
+// owner and group), its bytes up to where reading it ends. Anything else
+// fails. A file copy that fails leaves nothing at toName.
 bool copyLeafAt(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
                 const struct stat& st);
 

@@ -36,6 +36,19 @@ bool lstatOf(const CString& path, struct stat& st)
     return !p.empty() && ::lstat(p.c_str(), &st) == 0;
 }
 
+// Gives the item at path its owner's write permission; never what a link
+// there points to, also when the link is put there meanwhile (fchmodat does
+// not follow it).
+bool makeWritableNoFollow(const CString& path)
+{
+    std::string name;
+    const kvplatformutilities::Descriptor folder(kvplatformutilities::openParent(native(path), name));
+    struct stat st{};
+    return folder.valid() && ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && !S_ISLNK(st.st_mode)
+        && ::fchmodat(folder.get(), name.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // Entry names of a folder (without "." and ".."), as the file system has
 // them, sorted by name ignoring case in the user's locale; false when it
 // cannot be listed.
@@ -454,13 +467,13 @@ bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsig
 {
     (void)prompt;
     // A link at the target is the target: it is replaced, and what it points
-    // to, read-only or not, is never made writable (nor is it after the copy).
+    // to, read-only or not, is never made writable (nor is it after the copy,
+    // nor when a link takes the target's place meanwhile).
     struct stat own{};
-    const bool isLink = lstatOf(target, own) && S_ISLNK(own.st_mode);
-    if (!isLink && CvqPathUtilities::IsFileReadOnly(target)) {
+    if (lstatOf(target, own) && !S_ISLNK(own.st_mode) && !(own.st_mode & S_IWUSR)) {
         if (!(flags & (ReplaceReadOnlyTarget | ReplaceReadOnlyQuietly)))
             return true;
-        if (!CvqPathUtilities::MakeFileReadWrite(target))
+        if (!makeWritableNoFollow(target))
             return false;
     } else if ((flags & KeepExistingTarget) && CvqPathUtilities::FileNotDirectoryExists(target)) {
         return true;
@@ -471,9 +484,9 @@ bool SECFileSystem::CopyFile(const CString& source, const CString& target, unsig
         return true;
     if (!CvqPathUtilities::FileNotDirectoryExists(target))
         return false;
-    if (lstatOf(target, own) && S_ISLNK(own.st_mode))
+    if (!lstatOf(target, own) || S_ISLNK(own.st_mode) || (own.st_mode & S_IWUSR))
         return true;   // a copied link: what it points to is not the copy
-    return !CvqPathUtilities::IsFileReadOnly(target) || CvqPathUtilities::MakeFileReadWrite(target);
+    return makeWritableNoFollow(target);
 }
 
 bool SECFileSystem::CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused)

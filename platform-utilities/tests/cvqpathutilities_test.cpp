@@ -498,6 +498,27 @@ TEST(CvqPathUtilities, CopyDirectoryWithFoldersInTheMaskCopiesEachEntryOnce)
     }
 }
 
+// A folder that already stands at the target and is read-only is not
+// copied whole (CopyFile keeps a read-only target): its entries are still
+// copied into it, one level down, which only a process that may write into
+// a read-only folder manages; any other gets false.
+TEST(CvqPathUtilities, CopyDirectoryWithFoldersInTheMaskGoesIntoAReadOnlyFolderThatStands)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("src/sub/deeper"));
+    ASSERT_TRUE(root.mkpath("dst/sub"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/sub/x"), "X"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("src/sub/deeper/y"), "Y"));
+    const QByteArray readOnly = dir.filePath("dst/sub").toUtf8();
+    ASSERT_EQ(::chmod(readOnly.constData(), 0555), 0);
+    const bool writable = ::access(readOnly.constData(), W_OK) == 0;
+    EXPECT_EQ(CvqPathUtilities::CopyDirectory(in(dir, "src"), in(dir, "dst"), 0, nullptr, 0x30), writable);
+    EXPECT_EQ(QFile::exists(dir.filePath("dst/sub/x")), writable);
+    EXPECT_EQ(testsupport::readFile(dir.filePath("dst/sub/deeper/y")), writable ? QByteArray("Y") : QByteArray());
+    ASSERT_EQ(::chmod(readOnly.constData(), 0755), 0);
+}
+
 namespace {
 // The tree below folder as the file system holds it, names in their bytes:
 // "relative/path/" for a folder, "relative/path = content" for a file.

@@ -1420,3 +1420,125 @@ TEST_F(FileSystemTest, CopyFileOntoALinkLeavesWhatItPointsToAlone)
     EXPECT_EQ(read("hard/t"), "newer");
     EXPECT_EQ(read("other"), "new");
 }
+
+// The kernel's pseudo files tell a size that is not their content's: 0 in
+// /proc, a page in /sys. A copy holds what reading them gives, no more.
+TEST_F(FileSystemTest, CopiesOfPseudoFilesHoldWhatReadingThemGives)
+{
+    const char* const candidates[] = {"/proc/version", "/proc/self/cmdline", "/sys/kernel/mm/transparent_hugepage/enabled",
+                                      "/sys/kernel/profiling", "/sys/kernel/mm/transparent_hugepage/defrag", "/sys/power/state"};
+    int pageSized = 0;
+    int i = 0;
+    for (const char* path : candidates) {
+        struct stat st{};
+        const std::string content = readBytes(path);
+        if (::stat(path, &st) != 0 || content == "(unreadable)")
+            continue;
+        SCOPED_TRACE(path);
+        if (st.st_size > 0 && std::size_t(st.st_size) != content.size())
+            ++pageSized;
+        const QString copy = QStringLiteral("copy%1").arg(i++);
+        EXPECT_TRUE(m_fs.CopyFile(CString(path), at(copy), 0, nullptr));
+        const std::string copied = readBytes(m_dir.filePath(copy).toStdString());
+        EXPECT_TRUE(copied == content) << copied.size() << " bytes copied of " << content.size() << ": \""
+                                       << copied.substr(0, 64) << "\"";
+    }
+    if (pageSized == 0)
+        GTEST_SKIP() << "no readable file in /sys tells a size other than its content's";
+}
+
+// A read-only target that is swapped for a link while CopyFile runs (by
+// another process, as fast as it can) never makes what the link points to
+// writable: neither when the target is made writable to be replaced, nor
+// when the copy is made writable afterwards.
+TEST_F(FileSystemTest, CopyFileNeverMakesWritableWhatALinkSwappedInPointsTo)
+{
+    file("outside/precious", "P");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("outside/precious")));
+    const std::string untouched = snapshotOf(m_dir.filePath("outside").toStdString());
+    file("src", "new");
+    ASSERT_TRUE(CvqPathUtilities::MakeFileReadOnly(at("src")));   // so every copy is read-only too
+    folder("t");
+    const std::string target = m_dir.filePath("t/L").toStdString();
+    const std::string spareLink = m_dir.filePath("t/spare-link").toStdString();
+    const std::string spareFile = m_dir.filePath("t/spare-file").toStdString();
+    const std::string precious = m_dir.filePath("outside/precious").toStdString();
+
+    auto* started = static_cast<int*>(::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(started, MAP_FAILED);
+    *started = 0;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here (no allocation after a fork): the target
+        // becomes a link to the outside file, then a read-only file, again
+        // and again.
+        ::alarm(60);
+        __atomic_store_n(started, 1, __ATOMIC_SEQ_CST);
+        for (;;) {
+            ::unlink(spareLink.c_str());
+            if (::symlink(precious.c_str(), spareLink.c_str()) == 0)
+                ::rename(spareLink.c_str(), target.c_str());
+            const int fd = ::open(spareFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0444);
+            if (fd >= 0) {
+                ::close(fd);
+                ::rename(spareFile.c_str(), target.c_str());
+            }
+        }
+    }
+    const auto startDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (__atomic_load_n(started, __ATOMIC_SEQ_CST) == 0 && std::chrono::steady_clock::now() < startDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; round < 1000 && std::chrono::steady_clock::now() < deadline; ++round) {
+        m_fs.CopyFile(at("src"), at("t/L"), round % 2 ? 0x02 | 0x08 : 0x04 | 0x08, nullptr);
+        if (snapshotOf(m_dir.filePath("outside").toStdString()) != untouched) {
+            ADD_FAILURE() << "the outside file changed in round " << round;
+            break;
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::munmap(started, sizeof(int));
+    EXPECT_EQ(snapshotOf(m_dir.filePath("outside").toStdString()), untouched);
+}
+
+// A copy belongs to whoever makes it: the set-user-ID and set-group-ID bits
+// of another user's file are not given to a copy of it that this process
+// owns (a program of theirs that would run with our rights). A copy of our
+// own file keeps them.
+TEST_F(FileSystemTest, CopiesOfAnotherUsersFileLoseSetIdBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user here";
+    file("tree/theirs", "#!/bin/sh\n");
+    file("tree/group", "#!/bin/sh\n");
+    file("tree/ours", "#!/bin/sh\n");
+    const std::string tree = m_dir.filePath("tree").toStdString();
+    ASSERT_EQ(::chown((tree + "/theirs").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((tree + "/group").c_str(), 0, 65534), 0);
+    ASSERT_EQ(::chmod((tree + "/theirs").c_str(), 06755), 0);
+    ASSERT_EQ(::chmod((tree + "/group").c_str(), 02755), 0);
+    ASSERT_EQ(::chmod((tree + "/ours").c_str(), 06755), 0);
+    folder("into");
+    const auto modeOf = [](const std::string& path) {
+        struct stat st{};
+        return ::lstat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const char* how : {"CopyFile", "CopyFiles"}) {
+        SCOPED_TRACE(how);
+        const std::string copy = std::string(how) == "CopyFile" ? m_dir.filePath("copy").toStdString()
+                                                                : m_dir.filePath("into").toStdString();
+        if (std::string(how) == "CopyFile")
+            EXPECT_TRUE(m_fs.CopyFile(CString::FromFileSystem(tree), CString::FromFileSystem(copy), 0, nullptr));
+        else
+            EXPECT_TRUE(m_fs.CopyFiles(CString::FromFileSystem(tree), CString::FromFileSystem(copy), 0, false));
+        EXPECT_EQ(modeOf(copy + "/theirs"), 0755);
+        EXPECT_EQ(modeOf(copy + "/group"), 0755);
+        EXPECT_EQ(modeOf(copy + "/ours"), 06755);
+    }
+    // Nothing of this kind stays behind for the next test.
+    for (const char* name : {"theirs", "group"})
+        ASSERT_EQ(::chown((tree + "/" + name).c_str(), 0, 0), 0);
+}
