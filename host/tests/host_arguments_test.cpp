@@ -123,12 +123,15 @@ TEST(HostArguments, WindowSizesAreMeasuredInTheScreensPixels)
     struct Case {
         const char* size;
         int exitCode;
+        bool ribbon; // the ribbon makes the application object itself
     };
     // 16384x600 is 32768 pixels wide at scale 2; 4096x4097 a buffer just
     // over 256 MiB; 8192x4096 is 16384x8192 pixels, twice that.
-    for (const Case& c : {Case{"16384x600", 2}, Case{"4096x4097", 2}, Case{"8192x4096", 2}, Case{"8192x2048", 0}}) {
+    for (const Case& c : {Case{"16384x600", 2, false}, Case{"4096x4097", 2, false}, Case{"8192x4096", 2, false},
+                          Case{"8192x4096", 2, true}, Case{"8192x2048", 0, false}}) {
+        const QStringList ribbon = c.ribbon ? QStringList() : QStringList{"--no-ribbon"};
         const testsupport::ProcessResult result = testsupport::runProcess(
-            HOST_PATH, {"--quit-after", "0", "--no-ribbon", "--window-size", c.size}, scaled, 90000);
+            HOST_PATH, QStringList{"--quit-after", "0", "--window-size", c.size} + ribbon, scaled, 90000);
         ASSERT_TRUE(result.started) << c.size;
         ASSERT_FALSE(result.timedOut) << c.size;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.size << "\n" << result.err.toStdString();
