@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +43,27 @@ namespace {
 constexpr int maxWindowSide = 16384;
 constexpr qint64 maxWindowBufferBytes = qint64(256) << 20;
 static_assert(maxWindowSide < QWIDGETSIZE_MAX);
+
+// Why a window of size cannot show on screens of scale (screen pixels to a
+// window pixel); empty when it can. A window is painted into a pixel buffer
+// of its whole size in screen pixels (and a screenshot grabs one more): one
+// larger than Qt lets an image reader allocate, or wider than a GPU texture
+// or an X11 window may be, takes minutes and gigabytes to paint, or fails,
+// instead of showing.
+QString windowSizeRefusal(const QString& value, QSize size, qreal scale)
+{
+    const qint64 width = qCeil(size.width() * scale);
+    const qint64 height = qCeil(size.height() * scale);
+    if (width <= maxWindowSide && height <= maxWindowSide && width * height * 4 <= maxWindowBufferBytes)
+        return {};
+    const QString atScale = scale == 1 ? QString() : QStringLiteral(", at the screen's scale %1").arg(scale);
+    return QStringLiteral("Invalid value for --window-size: '%1' (at most %2 pixels a side and %3 MiB of pixels, "
+                          "4 bytes each%4).")
+        .arg(value)
+        .arg(maxWindowSide)
+        .arg(maxWindowBufferBytes >> 20)
+        .arg(atScale);
+}
 
 // SIGTERM (a session ending, a service manager stopping the host) closes the
 // window as its close button does, so the run ends as a user's would, its
@@ -135,18 +157,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "--window-size wants WxH, for example 600x700\n");
             return 2;
         }
-        // A window is painted into a pixel buffer of its whole size (and a
-        // screenshot grabs one more): one larger than Qt lets an image reader
-        // allocate, or wider than a GPU texture or an X11 window may be, takes
-        // minutes and gigabytes to paint, or fails, instead of showing.
-        if (asked.width() > maxWindowSide || asked.height() > maxWindowSide
-            || qint64(asked.width()) * asked.height() * 4 > maxWindowBufferBytes) {
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(QStringLiteral("Invalid value for --window-size: '%1' (at most %2 pixels a side "
-                                                   "and %3 MiB of pixels, 4 bytes each).")
-                                        .arg(parser.value(windowSizeOption))
-                                        .arg(maxWindowSide)
-                                        .arg(maxWindowBufferBytes >> 20)));
+        // Measured again at the screen's scale once the screens are known.
+        const QString refusal = windowSizeRefusal(parser.value(windowSizeOption), asked, 1);
+        if (!refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(refusal));
             return 2;
         }
         windowSize = asked;
@@ -184,6 +198,16 @@ int main(int argc, char** argv)
         ownApp = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuillmapHost"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmap"));
+    // On a scaled (high-resolution) screen the window's buffer grows with the
+    // scale; the largest ratio of the screens, as the window may open on any.
+    if (parser.isSet(windowSizeOption) && qApp->devicePixelRatio() > 1) {
+        const QString refusal =
+            windowSizeRefusal(parser.value(windowSizeOption), windowSize, qApp->devicePixelRatio());
+        if (!refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(refusal));
+            return 2;
+        }
+    }
 
     QTextStream out(stdout);
     // The document window: the ribbon sits in its title-bar accessory area.

@@ -357,6 +357,34 @@ TEST(HostRibbon, AWindowThatChangedNothingLeavesANewerLayoutOfItsLanguageAlone)
     EXPECT_FALSE(host.run().contains("Share"));
 }
 
+// As above, with a German window open too when the user's English layout is
+// stored: it sets the English layout aside, and in whichever order the two
+// windows then close, the English one, which changed nothing, does not put
+// its older layout in place of the user's: the next English window shows
+// the user's layout.
+TEST(HostRibbon, AWindowThatChangedNothingLeavesANewerLayoutOfItsLanguageSetAsideAlone)
+{
+    const QByteArray hidingShare = layoutHiding("en", "Share");
+    for (const bool englishClosesFirst : {false, true}) {
+        SCOPED_TRACE(englishClosesFirst ? "English closes first" : "German closes first");
+        Host host;
+        ASSERT_FALSE(host.run({"--ribbon-language", "en"}).isEmpty());
+        RunningHost english(host, "en");
+        ASSERT_TRUE(english.shown());
+        ASSERT_TRUE(english.tabs.contains("Share"));
+        host.setState(hidingShare);
+        RunningHost german(host, "de");
+        ASSERT_TRUE(german.shown());
+        ASSERT_TRUE(englishClosesFirst ? english.closed() && german.closed() : german.closed() && english.closed());
+
+        QList<QStringList> hidden;
+        for (const QByteArray& layout : host.layouts())
+            hidden << hiddenTabs(layout);
+        EXPECT_TRUE(hidden.contains(QStringList{"Share"})) << "the user's layout is in the file";
+        EXPECT_FALSE(host.run({"--ribbon-language", "en"}).contains("Share")) << "and the next English window shows it";
+    }
+}
+
 constexpr uid_t unprivileged = 65534;
 
 // Why the tests cannot run a program as another user here; empty when they can.

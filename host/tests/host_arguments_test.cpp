@@ -111,6 +111,39 @@ TEST(HostArguments, TheLargestWindowSizesAreTaken)
     }
 }
 
+// On a screen that scales the window (a high-resolution one), its pixel
+// buffer grows with the scale: a size taken on a screen of scale 1 may be too
+// large there, and is refused with the same reason.
+TEST(HostArguments, WindowSizesAreMeasuredInTheScreensPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment scaled = hostEnvironment(dir);
+    scaled.insert("QT_SCALE_FACTOR", "2");
+    struct Case {
+        const char* size;
+        int exitCode;
+        bool ribbon; // the ribbon makes the application object itself
+    };
+    // 16384x600 is 32768 pixels wide at scale 2; 4096x4097 a buffer just
+    // over 256 MiB; 8192x4096 is 16384x8192 pixels, twice that.
+    for (const Case& c : {Case{"16384x600", 2, false}, Case{"4096x4097", 2, false}, Case{"8192x4096", 2, false},
+                          Case{"8192x4096", 2, true}, Case{"8192x2048", 0, false}}) {
+        const QStringList ribbon = c.ribbon ? QStringList() : QStringList{"--no-ribbon"};
+        const testsupport::ProcessResult result = testsupport::runProcess(
+            HOST_PATH, QStringList{"--quit-after", "0", "--window-size", c.size} + ribbon, scaled, 90000);
+        ASSERT_TRUE(result.started) << c.size;
+        ASSERT_FALSE(result.timedOut) << c.size;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.size << "\n" << result.err.toStdString();
+        if (c.exitCode != 2)
+            continue;
+        const QString reason = QStringLiteral("Invalid value for --window-size: '%1' (at most 16384 pixels a side and "
+                                              "256 MiB of pixels, 4 bytes each, at the screen's scale 2).")
+                                   .arg(QLatin1String(c.size));
+        EXPECT_TRUE(QString::fromLocal8Bit(result.err).contains(reason)) << c.size << "\n" << result.err.toStdString();
+    }
+}
+
 // A contextual page asked for is one of the pages: its index and its controls
 // are taken, and an index past it is refused.
 TEST(HostArguments, TheContextualPageShownCounts)

@@ -77,12 +77,12 @@ void CvqRibbonSettings::writeSettings()
     // another process) may have stored its layout since this one read the
     // file. One of another language does not fit this ribbon; it is kept for
     // the window that made it, and this window's layout is stored. One of
-    // this language is newer than this window's layout where this window has
-    // changed nothing since: it stays.
+    // this language, stored or set aside, is newer than this window's layout
+    // where this window has changed nothing since: it stays.
     bool stores = false;
     const bool saved = CvqSettingsStore::update([&](const QSettings& current) {
         const QByteArray stored = current.value(stateKey).toByteArray();
-        if (!stored.isEmpty() && stored != mine && mine == synced && fits(stored))
+        if (!stored.isEmpty() && stored != mine && mine == synced && (fits(stored) || keepsNewer(current, mine)))
             return CvqSettingsStore::Values{};
         stores = true;
         const QVariantList kept = current.value(keptKey).toList();
@@ -110,6 +110,20 @@ void CvqRibbonSettings::writeSettings()
     });
     if (saved && stores)
         m_ribbonBar->setProperty(syncedProperty, mine);
+}
+
+bool CvqRibbonSettings::keepsNewer(const QSettings& current, const QByteArray& mine)
+{
+    // A window of another language stored its layout and set aside the one
+    // of this language: the newest kept that fits is what the next window of
+    // this language takes.
+    const QVariantList kept = current.value(keptKey).toList();
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+        const QByteArray state = kept.at(i).toMap().value(keptStateField).toByteArray();
+        if (fits(state))
+            return state != mine;
+    }
+    return false;
 }
 
 bool CvqRibbonSettings::fits(const QByteArray& state)

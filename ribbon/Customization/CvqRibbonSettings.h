@@ -55,6 +55,8 @@ private:
     // the kit refuses it (the bar is then unchanged).
     bool applyState(const QByteArray& state);
     bool fits(const QByteArray& state);
+    // Whether current keeps aside a layout that fits this ribbon, newer than mine.
+    bool keepsNewer(const QSettings& current, const QByteArray& mine);
     // Applies what settings hold; returns the keys to store.
     CvqSettingsStore::Values read(const QSettings& settings);
 
