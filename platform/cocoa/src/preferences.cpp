@@ -157,9 +157,10 @@ QString filePathFor(const QString& applicationId)
 // process's user's own, or, in a sticky folder, the folder owner's (as the
 // kernel's protected_symlinks rule does); the link is read once, from the
 // link that was checked, and its target is opened by the same rules. In a
-// folder only the user may write, links are followed as the system follows
-// them, so the user's own links work as before. Whatever the folder, a file
-// is used only when it is this process's user's own.
+// folder only the user may write, any link there is followed, so the user's
+// own links work as before; still one link at a time, as one of them may
+// lead into a folder others may write. Whatever the folder, a file is used
+// only when it is this process's user's own.
 
 struct Folder {
     QByteArray path;
@@ -191,7 +192,7 @@ QByteArray fileNameOf(const QByteArray& path)
 
 bool isTrustedLink(const struct stat& link, const Folder& folder)
 {
-    return link.st_uid == ::geteuid() || (folder.sticky && link.st_uid == folder.owner);
+    return !folder.othersMayWrite || link.st_uid == ::geteuid() || (folder.sticky && link.st_uid == folder.owner);
 }
 
 constexpr int kMostLinksFollowed = 8;
@@ -237,27 +238,20 @@ int openStoreFile(const QByteArray& path, int flags, mode_t mode, QString& refus
     // A link fails with ELOOP, or with EACCES when O_CREAT meets one in a
     // sticky folder.
     if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
+        // One link at a time: a link in the user's own folder may lead into
+        // one others may write, where the next is checked again.
         const int error = errno;
-        const Folder folder = folderOf(path);
-        if (folder.othersMayWrite) {
-            QByteArray target;
-            const int link = followableLink(path, folder, target, refused);
-            if (link <= 0) {
-                errno = link < 0 ? EACCES : error;
-                return -1;
-            }
-            if (depth >= kMostLinksFollowed) {
-                errno = ELOOP;
-                return -1;
-            }
-            return openStoreFile(target, flags, mode, refused, depth + 1);
-        }
-        struct stat link {};
-        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            errno = error;
+        QByteArray target;
+        const int link = followableLink(path, folderOf(path), target, refused);
+        if (link <= 0) {
+            errno = link < 0 ? EACCES : error;
             return -1;
         }
-        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+        if (depth >= kMostLinksFollowed) {
+            errno = ELOOP;
+            return -1;
+        }
+        return openStoreFile(target, flags, mode, refused, depth + 1);
     }
     if (fd < 0)
         return -1;
@@ -468,24 +462,24 @@ bool save(const QString& path, const QJsonObject& object, int depth = 0)
 {
     const QByteArray native = QFile::encodeName(path);
     const Folder folder = folderOf(native);
-    if (folder.othersMayWrite) {
-        // QSaveFile looks up a link at the path by name, and would write where
-        // it leads even if another user put it there after any check of ours.
-        QByteArray target;
-        QString refused;
-        const int link = followableLink(native, folder, target, refused);
-        if (link < 0) {
-            qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));
-            return false;
-        }
-        if (link > 0)
-            return depth < kMostLinksFollowed && save(QFile::decodeName(target), object, depth + 1);
-        return replaceInSharedFolder(native, folder, QJsonDocument(object).toJson(QJsonDocument::Indented));
-    }
-    // In a folder only this user may write, QSaveFile writes where the user's
-    // own link at the path leads. A store that is missing is made here first,
-    // as this user's own file (an empty one holds no values).
+    // QSaveFile follows a chain of links by name, and would write where it
+    // leads even if another user put a link in it (where the user's own link
+    // leads into a folder others may write). Links are followed here one at
+    // a time instead, each by the rules of its folder.
+    QByteArray target;
     QString refused;
+    const int link = followableLink(native, folder, target, refused);
+    if (link < 0) {
+        qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));
+        return false;
+    }
+    if (link > 0)
+        return depth < kMostLinksFollowed && save(QFile::decodeName(target), object, depth + 1);
+    if (folder.othersMayWrite)
+        return replaceInSharedFolder(native, folder, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    // In a folder only this user may write, and at a name that is no link: a
+    // store that is missing is made here first, as this user's own file (an
+    // empty one holds no values).
     const int fd = openStoreFile(native, O_WRONLY | O_CREAT | O_NONBLOCK, 0666, refused);
     if (fd < 0) {
         if (!refused.isEmpty())

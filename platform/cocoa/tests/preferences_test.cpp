@@ -479,6 +479,80 @@ TEST_F(PreferencesTest, TheUsersOwnLinksInAPrivateFolderKeepWorking)
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("before"), 1}}));
 }
 
+// The user's own link in the user's own folder may lead into a folder others
+// may write: there, what another user put in place of the link's target is
+// not followed, so it cannot send the write (or the lock's creation) to
+// another of the user's files. The user's own file there is still used.
+TEST_F(PreferencesTest, TheUsersLinkIntoASharedFolderFollowsNoOtherUsersLink)
+{
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString shared = folder.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    cocoa::Preferences prefs(QStringLiteral("app.through"));
+    const QString path = prefs.filePath();
+    const QString target = shared + QStringLiteral("/store.json");
+    const QString precious = folder.filePath(QStringLiteral("precious.json"));
+    const QString notThere = folder.filePath(QStringLiteral("made-by-the-lock"));
+    const QByteArray preciousBytes = R"({"planted": {"type": "int", "value": 1}})";
+    const auto plant = [&](const QString& to, const QString& at) {
+        return QFile::link(to, at) && ::lchown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser) == 0;
+    };
+
+    struct Case {
+        const char* name;
+        bool linkedLock;     // the lock too is the user's link into the shared folder
+        bool planted;        // another user's link at the store's target
+    };
+    const Case cases[] = {
+        {"another user's link at the target", false, true},
+        {"another user's link at the target of the lock", true, true},
+        {"the user's own file there", true, false},
+        {"the user's own file there, by a relative link", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".lock"));
+        QFile::remove(notThere);
+        ASSERT_TRUE(testsupport::writeFile(precious, preciousBytes));
+        const bool relative = std::string_view(c.name).find("relative") != std::string_view::npos;
+        ASSERT_TRUE(QFile::link(relative ? QStringLiteral("shared/store.json") : target, path));
+        if (c.linkedLock) {
+            ASSERT_TRUE(QFile::link(target + QStringLiteral(".lock"), path + QStringLiteral(".lock")));
+            if (c.planted) {
+                ASSERT_TRUE(plant(notThere, target + QStringLiteral(".lock")));
+            }
+        }
+        if (c.planted) {
+            ASSERT_TRUE(plant(precious, target));
+        }
+
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        const bool written = prefs.setValue(QStringLiteral("k"), 2);
+        const QVariant planted = prefs.value(QStringLiteral("planted"));
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(testsupport::readFile(precious), preciousBytes);
+        EXPECT_FALSE(QFileInfo::exists(notThere));
+        if (c.planted) {
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(planted.isValid()) << "nothing is read through another user's link";
+            EXPECT_TRUE(warnings().join(QLatin1Char('\n')).contains(QLatin1String(" not used: ")))
+                << qPrintable(warnings().join(QLatin1Char('\n')));
+        } else {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(QFileInfo(path).isSymLink());
+            EXPECT_TRUE(testsupport::readFile(target).contains("\"k\"")) << "written through the user's link";
+            EXPECT_EQ(prefs.value(QStringLiteral("k")), QVariant(2));
+        }
+    }
+}
+
 } // namespace
 
 // A real second user keeps preferences in a folder anyone may write, without
