@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -412,8 +413,9 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // Replaces the file at path, in a folder others may write, without following
-// anything: the bytes go to a new file of this user's, made beside it with
-// O_EXCL, which is then renamed over the name (a rename replaces a link; it
+// anything: the bytes go to a new file of this user's, made in the folder
+// and given a fresh name beside the store only by O_EXCL or linkat (neither
+// follows a link), which is then renamed over the name (a rename replaces a link; it
 // never writes where one leads). The file in place must be the user's own
 // and writable, as QSaveFile asks, and keeps its mode.
 bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const QByteArray& bytes)
@@ -435,23 +437,50 @@ bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const Q
         ::close(dir);
         return false;
     }
+    const mode_t mode = exists ? 0600 : 0666;
+    // Made without a name (O_TMPFILE), and named only once whole and synced,
+    // just before the rename: a writer killed while it writes leaves nothing
+    // behind. Where the file system has no O_TMPFILE, it is named from the
+    // start.
+    int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    const bool unnamed = fd >= 0;
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = name + '.' + QByteArray::number(quint64(::getpid()), 36) + '.'
-            + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+    bool named = false;
+    // Tries fresh names until one is free; `make` returns 0, or -1 and errno.
+    const auto nameIt = [&](const std::function<int(const QByteArray&)>& make) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = name + '.' + QByteArray::number(quint64(::getpid()), 36) + '.'
+                + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            if (make(temporary) == 0)
+                return true;
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    };
+    if (!unnamed) {
+        named = nameIt([&](const QByteArray& candidate) {
+            fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            return fd < 0 ? -1 : 0;
+        });
     }
     bool ok = fd >= 0 && writeAll(fd, bytes) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0)
         && ::fsync(fd) == 0;
+    if (ok && unnamed) {
+        // linkat of an open file needs its /proc name without privileges.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        named = nameIt([&](const QByteArray& candidate) {
+            if (::linkat(AT_FDCWD, self.constData(), dir, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return 0;
+            return errno == EEXIST ? -1 : ::linkat(fd, "", dir, candidate.constData(), AT_EMPTY_PATH);
+        });
+        ok = named;
+    }
     if (fd >= 0)
         ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
-    if (!ok && fd >= 0)
+    if (!ok && named)
         ::unlinkat(dir, temporary.constData(), 0);
     ::close(dir);
     return ok;

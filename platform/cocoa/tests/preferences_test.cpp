@@ -367,6 +367,44 @@ TEST_F(PreferencesTest, WritersKilledAtTheRenameReplaceNothing)
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
 }
 
+// In a folder others may write, the new store is written and synced before
+// it gets a name: writers killed then leave nothing beside the store, however
+// often it happens, and replace nothing.
+TEST_F(PreferencesTest, WritersKilledWhileWritingInASharedFolderLeaveNothing)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const testsupport::ProcessResult probe = testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+
+    const QString shared = folder.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    cocoa::Preferences::setFolder(shared);
+    const QString id = QStringLiteral("app.killed");
+    cocoa::Preferences prefs(id);
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("kept"), 1));
+    const auto entries = [&] { return QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString(); };
+    const std::string before = entries();
+    ASSERT_EQ(before, "app.killed.preferences.json app.killed.preferences.json.lock");
+    for (int i = 0; i < 3; ++i) {
+        const testsupport::ProcessResult killed = testsupport::runProcess(
+            strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-e"),
+                     QStringLiteral("inject=fsync,fdatasync:signal=KILL"), QStringLiteral(PREFERENCES_PROBE_PATH), shared, id,
+                     QStringLiteral("keys"), QStringLiteral("lost%1-").arg(i), QStringLiteral("1")});
+        ASSERT_TRUE(killed.started && !killed.timedOut);
+        EXPECT_NE(killed.exitCode, 0) << "the writer was killed";
+    }
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(prefs.keys(), QStringList {QStringLiteral("kept")}) << "the killed saves replaced nothing";
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
+}
+
 // The store in a folder that every user may write to (sticky, 1777): what
 // another user put there in place of the store or its lock is neither
 // followed nor used; the change is refused and what the links lead to stays
