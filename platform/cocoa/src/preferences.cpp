@@ -438,14 +438,7 @@ bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const Q
         return false;
     }
     const mode_t mode = exists ? 0600 : 0666;
-    // Made without a name (O_TMPFILE), and named only once whole and synced,
-    // just before the rename: a writer killed while it writes leaves nothing
-    // behind. Where the file system has no O_TMPFILE, it is named from the
-    // start.
-    int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
-    const bool unnamed = fd >= 0;
     QByteArray temporary;
-    bool named = false;
     // Tries fresh names until one is free; `make` returns 0, or -1 and errno.
     const auto nameIt = [&](const std::function<int(const QByteArray&)>& make) {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -458,26 +451,41 @@ bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const Q
         }
         return false;
     };
-    if (!unnamed) {
-        named = nameIt([&](const QByteArray& candidate) {
-            fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            return fd < 0 ? -1 : 0;
-        });
-    }
-    bool ok = fd >= 0 && writeAll(fd, bytes) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0)
-        && ::fsync(fd) == 0;
-    if (ok && unnamed) {
-        // linkat of an open file needs its /proc name without privileges.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        named = nameIt([&](const QByteArray& candidate) {
-            if (::linkat(AT_FDCWD, self.constData(), dir, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
-                return 0;
-            return errno == EEXIST ? -1 : ::linkat(fd, "", dir, candidate.constData(), AT_EMPTY_PATH);
-        });
-        ok = named;
-    }
-    if (fd >= 0)
+    // Made without a name (O_TMPFILE), and named only once whole and synced,
+    // just before the rename: a writer killed while it writes leaves nothing
+    // behind. Where the file system has no O_TMPFILE, or such a file cannot
+    // be named (no /proc, and a kernel that asks privileges of linkat's
+    // AT_EMPTY_PATH), it is named from the start.
+    bool ok = false;
+    bool named = false;
+    for (const bool unnamed : {true, false}) {
+        int fd = -1;
+        if (unnamed) {
+            fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+        } else {
+            named = nameIt([&](const QByteArray& candidate) {
+                fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+                return fd < 0 ? -1 : 0;
+            });
+        }
+        if (fd < 0)
+            continue;
+        ok = writeAll(fd, bytes) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+        const bool written = ok;
+        if (ok && unnamed) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            named = nameIt([&](const QByteArray& candidate) {
+                if (::linkat(AT_FDCWD, self.constData(), dir, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    return 0;
+                return errno == EEXIST ? -1 : ::linkat(fd, "", dir, candidate.constData(), AT_EMPTY_PATH);
+            });
+            ok = named;
+        }
         ok = ::close(fd) == 0 && ok;
+        // Made again, named from the start, only when it could not be named.
+        if (ok || !unnamed || !written || named)
+            break;
+    }
     if (ok)
         ok = ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
     if (!ok && named)

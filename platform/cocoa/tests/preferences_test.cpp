@@ -403,6 +403,18 @@ TEST_F(PreferencesTest, WritersKilledWhileWritingInASharedFolderLeaveNothing)
     ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
+
+    // Where a file without a name cannot be given one (no /proc, and a
+    // kernel that asks privileges of linkat's AT_EMPTY_PATH), the store is
+    // still written, through a file named from the start.
+    const testsupport::ProcessResult unnamed = testsupport::runProcess(
+        strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"), QStringLiteral("trace=linkat"), QStringLiteral("-e"), QStringLiteral("inject=linkat:error=ENOENT"),
+                 QStringLiteral(PREFERENCES_PROBE_PATH), shared, id, QStringLiteral("keys"), QStringLiteral("named-"), QStringLiteral("1")});
+    ASSERT_TRUE(unnamed.started && !unnamed.timedOut);
+    EXPECT_EQ(unnamed.exitCode, 0) << unnamed.err.constData();
+    EXPECT_EQ(prefs.value(QStringLiteral("named-0")), QVariant(0));
+    EXPECT_EQ(entries(), before);
 }
 
 // The store in a folder that every user may write to (sticky, 1777): what
