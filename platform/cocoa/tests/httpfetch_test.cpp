@@ -178,7 +178,9 @@ TEST(HttpFetch, CancelEndsTheTransfer)
 
     auto done = std::make_shared<std::counting_semaphore<2>>(0);
     auto result = std::make_shared<cocoa::HttpResponse>();
-    const cocoa::HttpFetch fetch = cocoa::fetchUrl(server.url(QStringLiteral("/drip")), 20000,
+    // A time-out far beyond the wait below: only the cancel can end the
+    // transfer within it.
+    const cocoa::HttpFetch fetch = cocoa::fetchUrl(server.url(QStringLiteral("/drip")), 600000,
                                                    [done, result](const cocoa::HttpResponse& response) {
                                                        *result = response;
                                                        done->release();
