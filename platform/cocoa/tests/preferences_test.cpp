@@ -698,4 +698,20 @@ TEST(PreferencesOfAnotherUser, PlantedLinksInAFolderWithoutTheStickyBitAreNotFol
         EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   (QStringList {QStringLiteral("app.preferences.json"), QStringLiteral("app.preferences.json.lock")}));
     }
+
+    // The store in the user's own folder is the user's link to a file in the
+    // shared folder, in whose place the other user put a link to another of
+    // the user's files: nothing is written there.
+    for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+    ASSERT_TRUE(testsupport::writeFile(precious, R"({"kept": {"type": "int", "value": 1}})"));
+    ASSERT_EQ(::chown(QFile::encodeName(precious).constData(), kUser, kUser), 0);
+    ASSERT_TRUE(plantLink(store, own + QStringLiteral("/app.preferences.json"), kUser));
+    ASSERT_TRUE(plantLink(precious, store, kPlanter));
+    const testsupport::ProcessResult through = asUser({own, QStringLiteral("app"), QStringLiteral("keys"), QStringLiteral("k"), QStringLiteral("2")});
+    ASSERT_TRUE(through.started);
+    ASSERT_FALSE(through.timedOut);
+    EXPECT_EQ(through.exitCode, 1) << through.err.constData();
+    EXPECT_TRUE(through.err.contains(" not used: ")) << through.err.constData();
+    EXPECT_EQ(testsupport::readFile(precious), R"({"kept": {"type": "int", "value": 1}})");
 }
