@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -157,9 +158,10 @@ QString filePathFor(const QString& applicationId)
 // process's user's own, or, in a sticky folder, the folder owner's (as the
 // kernel's protected_symlinks rule does); the link is read once, from the
 // link that was checked, and its target is opened by the same rules. In a
-// folder only the user may write, links are followed as the system follows
-// them, so the user's own links work as before. Whatever the folder, a file
-// is used only when it is this process's user's own.
+// folder only the user may write, any link there is followed, so the user's
+// own links work as before; still one link at a time, as one of them may
+// lead into a folder others may write. Whatever the folder, a file is used
+// only when it is this process's user's own.
 
 struct Folder {
     QByteArray path;
@@ -191,7 +193,7 @@ QByteArray fileNameOf(const QByteArray& path)
 
 bool isTrustedLink(const struct stat& link, const Folder& folder)
 {
-    return link.st_uid == ::geteuid() || (folder.sticky && link.st_uid == folder.owner);
+    return !folder.othersMayWrite || link.st_uid == ::geteuid() || (folder.sticky && link.st_uid == folder.owner);
 }
 
 constexpr int kMostLinksFollowed = 8;
@@ -237,27 +239,20 @@ int openStoreFile(const QByteArray& path, int flags, mode_t mode, QString& refus
     // A link fails with ELOOP, or with EACCES when O_CREAT meets one in a
     // sticky folder.
     if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
+        // One link at a time: a link in the user's own folder may lead into
+        // one others may write, where the next is checked again.
         const int error = errno;
-        const Folder folder = folderOf(path);
-        if (folder.othersMayWrite) {
-            QByteArray target;
-            const int link = followableLink(path, folder, target, refused);
-            if (link <= 0) {
-                errno = link < 0 ? EACCES : error;
-                return -1;
-            }
-            if (depth >= kMostLinksFollowed) {
-                errno = ELOOP;
-                return -1;
-            }
-            return openStoreFile(target, flags, mode, refused, depth + 1);
-        }
-        struct stat link {};
-        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            errno = error;
+        QByteArray target;
+        const int link = followableLink(path, folderOf(path), target, refused);
+        if (link <= 0) {
+            errno = link < 0 ? EACCES : error;
             return -1;
         }
-        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+        if (depth >= kMostLinksFollowed) {
+            errno = ELOOP;
+            return -1;
+        }
+        return openStoreFile(target, flags, mode, refused, depth + 1);
     }
     if (fd < 0)
         return -1;
@@ -418,8 +413,9 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // Replaces the file at path, in a folder others may write, without following
-// anything: the bytes go to a new file of this user's, made beside it with
-// O_EXCL, which is then renamed over the name (a rename replaces a link; it
+// anything: the bytes go to a new file of this user's, made in the folder
+// and given a fresh name beside the store only by O_EXCL or linkat (neither
+// follows a link), which is then renamed over the name (a rename replaces a link; it
 // never writes where one leads). The file in place must be the user's own
 // and writable, as QSaveFile asks, and keeps its mode.
 bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const QByteArray& bytes)
@@ -441,23 +437,58 @@ bool replaceInSharedFolder(const QByteArray& path, const Folder& folder, const Q
         ::close(dir);
         return false;
     }
+    const mode_t mode = exists ? 0600 : 0666;
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = name + '.' + QByteArray::number(quint64(::getpid()), 36) + '.'
-            + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
+    // Tries fresh names until one is free; `make` returns 0, or -1 and errno.
+    const auto nameIt = [&](const std::function<int(const QByteArray&)>& make) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = name + '.' + QByteArray::number(quint64(::getpid()), 36) + '.'
+                + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            if (make(temporary) == 0)
+                return true;
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    };
+    // Made without a name (O_TMPFILE), and named only once whole and synced,
+    // just before the rename: a writer killed while it writes leaves nothing
+    // behind. Where the file system has no O_TMPFILE, or such a file cannot
+    // be named (no /proc, and a kernel that asks privileges of linkat's
+    // AT_EMPTY_PATH), it is named from the start.
+    bool ok = false;
+    bool named = false;
+    for (const bool unnamed : {true, false}) {
+        int fd = -1;
+        if (unnamed) {
+            fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+        } else {
+            named = nameIt([&](const QByteArray& candidate) {
+                fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+                return fd < 0 ? -1 : 0;
+            });
+        }
+        if (fd < 0)
+            continue;
+        ok = writeAll(fd, bytes) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+        const bool written = ok;
+        if (ok && unnamed) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            named = nameIt([&](const QByteArray& candidate) {
+                if (::linkat(AT_FDCWD, self.constData(), dir, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    return 0;
+                return errno == EEXIST ? -1 : ::linkat(fd, "", dir, candidate.constData(), AT_EMPTY_PATH);
+            });
+            ok = named;
+        }
+        ok = ::close(fd) == 0 && ok;
+        // Made again, named from the start, only when it could not be named.
+        if (ok || !unnamed || !written || named)
             break;
     }
-    bool ok = fd >= 0 && writeAll(fd, bytes) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0)
-        && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
-    if (!ok && fd >= 0)
+    if (!ok && named)
         ::unlinkat(dir, temporary.constData(), 0);
     ::close(dir);
     return ok;
@@ -468,24 +499,24 @@ bool save(const QString& path, const QJsonObject& object, int depth = 0)
 {
     const QByteArray native = QFile::encodeName(path);
     const Folder folder = folderOf(native);
-    if (folder.othersMayWrite) {
-        // QSaveFile looks up a link at the path by name, and would write where
-        // it leads even if another user put it there after any check of ours.
-        QByteArray target;
-        QString refused;
-        const int link = followableLink(native, folder, target, refused);
-        if (link < 0) {
-            qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));
-            return false;
-        }
-        if (link > 0)
-            return depth < kMostLinksFollowed && save(QFile::decodeName(target), object, depth + 1);
-        return replaceInSharedFolder(native, folder, QJsonDocument(object).toJson(QJsonDocument::Indented));
-    }
-    // In a folder only this user may write, QSaveFile writes where the user's
-    // own link at the path leads. A store that is missing is made here first,
-    // as this user's own file (an empty one holds no values).
+    // QSaveFile follows a chain of links by name, and would write where it
+    // leads even if another user put a link in it (where the user's own link
+    // leads into a folder others may write). Links are followed here one at
+    // a time instead, each by the rules of its folder.
+    QByteArray target;
     QString refused;
+    const int link = followableLink(native, folder, target, refused);
+    if (link < 0) {
+        qWarning("Preferences: %s not used: %s; nothing written", qPrintable(path), qPrintable(refused));
+        return false;
+    }
+    if (link > 0)
+        return depth < kMostLinksFollowed && save(QFile::decodeName(target), object, depth + 1);
+    if (folder.othersMayWrite)
+        return replaceInSharedFolder(native, folder, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    // In a folder only this user may write, and at a name that is no link: a
+    // store that is missing is made here first, as this user's own file (an
+    // empty one holds no values).
     const int fd = openStoreFile(native, O_WRONLY | O_CREAT | O_NONBLOCK, 0666, refused);
     if (fd < 0) {
         if (!refused.isEmpty())

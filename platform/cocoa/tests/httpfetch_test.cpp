@@ -17,7 +17,9 @@ namespace {
 // The wait is bounded here only so that a loader that never answers fails
 // the test instead of hanging it: far past the time-out, so that a loaded
 // machine never reaches it.
-cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes = cocoa::kHttpMaxAnswerBytes)
+// Waits for the completion until `bound` (by default well past the time-out).
+cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes = cocoa::kHttpMaxAnswerBytes,
+                                 std::chrono::milliseconds bound = {})
 {
     auto done = std::make_shared<std::binary_semaphore>(0);
     auto result = std::make_shared<cocoa::HttpResponse>();
@@ -28,7 +30,9 @@ cocoa::HttpResponse fetchAndWait(const QUrl& url, int timeoutMs, qint64 maxBytes
             done->release();
         },
         maxBytes);
-    if (!done->try_acquire_for(std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(30))) {
+    if (bound.count() <= 0)
+        bound = std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(30);
+    if (!done->try_acquire_for(bound)) {
         ADD_FAILURE() << "no completion";
         fetch.cancel();
         return {};
@@ -92,8 +96,10 @@ TEST(HttpFetch, AnswersPastTheCapAreRefusedAtOnce)
         SCOPED_TRACE(path);
         cocoa::resetHttpLoaderPeak();
         // Refused at once: the cap ends the fetch, not its time-out (whose
-        // error would say so), after no more than the cap was read.
-        const cocoa::HttpResponse response = fetchAndWait(server.url(QLatin1String(path)), 20000);
+        // error would say so, and which lies far beyond the wait), after no
+        // more than the cap was read.
+        const cocoa::HttpResponse response = fetchAndWait(server.url(QLatin1String(path)), 600000,
+                                                          cocoa::kHttpMaxAnswerBytes, std::chrono::minutes(1));
         EXPECT_FALSE(response.answered());
         EXPECT_TRUE(response.body.isEmpty());
         EXPECT_TRUE(response.errorText.contains(QLatin1String("larger than 1048576 bytes")))
@@ -178,7 +184,9 @@ TEST(HttpFetch, CancelEndsTheTransfer)
 
     auto done = std::make_shared<std::counting_semaphore<2>>(0);
     auto result = std::make_shared<cocoa::HttpResponse>();
-    const cocoa::HttpFetch fetch = cocoa::fetchUrl(server.url(QStringLiteral("/drip")), 20000,
+    // A time-out far beyond the wait below: only the cancel can end the
+    // transfer within it.
+    const cocoa::HttpFetch fetch = cocoa::fetchUrl(server.url(QStringLiteral("/drip")), 600000,
                                                    [done, result](const cocoa::HttpResponse& response) {
                                                        *result = response;
                                                        done->release();

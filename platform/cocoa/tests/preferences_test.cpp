@@ -367,6 +367,56 @@ TEST_F(PreferencesTest, WritersKilledAtTheRenameReplaceNothing)
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
 }
 
+// In a folder others may write, the new store is written and synced before
+// it gets a name: writers killed then leave nothing beside the store, however
+// often it happens, and replace nothing.
+TEST_F(PreferencesTest, WritersKilledWhileWritingInASharedFolderLeaveNothing)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const testsupport::ProcessResult probe = testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+
+    const QString shared = folder.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    cocoa::Preferences::setFolder(shared);
+    const QString id = QStringLiteral("app.killed");
+    cocoa::Preferences prefs(id);
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("kept"), 1));
+    const auto entries = [&] { return QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString(); };
+    const std::string before = entries();
+    ASSERT_EQ(before, "app.killed.preferences.json app.killed.preferences.json.lock");
+    for (int i = 0; i < 3; ++i) {
+        const testsupport::ProcessResult killed = testsupport::runProcess(
+            strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-e"),
+                     QStringLiteral("inject=fsync,fdatasync:signal=KILL"), QStringLiteral(PREFERENCES_PROBE_PATH), shared, id,
+                     QStringLiteral("keys"), QStringLiteral("lost%1-").arg(i), QStringLiteral("1")});
+        ASSERT_TRUE(killed.started && !killed.timedOut);
+        EXPECT_NE(killed.exitCode, 0) << "the writer was killed";
+    }
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(prefs.keys(), QStringList {QStringLiteral("kept")}) << "the killed saves replaced nothing";
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("after"), 2));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("kept"), 1}}));
+
+    // Where a file without a name cannot be given one (no /proc, and a
+    // kernel that asks privileges of linkat's AT_EMPTY_PATH), the store is
+    // still written, through a file named from the start.
+    const testsupport::ProcessResult unnamed = testsupport::runProcess(
+        strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"), QStringLiteral("trace=linkat"), QStringLiteral("-e"), QStringLiteral("inject=linkat:error=ENOENT"),
+                 QStringLiteral(PREFERENCES_PROBE_PATH), shared, id, QStringLiteral("keys"), QStringLiteral("named-"), QStringLiteral("1")});
+    ASSERT_TRUE(unnamed.started && !unnamed.timedOut);
+    EXPECT_EQ(unnamed.exitCode, 0) << unnamed.err.constData();
+    EXPECT_EQ(prefs.value(QStringLiteral("named-0")), QVariant(0));
+    EXPECT_EQ(entries(), before);
+}
+
 // The store in a folder that every user may write to (sticky, 1777): what
 // another user put there in place of the store or its lock is neither
 // followed nor used; the change is refused and what the links lead to stays
@@ -479,6 +529,80 @@ TEST_F(PreferencesTest, TheUsersOwnLinksInAPrivateFolderKeepWorking)
     EXPECT_EQ(prefs.dictionaryRepresentation(), (QVariantMap {{QStringLiteral("after"), 2}, {QStringLiteral("before"), 1}}));
 }
 
+// The user's own link in the user's own folder may lead into a folder others
+// may write: there, what another user put in place of the link's target is
+// not followed, so it cannot send the write (or the lock's creation) to
+// another of the user's files. The user's own file there is still used.
+TEST_F(PreferencesTest, TheUsersLinkIntoASharedFolderFollowsNoOtherUsersLink)
+{
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString shared = folder.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    cocoa::Preferences prefs(QStringLiteral("app.through"));
+    const QString path = prefs.filePath();
+    const QString target = shared + QStringLiteral("/store.json");
+    const QString precious = folder.filePath(QStringLiteral("precious.json"));
+    const QString notThere = folder.filePath(QStringLiteral("made-by-the-lock"));
+    const QByteArray preciousBytes = R"({"planted": {"type": "int", "value": 1}})";
+    const auto plant = [&](const QString& to, const QString& at) {
+        return QFile::link(to, at) && ::lchown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser) == 0;
+    };
+
+    struct Case {
+        const char* name;
+        bool linkedLock;     // the lock too is the user's link into the shared folder
+        bool planted;        // another user's link at the store's target
+    };
+    const Case cases[] = {
+        {"another user's link at the target", false, true},
+        {"another user's link at the target of the lock", true, true},
+        {"the user's own file there", true, false},
+        {"the user's own file there, by a relative link", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".lock"));
+        QFile::remove(notThere);
+        ASSERT_TRUE(testsupport::writeFile(precious, preciousBytes));
+        const bool relative = std::string_view(c.name).find("relative") != std::string_view::npos;
+        ASSERT_TRUE(QFile::link(relative ? QStringLiteral("shared/store.json") : target, path));
+        if (c.linkedLock) {
+            ASSERT_TRUE(QFile::link(target + QStringLiteral(".lock"), path + QStringLiteral(".lock")));
+            if (c.planted) {
+                ASSERT_TRUE(plant(notThere, target + QStringLiteral(".lock")));
+            }
+        }
+        if (c.planted) {
+            ASSERT_TRUE(plant(precious, target));
+        }
+
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        const bool written = prefs.setValue(QStringLiteral("k"), 2);
+        const QVariant planted = prefs.value(QStringLiteral("planted"));
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(testsupport::readFile(precious), preciousBytes);
+        EXPECT_FALSE(QFileInfo::exists(notThere));
+        if (c.planted) {
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(planted.isValid()) << "nothing is read through another user's link";
+            EXPECT_TRUE(warnings().join(QLatin1Char('\n')).contains(QLatin1String(" not used: ")))
+                << qPrintable(warnings().join(QLatin1Char('\n')));
+        } else {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(QFileInfo(path).isSymLink());
+            EXPECT_TRUE(testsupport::readFile(target).contains("\"k\"")) << "written through the user's link";
+            EXPECT_EQ(prefs.value(QStringLiteral("k")), QVariant(2));
+        }
+    }
+}
+
 } // namespace
 
 // A real second user keeps preferences in a folder anyone may write, without
@@ -574,4 +698,20 @@ TEST(PreferencesOfAnotherUser, PlantedLinksInAFolderWithoutTheStickyBitAreNotFol
         EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   (QStringList {QStringLiteral("app.preferences.json"), QStringLiteral("app.preferences.json.lock")}));
     }
+
+    // The store in the user's own folder is the user's link to a file in the
+    // shared folder, in whose place the other user put a link to another of
+    // the user's files: nothing is written there.
+    for (const QString& name : QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ASSERT_TRUE(QFile::remove(QDir(shared).filePath(name)));
+    ASSERT_TRUE(testsupport::writeFile(precious, R"({"kept": {"type": "int", "value": 1}})"));
+    ASSERT_EQ(::chown(QFile::encodeName(precious).constData(), kUser, kUser), 0);
+    ASSERT_TRUE(plantLink(store, own + QStringLiteral("/app.preferences.json"), kUser));
+    ASSERT_TRUE(plantLink(precious, store, kPlanter));
+    const testsupport::ProcessResult through = asUser({own, QStringLiteral("app"), QStringLiteral("keys"), QStringLiteral("k"), QStringLiteral("2")});
+    ASSERT_TRUE(through.started);
+    ASSERT_FALSE(through.timedOut);
+    EXPECT_EQ(through.exitCode, 1) << through.err.constData();
+    EXPECT_TRUE(through.err.contains(" not used: ")) << through.err.constData();
+    EXPECT_EQ(testsupport::readFile(precious), R"({"kept": {"type": "int", "value": 1}})");
 }

@@ -24,8 +24,10 @@
 // is followed only when it is the user's own (or, in a sticky folder, the
 // folder owner's, as the kernel's protected_symlinks rule allows); and the
 // store is replaced by a rename that follows nothing. In a folder only the
-// user may write, the user's links are followed as before. Anything else is
-// refused with a warning: reads find no values, changes report false.
+// user may write, the user's links are followed as before, one at a time:
+// where one leads into a folder others may write, the rules above hold
+// there. Anything else is refused with a warning: reads find no values,
+// changes report false.
 //
 // Thread: any thread. Changes are serialised by the file lock alone (between
 // threads too); reads take no lock a writer holds, so a read never waits for
