@@ -547,6 +547,27 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
     }
 }
 
+// A child whose parent never took a local time (the logger is first started
+// in the child) stamps its lines with the local time, not UTC, in a zone
+// with an odd offset.
+TEST_F(MerxaLoggerTest, ALoggerFirstStartedInAForkedChildWritesTheLocalTime)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("init-in-child")}, QStringLiteral(LOGGER_PROBE_PATH),
+                              {{QStringLiteral("TZ"), QStringLiteral("Asia/Kathmandu")}});
+    EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+    const QByteArray before = outValue(result.out, "local-before");
+    const QByteArray after = outValue(result.out, "local-after");
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(lines[0]));
+    ASSERT_TRUE(m.hasMatch()) << lines[0].constData();
+    const QByteArray stamped = m.captured(4).toLatin1();
+    // The same "%F %T" form: text order is time order.
+    EXPECT_LE(before, stamped) << "local time " << before.constData() << "..." << after.constData();
+    EXPECT_LE(stamped, after) << "local time " << before.constData() << "..." << after.constData();
+}
+
 // The log may hold addresses with passwords: it is its owner's alone, whatever
 // the umask and whatever file an earlier run left.
 TEST_F(MerxaLoggerTest, TheLogFileIsReadableByItsOwnerAlone)
