@@ -134,6 +134,9 @@ PendingLine exitMark;
 std::mutex exitMutex;
 std::condition_variable exitMarkReached;
 bool exitMarkWasReached = false;
+// The exit's own lines are written on the writer's queue; set under
+// exitMutex once they are.
+bool exitNotesWritten = false;
 
 // In a forked child: the lines its parent had queued, left as they were, on
 // a list that nothing frees, where a leak checker sees them, however many
@@ -179,6 +182,7 @@ std::atomic<unsigned> forkGeneration{0};
         new (&exitMutex) std::mutex;
         new (&exitMarkReached) std::condition_variable;
         exitMarkWasReached = false;
+        exitNotesWritten = false;
         mutex.unlock();
     });
 
@@ -641,14 +645,33 @@ void Logger::CloseAtExit()
         return;
     // No line is being written now, nor will be: what is left is dropped.
     const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
-    writeState.store(WriteIdle, std::memory_order_relaxed);
-    ReportDroppedWhenFull();
-    if (dropped > 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
-        AppendNote(__LINE__, "DrainAtExit", text);
+    gate.unlock(); // the writer stops at `closing`; nothing schedules it again
+    // The lines on what was dropped are written on the writer's queue, while
+    // the bound lasts: an open() the file system stops answering just then
+    // holds that thread, not the exit.
+    writeState.store(WriteIdle, std::memory_order_release);
+    logQueue->async([this, dropped] {
+        ReportDroppedWhenFull();
+        if (dropped > 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
+            AppendNote(__LINE__, "DrainAtExit", text);
+        }
+        std::lock_guard lock(exitMutex);
+        exitNotesWritten = true;
+        exitMarkReached.notify_all();
+    });
+    {
+        std::unique_lock lock(exitMutex);
+        exitMarkReached.wait_until(lock, start + kExitBound, [] { return exitNotesWritten; });
     }
-    writeState.store(WriteClosed, std::memory_order_relaxed);
+    // Those lines are written, or their open() still runs and then writes
+    // nothing; one in the middle of its write() is left to it.
+    for (int idle = WriteIdle; !writeState.compare_exchange_weak(idle, WriteClosed); idle = WriteIdle) {
+        if (std::chrono::steady_clock::now() >= start + kExitBound)
+            return;
+        std::this_thread::yield();
+    }
 }
 
 // One open per line serves as the status check too: a file that can be

@@ -378,6 +378,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (scenario == "exit-note-held") {
+        // exit-note-held: as backlog 1000 lines at 20 ms each, and every open
+        // of the log by main's thread, where the exit runs, never returns.
+        heldlogwrites::setDelay(std::chrono::milliseconds(20));
+        heldlogwrites::hold();
+        InitializeLogger(nullptr);
+        for (int i = 0; i < 1000; ++i)
+            LogExtension("probe.cpp", 1, "main", "n%d", i);
+        heldlogwrites::release();
+        heldlogwrites::holdThisThread();
+        return 0;
+    }
+
     if (scenario == "log-through-exit") {
         // log-through-exit: a thread logs without pause while main returns,
         // and prints what Log and CanDoLog say once Log first refuses.

@@ -380,6 +380,27 @@ TEST_F(MerxaLoggerTest, TheExitEndsWhileTheWritersOpenHangs)
     EXPECT_TRUE(testsupport::readFile(logPath).isEmpty());
 }
 
+// The line on what the exit dropped is written within the exit's bound too:
+// an open() of the log that stops answering just then holds a thread of the
+// logger, never the exit itself.
+TEST_F(MerxaLoggerTest, TheExitsOwnLineDoesNotHoldTheExitOnAStalledOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QElapsedTimer timer;
+    timer.start();
+    probe({QStringLiteral("exit-note-held")});
+    // The bound is two seconds; a loaded machine adds its own, a hang never ends.
+    EXPECT_LT(timer.elapsed(), 15000) << "the exit waited for its own open()";
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_GE(lines.size(), 2);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
+    const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
+    const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
+    ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
+    EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
+}
+
 // Once the process's exit has begun, nothing more is taken: Log says so, and
 // so does CanDoLog.
 TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
