@@ -131,6 +131,10 @@ PendingLine* unwritten = nullptr;
 // The exit queues this line behind everything logged before it; the writer
 // stops when it comes to it, and says so under exitMutex.
 PendingLine exitMark;
+// Put in place of the list when the exit counts what it drops: a caller
+// whose line comes later, its call begun before the exit, finds it there
+// and is refused, so every line taken is written or counted.
+PendingLine closedList;
 std::mutex exitMutex;
 std::condition_variable exitMarkReached;
 bool exitMarkWasReached = false;
@@ -167,7 +171,9 @@ std::atomic<unsigned> forkGeneration{0};
     [] {
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        PendingLine* const queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        PendingLine* queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        if (queued == &closedList)
+            queued = nullptr; // forked while the parent exits: nothing is taken here either
         if (queued || unwritten) {
             if (auto* parked = new (std::nothrow) ParkedLines {parkedLines, queued, unwritten})
                 parkedLines = parked;
@@ -531,6 +537,14 @@ bool Logger::WriteLogToFile(PendingLine* line)
         pending.bytes.fetch_add(line->cost, std::memory_order_relaxed);
     PendingLine* head = pending.lines.load(std::memory_order_relaxed);
     do {
+        if (head == &closedList) {
+            // The exit has counted what it drops: this line is not taken.
+            if (line != &exitMark) {
+                pending.bytes.fetch_sub(line->cost, std::memory_order_relaxed);
+                PendingLine::Free(line);
+            }
+            return false;
+        }
         line->next = head;
     } while (!pending.lines.compare_exchange_weak(head, line, std::memory_order_seq_cst, std::memory_order_relaxed));
     // Pairs with the writer's clearing of writerScheduled and its look at
@@ -644,7 +658,8 @@ void Logger::CloseAtExit()
     if (!gate.owns_lock())
         return;
     // No line is being written now, nor will be: what is left is dropped.
-    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
+    const std::size_t dropped = countLines(unwritten)
+        + countLines(pending.lines.exchange(&closedList, std::memory_order_acq_rel));
     gate.unlock(); // the writer stops at `closing`; nothing schedules it again
     // The lines on what was dropped are written on the writer's queue, while
     // the bound lasts: an open() the file system stops answering just then

@@ -431,6 +431,32 @@ TEST_F(MerxaLoggerTest, ALoggerStartedAfterTheExitBeganTakesNoLine)
     }
 }
 
+// Every line Log took is written or counted, also one whose call was under
+// way when the exit began: threads log long lines while main returns, each
+// until Log says false, and the host counts what Log took.
+TEST_F(MerxaLoggerTest, EveryLineTakenAsTheExitBeginsIsWrittenOrCounted)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QRegularExpression note(QStringLiteral(
+        R"(\] (\d+) (lines dropped: the queue was full|queued lines dropped at exit)$)"));
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        const auto result = probe({QStringLiteral("accounting")}, QStringLiteral(LOGGER_LATE_PROBE_PATH));
+        ASSERT_EQ(outValue(result.out, "stopped"), "4") << result.out.constData();
+        qint64 written = 0;
+        qint64 counted = 0;
+        for (const QByteArray& line : linesOf(testsupport::readFile(logPath))) {
+            const QRegularExpressionMatch m = note.match(QString::fromLatin1(line.right(80)));
+            if (m.hasMatch())
+                counted += m.captured(1).toLongLong();
+            else
+                written += line.contains("] tag lll");
+        }
+        EXPECT_EQ(written + counted, outValue(result.out, "accepted").toLongLong())
+            << written << " written, " << counted << " counted as dropped";
+    }
+}
+
 // Threads that log without pause while main returns fill the queue, and keep
 // it full: it holds a bounded amount (the process stays far below 1 GiB, which
 // an unbounded queue passed within seconds), the lines beyond it are dropped
