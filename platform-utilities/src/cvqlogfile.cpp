@@ -46,7 +46,8 @@ struct OpenFile {
     std::time_t pathChecked = -1;   // the second the path was last seen naming the file
     std::string path;
 };
-OpenFile current;
+// Never destroyed: threads may write entries while the process ends.
+OpenFile& current = *new OpenFile;
 
 // Set when the lock was not had in time: later entries try it once and do
 // not wait, until it is had again.

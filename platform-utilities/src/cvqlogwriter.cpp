@@ -288,6 +288,20 @@ CvqLogSettings* CvqLogWriter::m_pLogSettings = nullptr;
 bool CvqLogWriter::m_isInitialized = false;
 std::int32_t CvqLogWriter::m_seconds = CvqLogEntry::AbsoluteSecondsNow();
 
+namespace {
+
+// Set once the process's end destroys this library's statics (the folder and
+// file names above first of all) and, after them, Qt's: from then on a
+// thread that still logs drops its entry at once. Qt's default locale and
+// local time are set up before this is made, so they are destroyed after it.
+std::atomic<bool> libraryEnding {false};
+struct EndOfLibrary {
+    EndOfLibrary() { (void)QLocale().toString(QDateTime::fromSecsSinceEpoch(0), QLocale::ShortFormat); }
+    ~EndOfLibrary() { libraryEnding.store(true, std::memory_order_relaxed); }
+} endOfLibrary;
+
+} // namespace
+
 CvqLogWriter::~CvqLogWriter() = default;
 
 CString CvqLogWriter::GetClassName() const
@@ -364,6 +378,8 @@ void CvqLogWriter::LogInternal(EvqLogLevel level, const CString& text, const CSt
 void CvqLogWriter::writeEntry(EvqLogLevel level, const CString& text, const CString& category,
                               const CString& description, CFUUIDBytes id, bool firstAttempt)
 {
+    if (libraryEnding.load(std::memory_order_relaxed))
+        return;
     const CvqLogSettings* settings = m_pLogSettings;
     if (!m_isInitialized || !settings || !settings->IsEnabled() || level > settings->GetLevel())
         return;

@@ -10,6 +10,10 @@
 // the writer rotates above MAX-LENGTH bytes; a thread sleeps PAUSE
 // microseconds after each entry. At the end prints the number of
 // entries logged and exits 0.
+//
+// ENTRIES -1: the threads log without end while main returns at once (after
+// printing "0"), and the process's last exit step waits for them to log
+// some more entries: threads that go on logging while the process ends.
 #include <kvplatformutilities/cvqlogwriter.h>
 
 #include <QString>
@@ -22,6 +26,25 @@
 #include <vector>
 
 #include <unistd.h>
+
+namespace {
+
+std::atomic<long> logged {0};
+bool loggingThroughTheExit = false;
+
+// Runs after every library's exit handlers and static destructors (the
+// executable's own finalizer): the threads log some more entries meanwhile,
+// or at most two seconds pass.
+__attribute__((destructor)) void waitForEntriesAfterTheExit()
+{
+    if (!loggingThroughTheExit)
+        return;
+    const long before = logged.load();
+    for (int i = 0; i < 2000 && logged.load() < before + 1000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,7 +64,23 @@ int main(int argc, char** argv)
     std::printf("started\n");
     std::fflush(stdout);
 
-    std::atomic<long> logged {0};
+    if (entries < 0) {
+        loggingThroughTheExit = true;
+        for (int t = 0; t < threads; ++t) {
+            std::thread([t] {
+                const CString body(QStringLiteral("through the exit t%1").arg(t));
+                for (;;) {
+                    CvqLogWriter::Log(CvqLogWriter::LogInfo, body);
+                    ++logged;
+                }
+            }).detach();
+        }
+        while (logged.load() < threads * 10L)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::printf("0\n");
+        return 0;
+    }
+
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {

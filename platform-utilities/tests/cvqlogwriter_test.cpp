@@ -655,6 +655,18 @@ TEST_F(LogWriterProcessesTest, SeveralProcessesWriteWholeLinesOnly)
         ASSERT_EQ(count, 1) << qPrintable(key);
 }
 
+// Threads that go on logging while the process ends (main returned, the
+// libraries' statics and Qt's destroyed, the exit not yet done) neither
+// crash it nor write into freed memory: the process ends normally.
+TEST_F(LogWriterProcessesTest, ThreadsLoggingWhileTheProcessEndsDoNotCrashIt)
+{
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        auto child = start(QStringLiteral("X"), 4, -1, 100);
+        finish(*child);
+    }
+}
+
 // A child made by fork (without exec) from a process that has logged
 // writes under a lock of its own, not its parent's: the two never write at
 // once, so no entry of either is taken for a cut-off line.

@@ -27,20 +27,13 @@ struct Table {
     std::time_t builtFor = 0;
     std::time_t end = 0;    // first second past the table
     int count = 0;
+    bool unfollowable = false; // disagreed with localtime_r where it was built
     Span spans[kMaxSpans];
 };
 
 std::mutex tableLock;   // held across fork(): a child finds it free
 Table table;
 bool forkedChild = false;
-
-[[maybe_unused]] const int localTimeForkHandlers = ::pthread_atfork(
-    [] { tableLock.lock(); },
-    [] { tableLock.unlock(); },
-    [] {
-        forkedChild = true;
-        tableLock.unlock();
-    });
 
 struct Probe {
     long offset = 0;
@@ -119,6 +112,49 @@ const Span& spanOf(std::time_t when)
     return table.spans[i];
 }
 
+bool agrees(const Span& span, const std::tm& local)
+{
+    return span.offset == local.tm_gmtoff
+        && std::strncmp(span.zone, local.tm_zone ? local.tm_zone : "", sizeof span.zone - 1) == 0;
+}
+
+// Under tableLock, in the parent: builds the table when it does not cover
+// `when`, or when it disagrees with localtime_r there (the zone changed
+// since: TZ and tzset, or the system's zone file). A table built for that
+// second that still disagrees (a change its daily steps cannot see) is
+// kept, so such a zone costs one build a second at most.
+void refresh(std::time_t when, const std::tm* local)
+{
+    if (needsBuild(when)) {
+        build(when);
+        return;
+    }
+    if (!local || agrees(spanOf(when), *local) || (table.unfollowable && table.builtFor == when))
+        return;
+    build(when);
+    table.unfollowable = !agrees(spanOf(when), *local);
+}
+
+// The child gets a table that covers the time of the fork and agrees with
+// the parent's zone then, also when the parent never asked for a local time
+// (a logger first started in the child). The C library's time zone lock is
+// taken after tableLock, as build() does, and never in a forked child,
+// where it may be held by a thread that is not there.
+[[maybe_unused]] const int localTimeForkHandlers = ::pthread_atfork(
+    [] {
+        tableLock.lock();
+        if (!forkedChild) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local {};
+            refresh(now, ::localtime_r(&now, &local));
+        }
+    },
+    [] { tableLock.unlock(); },
+    [] {
+        forkedChild = true;
+        tableLock.unlock();
+    });
+
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
 void civilFromDays(long long days, int& year, int& month, int& day)
 {
@@ -145,6 +181,30 @@ void prepareLocalTime(std::time_t when)
 LocalTime localTimeOf(std::time_t when)
 {
     LocalTime local;
+    if (!forkedChild) {
+        // The parent takes localtime_r's answer, whose locks are held only
+        // by threads that go on, and keeps the table a child will use in
+        // step with it.
+        std::tm parts {};
+        const bool known = ::localtime_r(&when, &parts) != nullptr;
+        {
+            std::lock_guard lock(tableLock);
+            refresh(when, known ? &parts : nullptr);
+        }
+        if (known) {
+            local.year = parts.tm_year + 1900;
+            local.month = parts.tm_mon + 1;
+            local.day = parts.tm_mday;
+            local.hour = parts.tm_hour;
+            local.minute = parts.tm_min;
+            local.second = parts.tm_sec;
+            local.weekday = parts.tm_wday;
+            local.utcOffset = parts.tm_gmtoff;
+            if (parts.tm_zone)
+                std::strncpy(local.zone, parts.tm_zone, sizeof local.zone - 1);
+            return local;
+        }
+    }
     long offset = 0;
     {
         std::lock_guard lock(tableLock);

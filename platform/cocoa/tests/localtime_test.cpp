@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "waituntil.h"
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +106,99 @@ TEST(LocalTime, ChangesOffsetAtTheVerySecond)
             EXPECT_EQ(got.utcOffset, expected.tm_gmtoff) << when;
         }
     }
+}
+
+bool sameAsTheCLibrary(std::time_t when)
+{
+    std::tm expected {};
+    if (!::localtime_r(&when, &expected))
+        return false;
+    const cocoa::LocalTime got = cocoa::localTimeOf(when);
+    return got.year == expected.tm_year + 1900 && got.month == expected.tm_mon + 1 && got.day == expected.tm_mday
+        && got.hour == expected.tm_hour && got.minute == expected.tm_min && got.second == expected.tm_sec
+        && got.weekday == expected.tm_wday && got.utcOffset == expected.tm_gmtoff
+        && std::strcmp(got.zone, expected.tm_zone) == 0;
+}
+
+// Runs `check` in a forked child, where the local time comes from what the
+// parent prepared before the fork; the child's exit code is its result.
+// (Nothing else of this test reads the clock meanwhile, so the child may
+// ask localtime_r what to expect.)
+template <typename Check>
+int inForkedChild(Check check)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(check());
+    if (child < 0)
+        return -1;
+    int status = 0;
+    const bool ended = testsupport::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                              std::chrono::seconds(60));
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -2;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+// A forked child takes the local time from the table its parent had, with
+// no look at the zone: second for second what localtime_r says, from the
+// fork to a year on, across the coming offset changes, whatever local time
+// the parent last asked for (here one of years ago).
+TEST(LocalTime, AForkedChildMatchesTheCLibraryForTheComingYear)
+{
+    const char* zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu",
+                           "America/Santiago", "EST5EDT,M3.2.0,M11.1.0"};
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        ZoneScope scope(zone);
+        cocoa::localTimeOf(utc(2012, 6, 1));
+        const std::time_t now = std::time(nullptr);
+        const int result = inForkedChild([now] {
+            int mismatches = 0;
+            std::time_t before = now;
+            std::tm last {};
+            ::localtime_r(&before, &last);
+            for (std::time_t when = now; when < now + 365 * 86400L; when += 907) {
+                std::tm local {};
+                ::localtime_r(&when, &local);
+                // At each change of offset, the seconds around it too.
+                if (local.tm_gmtoff != last.tm_gmtoff) {
+                    std::time_t low = before;
+                    std::time_t high = when;
+                    while (high - low > 1) {
+                        const std::time_t middle = low + (high - low) / 2;
+                        std::tm at {};
+                        ::localtime_r(&middle, &at);
+                        (at.tm_gmtoff == last.tm_gmtoff ? low : high) = middle;
+                    }
+                    for (std::time_t near = high - 2; near <= high + 2; ++near)
+                        mismatches += !sameAsTheCLibrary(near);
+                }
+                mismatches += !sameAsTheCLibrary(when);
+                before = when;
+                last = local;
+            }
+            return mismatches > 100 ? 100 : mismatches;
+        });
+        EXPECT_EQ(result, 0) << "mismatched seconds in the child (-1 no fork, -2 hung, -3 signalled)";
+    }
+}
+
+// A zone changed while the process runs (TZ and tzset, as a host may do) is
+// the one localtime_r follows at once: the parent and a child forked then
+// take it too, not the offsets of the zone before.
+TEST(LocalTime, FollowsAZoneChangedWhileRunning)
+{
+    ZoneScope utcZone("UTC");
+    const std::time_t now = std::time(nullptr);
+    EXPECT_EQ(cocoa::localTimeOf(now).utcOffset, 0);
+    ZoneScope kathmandu("Asia/Kathmandu");
+    EXPECT_TRUE(sameAsTheCLibrary(now));
+    EXPECT_EQ(cocoa::localTimeOf(now).utcOffset, 5 * 3600 + 45 * 60);
+    EXPECT_EQ(inForkedChild([now] { return (sameAsTheCLibrary(now) ? 0 : 1) + (sameAsTheCLibrary(now + 3600) ? 0 : 2); }), 0);
 }
 
 } // namespace

@@ -131,9 +131,16 @@ PendingLine* unwritten = nullptr;
 // The exit queues this line behind everything logged before it; the writer
 // stops when it comes to it, and says so under exitMutex.
 PendingLine exitMark;
+// Put in place of the list when the exit counts what it drops: a caller
+// whose line comes later, its call begun before the exit, finds it there
+// and is refused, so every line taken is written or counted.
+PendingLine closedList;
 std::mutex exitMutex;
 std::condition_variable exitMarkReached;
 bool exitMarkWasReached = false;
+// The exit's own lines are written on the writer's queue; set under
+// exitMutex once they are.
+bool exitNotesWritten = false;
 
 // In a forked child: the lines its parent had queued, left as they were, on
 // a list that nothing frees, where a leak checker sees them, however many
@@ -164,7 +171,9 @@ std::atomic<unsigned> forkGeneration{0};
     [] {
         processId.store(static_cast<unsigned long>(::getpid()), std::memory_order_relaxed);
         forkGeneration.fetch_add(1, std::memory_order_relaxed);
-        PendingLine* const queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        PendingLine* queued = pending.lines.exchange(nullptr, std::memory_order_relaxed);
+        if (queued == &closedList)
+            queued = nullptr; // forked while the parent exits: nothing is taken here either
         if (queued || unwritten) {
             if (auto* parked = new (std::nothrow) ParkedLines {parkedLines, queued, unwritten})
                 parkedLines = parked;
@@ -179,6 +188,7 @@ std::atomic<unsigned> forkGeneration{0};
         new (&exitMutex) std::mutex;
         new (&exitMarkReached) std::condition_variable;
         exitMarkWasReached = false;
+        exitNotesWritten = false;
         mutex.unlock();
     });
 
@@ -527,6 +537,14 @@ bool Logger::WriteLogToFile(PendingLine* line)
         pending.bytes.fetch_add(line->cost, std::memory_order_relaxed);
     PendingLine* head = pending.lines.load(std::memory_order_relaxed);
     do {
+        if (head == &closedList) {
+            // The exit has counted what it drops: this line is not taken.
+            if (line != &exitMark) {
+                pending.bytes.fetch_sub(line->cost, std::memory_order_relaxed);
+                PendingLine::Free(line);
+            }
+            return false;
+        }
         line->next = head;
     } while (!pending.lines.compare_exchange_weak(head, line, std::memory_order_seq_cst, std::memory_order_relaxed));
     // Pairs with the writer's clearing of writerScheduled and its look at
@@ -640,15 +658,35 @@ void Logger::CloseAtExit()
     if (!gate.owns_lock())
         return;
     // No line is being written now, nor will be: what is left is dropped.
-    const std::size_t dropped = countLines(unwritten) + countLines(pending.lines.load(std::memory_order_acquire));
-    writeState.store(WriteIdle, std::memory_order_relaxed);
-    ReportDroppedWhenFull();
-    if (dropped > 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
-        AppendNote(__LINE__, "DrainAtExit", text);
+    const std::size_t dropped = countLines(unwritten)
+        + countLines(pending.lines.exchange(&closedList, std::memory_order_acq_rel));
+    gate.unlock(); // the writer stops at `closing`; nothing schedules it again
+    // The lines on what was dropped are written on the writer's queue, while
+    // the bound lasts: an open() the file system stops answering just then
+    // holds that thread, not the exit.
+    writeState.store(WriteIdle, std::memory_order_release);
+    logQueue->async([this, dropped] {
+        ReportDroppedWhenFull();
+        if (dropped > 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%zu queued lines dropped at exit", dropped);
+            AppendNote(__LINE__, "DrainAtExit", text);
+        }
+        std::lock_guard lock(exitMutex);
+        exitNotesWritten = true;
+        exitMarkReached.notify_all();
+    });
+    {
+        std::unique_lock lock(exitMutex);
+        exitMarkReached.wait_until(lock, start + kExitBound, [] { return exitNotesWritten; });
     }
-    writeState.store(WriteClosed, std::memory_order_relaxed);
+    // Those lines are written, or their open() still runs and then writes
+    // nothing; one in the middle of its write() is left to it.
+    for (int idle = WriteIdle; !writeState.compare_exchange_weak(idle, WriteClosed); idle = WriteIdle) {
+        if (std::chrono::steady_clock::now() >= start + kExitBound)
+            return;
+        std::this_thread::yield();
+    }
 }
 
 // One open per line serves as the status check too: a file that can be

@@ -19,6 +19,7 @@ std::atomic<bool> waiting{false};
 std::atomic<bool> ticking{false};
 std::atomic<int> holdCountdown{0};
 std::atomic<std::time_t> ticks{0};
+std::atomic<long> heldThread{0};
 
 bool isLogAppend(const char* path, int flags)
 {
@@ -33,6 +34,10 @@ int openFile(const char* path, int flags, mode_t mode)
     if (isLogAppend(path, flags)) {
         if (const long long us = delayUs.load())
             std::this_thread::sleep_for(std::chrono::microseconds(us));
+        if (heldThread.load() == ::gettid()) {
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (holdCountdown.load() > 0 && holdCountdown.fetch_sub(1) == 1)
             held = true;
         if (held.load()) {
@@ -65,6 +70,11 @@ void hold()
 void holdAtOpen(int n)
 {
     holdCountdown = n;
+}
+
+void holdThisThread()
+{
+    heldThread = ::gettid();
 }
 
 void release()

@@ -15,6 +15,9 @@ void hold();
 void release();
 // The nth open from now on is held, as by hold().
 void holdAtOpen(int n);
+// Such opens made by the calling thread from now on wait forever (a file
+// system that stops answering just as that thread opens the log).
+void holdThisThread();
 // Whether the logger's writer waits in a held open now.
 bool writerHeld();
 // While ticking, time() moves a second on at every call, so every line the

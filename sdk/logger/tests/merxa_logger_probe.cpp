@@ -235,6 +235,31 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (scenario == "init-in-child") {
+        // init-in-child: the parent never logs; its child starts the logger
+        // and logs one line. Prints the local time before and after it.
+        const auto localNow = [] {
+            const std::time_t now = std::time(nullptr);
+            std::tm local {};
+            char text[32] = {};
+            std::strftime(text, sizeof text, "%F %T", localtime_r(&now, &local));
+            return std::string(text);
+        };
+        std::printf("local-before %s\n", localNow().c_str());
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0)
+            return 3;
+        if (child == 0) {
+            InitializeLogger(nullptr);
+            LogExtension("probe.cpp", 1, "child", "first line");
+            return 0;
+        }
+        reapChild(child);
+        std::printf("local-after %s\n", localNow().c_str());
+        return 0;
+    }
+
     if (scenario == "fork-while-logging") {
         // fork-while-logging <forks> [clock readers]: threads log lines, each
         // taking the local time anew (the clock ticks at every look), and as
@@ -350,6 +375,19 @@ int main(int argc, char** argv)
         waitFor([] { return heldlogwrites::writerHeld(); });
         std::printf("held %s\n", b(heldlogwrites::writerHeld()));
         std::fflush(stdout);
+        return 0;
+    }
+
+    if (scenario == "exit-note-held") {
+        // exit-note-held: as backlog 1000 lines at 20 ms each, and every open
+        // of the log by main's thread, where the exit runs, never returns.
+        heldlogwrites::setDelay(std::chrono::milliseconds(20));
+        heldlogwrites::hold();
+        InitializeLogger(nullptr);
+        for (int i = 0; i < 1000; ++i)
+            LogExtension("probe.cpp", 1, "main", "n%d", i);
+        heldlogwrites::release();
+        heldlogwrites::holdThisThread();
         return 0;
     }
 

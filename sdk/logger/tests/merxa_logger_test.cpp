@@ -380,6 +380,27 @@ TEST_F(MerxaLoggerTest, TheExitEndsWhileTheWritersOpenHangs)
     EXPECT_TRUE(testsupport::readFile(logPath).isEmpty());
 }
 
+// The line on what the exit dropped is written within the exit's bound too:
+// an open() of the log that stops answering just then holds a thread of the
+// logger, never the exit itself.
+TEST_F(MerxaLoggerTest, TheExitsOwnLineDoesNotHoldTheExitOnAStalledOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QElapsedTimer timer;
+    timer.start();
+    probe({QStringLiteral("exit-note-held")});
+    // The bound is two seconds; a loaded machine adds its own, a hang never ends.
+    EXPECT_LT(timer.elapsed(), 15000) << "the exit waited for its own open()";
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_GE(lines.size(), 2);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
+    const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
+    const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
+    ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
+    EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
+}
+
 // Once the process's exit has begun, nothing more is taken: Log says so, and
 // so does CanDoLog.
 TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
@@ -407,6 +428,32 @@ TEST_F(MerxaLoggerTest, ALoggerStartedAfterTheExitBeganTakesNoLine)
         const QByteArray contents = testsupport::readFile(logPath);
         EXPECT_TRUE(contents.isEmpty()) << contents.size() << " bytes, ending "
                                         << contents.right(40).constData();
+    }
+}
+
+// Every line Log took is written or counted, also one whose call was under
+// way when the exit began: threads log long lines while main returns, each
+// until Log says false, and the host counts what Log took.
+TEST_F(MerxaLoggerTest, EveryLineTakenAsTheExitBeginsIsWrittenOrCounted)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QRegularExpression note(QStringLiteral(
+        R"(\] (\d+) (lines dropped: the queue was full|queued lines dropped at exit)$)"));
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        const auto result = probe({QStringLiteral("accounting")}, QStringLiteral(LOGGER_LATE_PROBE_PATH));
+        ASSERT_EQ(outValue(result.out, "stopped"), "4") << result.out.constData();
+        qint64 written = 0;
+        qint64 counted = 0;
+        for (const QByteArray& line : linesOf(testsupport::readFile(logPath))) {
+            const QRegularExpressionMatch m = note.match(QString::fromLatin1(line.right(80)));
+            if (m.hasMatch())
+                counted += m.captured(1).toLongLong();
+            else
+                written += line.contains("] tag lll");
+        }
+        EXPECT_EQ(written + counted, outValue(result.out, "accepted").toLongLong())
+            << written << " written, " << counted << " counted as dropped";
     }
 }
 
@@ -545,6 +592,27 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
             EXPECT_GT(outValue(result.out, "reads").toLong(), 0);
         }
     }
+}
+
+// A child whose parent never took a local time (the logger is first started
+// in the child) stamps its lines with the local time, not UTC, in a zone
+// with an odd offset.
+TEST_F(MerxaLoggerTest, ALoggerFirstStartedInAForkedChildWritesTheLocalTime)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("init-in-child")}, QStringLiteral(LOGGER_PROBE_PATH),
+                              {{QStringLiteral("TZ"), QStringLiteral("Asia/Kathmandu")}});
+    EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+    const QByteArray before = outValue(result.out, "local-before");
+    const QByteArray after = outValue(result.out, "local-after");
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpressionMatch m = kLine.match(QString::fromLatin1(lines[0]));
+    ASSERT_TRUE(m.hasMatch()) << lines[0].constData();
+    const QByteArray stamped = m.captured(4).toLatin1();
+    // The same "%F %T" form: text order is time order.
+    EXPECT_LE(before, stamped) << "local time " << before.constData() << "..." << after.constData();
+    EXPECT_LE(stamped, after) << "local time " << before.constData() << "..." << after.constData();
 }
 
 // The log may hold addresses with passwords: it is its owner's alone, whatever

@@ -7,10 +7,13 @@
 // abbreviations) from a day before the time asked for until about a year
 // after it, built with localtime_r. A lookup inside the table is plain
 // arithmetic under a lock of this library's own, which is held across fork()
-// and so is free in the child. The parent builds the table again once a time
-// asked for lies outside it or a month after its start; a forked child (and
-// its own children) never do, and keep the nearest offset beyond the table's
-// ends.
+// and so is free in the child. The parent answers with localtime_r itself
+// and builds the table again once a time asked for lies outside it, a month
+// after its start, or where localtime_r no longer agrees with it (the zone
+// changed); fork() brings it up to date for the time of the fork, so a child
+// has it also when its parent never asked for a local time. A forked child
+// (and its own children) never build it, and keep the nearest offset beyond
+// the table's ends.
 //
 // Thread: any thread.
 #pragma once
@@ -34,7 +37,7 @@ struct LocalTime {
 };
 
 // The local time of `when` as localtime_r gives it. No allocation; the C
-// library's time zone lock only to build the table, never in a forked child.
+// library's time zone lock only in the parent, never in a forked child.
 QUILLMAPCOCOA_EXPORT LocalTime localTimeOf(std::time_t when);
 
 // Builds the table around `when` now, off the path of the lines to come (a
