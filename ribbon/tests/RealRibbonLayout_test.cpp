@@ -923,8 +923,11 @@ TEST_F(RealRibbon, AFontCommandFromAMinimisedRibbonsPagePopupClosesIt)
         return std::pair<QWidget*, bool>(popup, chosen);
     };
 
-    // Bold, a button of the control.
-    auto [popup, chosen] = openFontMenu([&] {
+    // Bold, a button of the control. (Plain variables, not a structured
+    // binding: the waits below capture them, which clang 14 refuses.)
+    QWidget* popup = nullptr;
+    bool chosen = false;
+    std::tie(popup, chosen) = openFontMenu([&] {
         // The menu alone is no command: the page stays up under it.
         if (!QApplication::activePopupWidget() || QApplication::activePopupWidget() != menu)
             return false;
