@@ -214,8 +214,9 @@ TEST_F(RealRibbon, NarrowWindowsShowEveryGroupAndNoTabUnderTheAccountButton)
                 for (int i = 0; i < 3; ++i)
                     QCoreApplication::processEvents();
                 for (QWidget* tab : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (QByteArray(tab->metaObject()->className()) == "Qtitan::RibbonTab" && tab->isVisible())
+                    if (QByteArray(tab->metaObject()->className()) == "Qtitan::RibbonTab" && tab->isVisible()) {
                         EXPECT_FALSE(tab->geometry().intersects(account->geometry())) << qPrintable(page->title());
+                    }
                 QWidget* scrollRight = nullptr;
                 for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton"
