@@ -81,6 +81,10 @@ function(quillmap_install)
       # Each library is a component of the package, by its target's name.
       set_property(GLOBAL APPEND PROPERTY QUILLMAP_COMPONENTS ${export_name})
       set_property(GLOBAL APPEND PROPERTY QUILLMAP_COMPONENT_TARGETS ${target})
+      get_target_property(c_interface ${target} QUILLMAP_C_INTERFACE)
+      if(c_interface)
+        set_property(GLOBAL APPEND PROPERTY QUILLMAP_C_COMPONENTS ${export_name})
+      endif()
     endif()
     install(TARGETS ${target} EXPORT QuillmapTargets
       RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -139,6 +143,7 @@ function(quillmap_install_package)
     DESTINATION ${QUILLMAP_INSTALL_CMAKEDIR})
   set(config_dir ${CMAKE_BINARY_DIR}/package)
   get_property(QUILLMAP_COMPONENTS GLOBAL PROPERTY QUILLMAP_COMPONENTS)
+  get_property(QUILLMAP_C_COMPONENTS GLOBAL PROPERTY QUILLMAP_C_COMPONENTS)
   # One line per component: the Qt modules the config finds when it is asked for.
   get_property(targets GLOBAL PROPERTY QUILLMAP_COMPONENT_TARGETS)
   set(QUILLMAP_COMPONENT_QT_MODULES "")

@@ -41,11 +41,27 @@ function(quillmap_library target)
   cmake_parse_arguments(ARG "C_INTERFACE" "" "" ${ARGN})
   target_link_libraries(${target} PRIVATE Quillmap::project_options)
   string(TOLOWER ${target} lower)
-  generate_export_header(${target} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/export/${lower}_export.h)
+  set(guard "")
+  if(NOT ARG_C_INTERFACE)
+    # Every public header of the library includes its export header before
+    # its own code, so a host compiled for an older standard reads this
+    # first, not a page of errors about concepts and spans (once, whichever
+    # library's header comes first).
+    set(guard [=[
+#if defined(__cplusplus) && __cplusplus < 202002L && !defined(QUILLMAP_NEEDS_CXX20_SAID)
+#  define QUILLMAP_NEEDS_CXX20_SAID
+#  error "The Quillmap headers need C++20: compile with -std=c++20 or later (the package's targets ask for it through cxx_std_20)."
+#endif
+]=])
+  endif()
+  generate_export_header(${target} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/export/${lower}_export.h
+    CUSTOM_CONTENT_FROM_VARIABLE guard)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/export>)
   if(NOT ARG_C_INTERFACE)
     target_compile_features(${target} PUBLIC cxx_std_20)
   endif()
+  # The package gives a C host these when it names no components.
+  set_property(TARGET ${target} PROPERTY QUILLMAP_C_INTERFACE ${ARG_C_INTERFACE})
   set_target_properties(${target} PROPERTIES
     BUILD_RPATH "$ORIGIN"
     VERSION ${PROJECT_VERSION}

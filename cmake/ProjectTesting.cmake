@@ -29,5 +29,7 @@ function(quillmap_add_gtest name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   add_test(NAME ${name}.whole COMMAND ${name})
-  set_tests_properties(${name}.whole PROPERTIES TIMEOUT 900 LABELS whole)
+  # COST: a whole run is among the longest tests; started first, it does not
+  # end a parallel run alone.
+  set_tests_properties(${name}.whole PROPERTIES TIMEOUT 900 LABELS whole COST 1000)
 endfunction()

@@ -12,7 +12,14 @@
 # host of the utilities alone (no Qt WebSockets or Network), and compiles
 # every installed header alone with QT_NO_KEYWORDS (with clang where it is
 # installed and the build is not instrumented, else with the build's
-# compiler).
+# compiler), and checks that each one needing C++20 says so first to a host
+# compiled as C++17.
+#
+# The prefix and the outside builds stay in <build dir>/package-check: the
+# install copies only what changed (keeping the files' times), stale files are
+# removed, and each outside build recompiles only what the changes reach, as
+# a host's own build would. The run's home, logs and temporary files are new
+# each time.
 #
 #   package_consumer_test.sh <build dir> <consumer source> <libdir> <cmake>
 #                            <generator> <c++ compiler> <project version>
@@ -29,9 +36,11 @@ cxx_flags=${8:-}
 cc=${9:-cc}
 source_root=$(cd "$consumer_source/../.." && pwd -P)
 
+check=$build/package-check
+mkdir -p "$check"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmap-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
+prefix=$check/prefix
 home=$work/home
 mkdir -p "$home/Documents" "$home/.config" "$home/.local/share" "$home/.cache" "$work/runtime" "$work/xmllog"
 chmod 700 "$work/runtime"
@@ -46,9 +55,39 @@ clean_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" LANG=C.UTF-8
     XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
     XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work")
 
+# configure_and_build <source> <dir> <cmake arguments...>: configures <dir>
+# when it is new or its arguments changed (a build run on a configured one
+# configures again by itself when the package's files changed), then builds it.
+configure_and_build() {
+    local source=$1 dir=$2 name
+    shift 2
+    name=$(basename "$dir")
+    local args
+    args=$(printf '%s\n' "$source" "$generator" "$@")
+    if [[ ! -f $dir/CMakeCache.txt || $(cat "$dir/.arguments" 2>/dev/null) != "$args" ]]; then
+        rm -rf "$dir"
+        "${clean_env[@]}" "$cmake" -S "$source" -B "$dir" -G "$generator" "$@" >"$work/configure-$name.log" 2>&1 \
+            || { cat "$work/configure-$name.log"; fail "configuring $name"; }
+        printf '%s' "$args" >"$dir/.arguments"
+    fi
+    "${clean_env[@]}" "$cmake" --build "$dir" -j "$jobs" "${keep_going[@]}" >"$work/build-$name.log" 2>&1 \
+        || { grep -E 'error|FAILED|Error' "$work/build-$name.log" | head -40; fail "building $name"; }
+}
+jobs=$(( $(nproc) / 2 ))
+(( jobs >= 2 )) || jobs=2
+keep_going=()
+[[ $generator != Ninja* ]] || keep_going=(-- -k 0)   # every failure, not the first
+
 echo "== install into $prefix"
 "${clean_env[@]}" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install"; }
+# What an earlier install left and this one did not install goes.
+if [[ -f $build/install_manifest.txt ]]; then
+    while IFS= read -r stale; do
+        rm -f "$stale"
+    done < <(comm -23 <(find "$prefix" \( -type f -o -type l \) -print | sort) <(sort -u "$build/install_manifest.txt"))
+    find "$prefix" -mindepth 1 -type d -empty -delete
+fi
 
 echo "== layout"
 for file in \
@@ -87,6 +126,10 @@ for link in "$prefix/$libdir"/lib*.so; do
     [[ -L $link && -L $prefix/$libdir/$name.$major && -f $prefix/$libdir/$name.$version ]] \
         || fail "$name does not lead through $name.$major to $name.$version"
     [[ $(readlink -f "$link") == "$prefix/$libdir/$name.$version" ]] || fail "$name leads to $(readlink -f "$link")"
+    # Each library is a component a host may link: its export header is installed.
+    export_header=$(tr '[:upper:]' '[:lower:]' <<<"${name#lib}")
+    export_header=${export_header%.so}_export.h
+    [[ -f $prefix/include/quillmap/$export_header ]] || fail "$name is installed without its header $export_header"
 done
 
 echo "== dependencies of the package"
@@ -129,13 +172,13 @@ others=$(grep -ho '[A-Za-z0-9_]*::[A-Za-z0-9_]*' "$prefix/$libdir/cmake/Quillmap
 [[ -z $others ]] || fail "the targets name packages the config does not find: $others"
 
 echo "== a component the package does not have"
-mkdir -p "$work/missing"
-cat >"$work/missing/CMakeLists.txt" <<'EOF'
+mkdir -p "$check/missing"
+cat >"$check/missing/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(QuillmapMissingComponent LANGUAGES CXX)
 find_package(Quillmap 1.0 REQUIRED COMPONENTS RibbonDeck NoSuchPart)
 EOF
-if "${clean_env[@]}" "$cmake" -S "$work/missing" -B "$work/missing/build" -G "$generator" \
+if "${clean_env[@]}" "$cmake" -S "$check/missing" -B "$check/missing/build" -G "$generator" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" >"$work/missing.log" 2>&1; then
     fail "a missing component was found"
 fi
@@ -144,31 +187,29 @@ tr -s ' \n' '  ' <"$work/missing.log" | grep -q 'Quillmap has no component "NoSu
     || { cat "$work/missing.log"; fail "no clear message for the missing component"; }
 
 echo "== consumer"
-"${clean_env[@]}" "$cmake" -S "$consumer_source" -B "$work/consumer" -G "$generator" \
+configure_and_build "$consumer_source" "$check/consumer" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 \
-    || { cat "$work/configure.log"; fail "configuring the consumer"; }
-quillmap_dir=$(sed -n 's/^Quillmap_DIR:PATH=//p' "$work/consumer/CMakeCache.txt")
+    -DCMAKE_PREFIX_PATH="$prefix"
+quillmap_dir=$(sed -n 's/^Quillmap_DIR:PATH=//p' "$check/consumer/CMakeCache.txt")
 [[ $quillmap_dir == "$prefix/$libdir/cmake/Quillmap" ]] || fail "the consumer found the package in $quillmap_dir"
-"${clean_env[@]}" "$cmake" --build "$work/consumer" -j 2 >"$work/build.log" 2>&1 \
-    || { cat "$work/build.log"; fail "building the consumer"; }
-consumer=$work/consumer/quillmap-consumer
-[[ $(cat "$work/consumer/transformlauncher.path") == "$prefix/bin/transformlauncher" ]] \
-    || fail "Quillmap::transformlauncher is $(cat "$work/consumer/transformlauncher.path")"
+consumer=$check/consumer/quillmap-consumer
+[[ $(cat "$check/consumer/transformlauncher.path") == "$prefix/bin/transformlauncher" ]] \
+    || fail "Quillmap::transformlauncher is $(cat "$check/consumer/transformlauncher.path")"
 
 echo "== run paths"
 elves=("$consumer" "$prefix/bin/transformlauncher")
 while IFS= read -r -d '' lib; do elves+=("$lib"); done < <(find "$prefix/$libdir" -maxdepth 1 -name '*.so*' -type f -print0)
 for elf in "${elves[@]}"; do
     runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
-    case $runpath in *"$build"* | *"$source_root"*) fail "$elf has the run path $runpath" ;; esac
+    # (The prefix itself lies in the build folder, in package-check/.)
+    case ${runpath//$check\//} in *"$build"* | *"$source_root"*) fail "$elf has the run path $runpath" ;; esac
     case $elf in
         "$prefix/$libdir"/*) [[ $runpath == '$ORIGIN' ]] || fail "$elf: run path '$runpath', not \$ORIGIN" ;;
         "$prefix/bin"/*) [[ $runpath == "\$ORIGIN/../$libdir" ]] || fail "$elf: run path '$runpath'" ;;
     esac
     resolved=$("${clean_env[@]}" ldd "$elf")
     if grep -q 'not found' <<<"$resolved"; then fail "$elf: $(grep 'not found' <<<"$resolved")"; fi
-    if grep -qF -e "$build" -e "$source_root" <<<"$resolved"; then fail "$elf loads from the build tree: $resolved"; fi
+    if grep -qF -e "$build" -e "$source_root" <<<"${resolved//$check\//}"; then fail "$elf loads from the build tree: $resolved"; fi
 done
 # Every library of ours the consumer loads comes from the prefix.
 ours='lib(RibbonDeck|KvPlatformUtilities|Sockvane|Merxa[A-Za-z]*|Quillmap[A-Za-z]*)\.so'
@@ -205,14 +246,11 @@ grep -q 'consumer SDK log line' "$home/Documents/MERXA-LOG.log" 2>/dev/null || f
 
 echo "== a host in C of the SDK"
 # No C++ in the project, and no Qt: the search for Qt's package is disabled.
-"${clean_env[@]}" "$cmake" -S "$consumer_source/../consumer-c" -B "$work/consumer-c" -G "$generator" \
+configure_and_build "$consumer_source/../consumer-c" "$check/consumer-c" \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure-c.log" 2>&1 \
-    || { cat "$work/configure-c.log"; fail "configuring the C host"; }
-"${clean_env[@]}" "$cmake" --build "$work/consumer-c" -j 2 >"$work/build-c.log" 2>&1 \
-    || { cat "$work/build-c.log"; fail "building the C host"; }
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_PREFIX_PATH="$prefix"
 status=0
-(cd "$work" && "${clean_env[@]}" timeout 60 "$work/consumer-c/quillmap-c-consumer") >"$work/run-c.log" 2>&1 || status=$?
+(cd "$work" && "${clean_env[@]}" timeout 60 "$check/consumer-c/quillmap-c-consumer") >"$work/run-c.log" 2>&1 || status=$?
 cat "$work/run-c.log"
 [[ $status == 0 ]] || fail "the C host exited with $status"
 grep -q 'merxa: 1 store: 1' "$work/run-c.log" || fail "the C host did not link the SDK's entry points"
@@ -222,16 +260,13 @@ grep -q '\[main.c:[0-9]* main\] formatted from C: 42$' "$home/Documents/MERXA-LO
 
 echo "== a host of the utilities alone"
 # Qt WebSockets and Network are not looked for: the search for them is disabled.
-"${clean_env[@]}" "$cmake" -S "$consumer_source/../consumer-utilities" -B "$work/consumer-utilities" -G "$generator" \
+configure_and_build "$consumer_source/../consumer-utilities" "$check/consumer-utilities" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_DISABLE_FIND_PACKAGE_Qt6WebSockets=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Network=ON \
-    -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure-utilities.log" 2>&1 \
-    || { cat "$work/configure-utilities.log"; fail "configuring the utilities host"; }
-"${clean_env[@]}" "$cmake" --build "$work/consumer-utilities" -j 2 >"$work/build-utilities.log" 2>&1 \
-    || { cat "$work/build-utilities.log"; fail "building the utilities host"; }
+    -DCMAKE_PREFIX_PATH="$prefix"
 mkdir -p "$work/xmllog-utilities"
 status=0
-(cd "$work" && "${clean_env[@]}" timeout 60 "$work/consumer-utilities/quillmap-utilities-consumer" \
+(cd "$work" && "${clean_env[@]}" timeout 60 "$check/consumer-utilities/quillmap-utilities-consumer" \
     "$work/LogSettings.xml" "$work/xmllog-utilities/") >"$work/run-utilities.log" 2>&1 || status=$?
 cat "$work/run-utilities.log"
 [[ $status == 0 ]] || fail "the utilities host exited with $status"
@@ -244,15 +279,12 @@ if [[ -z $cxx_flags ]] && command -v clang++ >/dev/null; then
     headers_cxx=$(command -v clang++)
 fi
 echo "(with $headers_cxx)"
-"${clean_env[@]}" "$cmake" -S "$consumer_source/../headers" -B "$work/headers" -G "$generator" \
-    -DCMAKE_CXX_COMPILER="$headers_cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure-headers.log" 2>&1 \
-    || { cat "$work/configure-headers.log"; fail "configuring the headers check"; }
-keep_going=()
-[[ $generator != Ninja* ]] || keep_going=(-- -k 0)   # every header that fails, not the first
-"${clean_env[@]}" "$cmake" --build "$work/headers" -j 2 "${keep_going[@]}" >"$work/build-headers.log" 2>&1 \
-    || { grep -E 'error|FAILED' "$work/build-headers.log" | head -40; fail "an installed header does not compile alone"; }
-count=$(find "$work/headers/alone" -name '*.cpp' | wc -l)
+configure_and_build "$consumer_source/../headers" "$check/headers" \
+    -DCMAKE_CXX_COMPILER="$headers_cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
+    -DCMAKE_PREFIX_PATH="$prefix"
+count=$(find "$check/headers/alone" -name '*.cpp' | wc -l)
 installed=$(find "$prefix/include/quillmap" -name '*.h' | wc -l)
 [[ $count == "$installed" ]] || fail "$count of $installed installed headers were compiled alone"
+tried=$(find "$check/headers/cxx17" -name '*.stamp' | wc -l)
+[[ $tried == "$installed" ]] || fail "$tried of $installed installed headers were tried as C++17"
 echo "package_consumer: passed"

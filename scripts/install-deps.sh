@@ -7,8 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
-  # toolchain (clang: the tests check what only clang rejects)
-  build-essential cmake pkg-config git clang
+  # toolchain (clang: the build checks every source with clang too)
+  build-essential cmake ninja-build pkg-config git clang
   # Qt 6 (Core, Gui, Widgets, Network, Xml, DBus, PrintSupport, Test come with qt6-base-dev)
   qt6-base-dev qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
@@ -62,4 +62,6 @@ while IFS= read -r lock; do
     echo "install-deps: npm ci in ${dir#$here/}"
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
   fi
-done < <(find "$here" -name package-lock.json -not -path '*/node_modules/*' -not -path '*/build*/*')
+# (Build folders and node_modules are skipped by their path inside the
+# checkout: the checkout's own path may hold anything, "build" too.)
+done < <(find "$here" \( -path "$here/build*" -o -name node_modules \) -prune -o -name package-lock.json -print)

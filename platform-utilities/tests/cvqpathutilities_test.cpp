@@ -248,9 +248,10 @@ TEST(CvqPathUtilities, AbsoluteToRelativeOfAFolderNamedTilde)
         const CString path(c[0]);
         const CString base(c[1]);
         const CString result = CvqPathUtilities::AbsoluteToRelativeFilename(path, base);
-        if (result != path)
+        if (result != path) {
             EXPECT_EQ(CvqPathUtilities::RelativeToAbsoluteFilename(result, base), CvqPathUtilities::GetAbsolutePath(path))
                 << c[0] << " from \"" << c[1] << "\" gives " << result.ToUtf8();
+        }
     }
     EXPECT_NE(CvqPathUtilities::AbsoluteToRelativeFilename(CString("/a/~/b"), CString("/a")), CString("/a/~/b"));
 }

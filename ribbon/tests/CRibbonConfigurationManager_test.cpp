@@ -636,8 +636,9 @@ TEST_F(ConfigurationManager, CommandsBackOnTheRibbonShowTheHostsStateAtOnce)
     for (const QString& identifier : clipboard) {
         QAction* action = ribbontest::actionById(group, identifier);
         ASSERT_NE(action, nullptr) << identifier.toStdString();
-        if (action != cut) // on the ribbon since the host was asked about it
+        if (action != cut) { // on the ribbon since the host was asked about it
             EXPECT_TRUE(asked(identifier)) << identifier.toStdString();
+        }
         EXPECT_TRUE(action->isEnabled()) << identifier.toStdString() << " as the host answers";
         EXPECT_TRUE(ribbontest::buttonOf(action)->isEnabled()) << identifier.toStdString();
         EXPECT_GE(iconContrastOnRibbon(action), 90) << identifier.toStdString() << "'s icon";

@@ -216,8 +216,9 @@ TEST_F(RealRibbon, NarrowWindowsShowEveryGroupAndNoTabUnderTheAccountButton)
                 for (int i = 0; i < 3; ++i)
                     QCoreApplication::processEvents();
                 for (QWidget* tab : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (QByteArray(tab->metaObject()->className()) == "Qtitan::RibbonTab" && tab->isVisible())
+                    if (QByteArray(tab->metaObject()->className()) == "Qtitan::RibbonTab" && tab->isVisible()) {
                         EXPECT_FALSE(tab->geometry().intersects(account->geometry())) << qPrintable(page->title());
+                    }
                 QWidget* scrollRight = nullptr;
                 for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (QByteArray(w->metaObject()->className()) == "Qtitan::detail::RibbonScrollButton"
@@ -1003,8 +1004,11 @@ TEST_F(RealRibbon, AFontCommandFromAMinimisedRibbonsPagePopupClosesIt)
         return std::pair<QWidget*, bool>(popup, chosen);
     };
 
-    // Bold, a button of the control.
-    auto [popup, chosen] = openFontMenu([&] {
+    // Bold, a button of the control. (Plain variables, not a structured
+    // binding: the waits below capture them, which clang 14 refuses.)
+    QWidget* popup = nullptr;
+    bool chosen = false;
+    std::tie(popup, chosen) = openFontMenu([&] {
         // The menu alone is no command: the page stays up under it.
         if (!QApplication::activePopupWidget() || QApplication::activePopupWidget() != menu)
             return false;

@@ -263,19 +263,22 @@ TEST(RibbonBar, TabsNarrowAndNeverLieUnderTheCornerButton)
         ASSERT_EQ(tabs.size(), 7);
         for (int i = 0; i < tabs.size(); ++i) {
             EXPECT_GE(tabs[i]->width(), std::min(36, tabs[i]->sizeHint().width()));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(tabs[i]->x(), tabs[i - 1]->geometry().right()) << "tabs " << i - 1 << " and " << i;
-            if (account->isVisible())
+            }
+            if (account->isVisible()) {
                 EXPECT_FALSE(tabs[i]->geometry().intersects(account->geometry())) << "tab " << i;
+            }
         }
         if (width >= 520) {
             EXPECT_TRUE(account->isVisible());
             EXPECT_EQ(account->width(), account->sizeHint().width()) << "tabs give way first";
             EXPECT_LE(account->geometry().right(), w.bar->width() - 1);
         }
-        if (width == 1100)
+        if (width == 1100) {
             for (RibbonTab* tab : tabs)
                 EXPECT_EQ(tab->width(), tab->sizeHint().width()) << "room for all: tabs as wide as they ask";
+        }
     }
 }
 

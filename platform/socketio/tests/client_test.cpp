@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -698,4 +701,27 @@ TEST_F(HostileServerTest, TheOtherProtocolGenerationIsNamed)
     ASSERT_TRUE(other.waitFor(QStringLiteral("error")));
     EXPECT_EQ(lastError(other), QStringLiteral("The server speaks Engine.IO 4 (Socket.IO 3 or later); "
                                                "set the option \"version\" to 5"));
+}
+
+// A server folder whose npm packages were never installed whole: node would
+// end at its first require, so the start names the packages and the remedy
+// instead of a server that never listened.
+TEST(TestServerTest, MissingNpmPackagesAreNamedWithTheRemedy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString real = QStringLiteral(QUILLMAP_SOURCE_DIR "/platform/socketio/tests/server");
+    for (const QString& name : {QStringLiteral("package.json"), QStringLiteral("server.js")})
+        ASSERT_TRUE(QFile::copy(real + QLatin1Char('/') + name, dir.filePath(name)));
+    // An interrupted install: the folder of one package, nothing in it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("node_modules/socket.io")));
+
+    TestServer server;
+    TestServer::Options options;
+    options.serverDir = dir.path();
+    EXPECT_FALSE(server.start(options));
+    const QString error = server.error();
+    EXPECT_TRUE(error.contains(QStringLiteral("npm packages are missing"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("socket.io"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("scripts/install-deps.sh"))) << error.toStdString();
 }

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -19,6 +22,19 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(2);
     }
     return true;
+}
+
+QStringList TestServer::missingPackages(const QString& dir)
+{
+    QFile file(dir + QStringLiteral("/package.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("package.json")};
+    const QJsonObject dependencies = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("dependencies")).toObject();
+    QStringList missing;
+    for (const QString& name : dependencies.keys())
+        if (!QFileInfo::exists(dir + QStringLiteral("/node_modules/") + name + QStringLiteral("/package.json")))
+            missing << name;
+    return missing;
 }
 
 TestServer::TestServer() = default;
@@ -37,14 +53,18 @@ bool TestServer::start(const Options& options)
 {
     kill();
     m_options = options;
-    const QString dir = QStringLiteral(SOCKETIO_TEST_SERVER_DIR);
+    const QString dir = options.serverDir.isEmpty() ? QStringLiteral(SOCKETIO_TEST_SERVER_DIR) : options.serverDir;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
-        m_error = QStringLiteral("node is not installed");
+        m_error = QStringLiteral("node is not installed (run scripts/install-deps.sh)");
         return false;
     }
-    if (!QFileInfo::exists(dir + QStringLiteral("/node_modules/socket.io"))) {
-        m_error = QStringLiteral("npm packages missing in %1 (run scripts/install-deps.sh)").arg(dir);
+    // Every package the server names, installed whole: without one, node ends
+    // at its first require and the test would only see a server that never listened.
+    const QStringList missing = missingPackages(dir);
+    if (!missing.isEmpty()) {
+        m_error = QStringLiteral("the test server's npm packages are missing in %1: %2 (run scripts/install-deps.sh)")
+                      .arg(dir, missing.join(QStringLiteral(", ")));
         return false;
     }
     QStringList args{dir + QLatin1Char('/') + options.script,
@@ -59,14 +79,20 @@ bool TestServer::start(const Options& options)
     m_process->setWorkingDirectory(dir);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(node, args);
-    if (!m_process->waitForStarted(5000)) {
+    // The deadlines bound a hang only: node takes seconds to load socket.io on
+    // a loaded machine, and the waits end as soon as it is up or gone.
+    if (!m_process->waitForStarted(60000)) {
         m_error = QStringLiteral("node did not start");
         return false;
     }
     m_lines.clear();
     m_pending.clear();
-    if (!waitForLine(QStringLiteral("listening "), 10000)) {
-        m_error = QStringLiteral("the server did not listen");
+    if (!waitForLine(QStringLiteral("listening "), 180000)) {
+        if (m_process->state() == QProcess::NotRunning)
+            m_error = QStringLiteral("the server ended before it listened (exit code %1; its messages are above)")
+                          .arg(m_process->exitCode());
+        else
+            m_error = QStringLiteral("the server did not listen within 3 minutes");
         return false;
     }
     for (const QString& line : std::as_const(m_lines))

@@ -26,13 +26,15 @@ public:
         int port = 0;    // 0: a free one
         int maxHttpBufferSize = 10000000;   // the server's limit on one incoming message
         QString script = QStringLiteral("server.js");
+        QString serverDir = {};   // the folder of the script and its node_modules; empty: tests/server
     };
 
     TestServer();
     ~TestServer();
 
-    // Starts the server and waits until it listens; false (with a reason in
-    // error()) when node or the npm packages are missing or it fails to start.
+    // Starts the server and waits until it listens, however long a loaded
+    // machine takes; false (with a reason in error()) when node or the npm
+    // packages are missing, or the server ends or hangs before it listens.
     bool start(const Options& options);
     bool start() { return start(Options()); }
     // Ends the process at once (a crashed server: no close frames).
@@ -43,6 +45,9 @@ public:
     int port() const { return m_port; }
     QString url() const;
     QString error() const { return m_error; }
+
+    // The packages of dir/package.json that dir/node_modules lacks.
+    static QStringList missingPackages(const QString& dir);
 
     // Lines the server printed so far (with --trace: "recv <packet>").
     QStringList lines();
