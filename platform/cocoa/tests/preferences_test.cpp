@@ -34,6 +34,16 @@ protected:
     }
     void TearDown() override { cocoa::Preferences::setFolder({}); }
 
+    // strace kills the writers at a chosen call; empty where it cannot run.
+    static QString usableStrace()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            return {};
+        const testsupport::ProcessResult probe = testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+        return probe.exitCode == 0 ? strace : QString();
+    }
+
     QTemporaryDir folder;
 };
 
@@ -334,12 +344,9 @@ TEST_F(PreferencesTest, ASaveLeavesTheUsersFilesBesideTheStore)
 // the user made.
 TEST_F(PreferencesTest, WritersKilledAtTheRenameReplaceNothing)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    const QString strace = usableStrace();
     if (strace.isEmpty())
-        GTEST_SKIP() << "strace is not installed";
-    const testsupport::ProcessResult probe = testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-    if (probe.exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+        GTEST_SKIP() << "strace is not installed, or cannot trace here";
 
     const QString id = QStringLiteral("app.killed");
     cocoa::Preferences prefs(id);
@@ -372,12 +379,9 @@ TEST_F(PreferencesTest, WritersKilledAtTheRenameReplaceNothing)
 // often it happens, and replace nothing.
 TEST_F(PreferencesTest, WritersKilledWhileWritingInASharedFolderLeaveNothing)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    const QString strace = usableStrace();
     if (strace.isEmpty())
-        GTEST_SKIP() << "strace is not installed";
-    const testsupport::ProcessResult probe = testsupport::runProcess(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-    if (probe.exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+        GTEST_SKIP() << "strace is not installed, or cannot trace here";
 
     const QString shared = folder.filePath(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));

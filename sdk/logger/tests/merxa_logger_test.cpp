@@ -55,6 +55,22 @@ protected:
         return lines;
     }
 
+    // A backlog of 1000 lines cut short by the exit: what was written is whole
+    // and in order, and the last line counts the rest. Gives that count.
+    static void expectBacklogWrittenOrCounted(const QByteArray& contents, int* dropped)
+    {
+        *dropped = -1;
+        const QList<QByteArray> lines = linesOf(contents);
+        ASSERT_GE(lines.size(), 2);
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
+        const QRegularExpression note(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
+        const QRegularExpressionMatch m = note.match(QString::fromLatin1(lines.last()));
+        ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
+        *dropped = m.captured(1).toInt();
+        EXPECT_EQ(*dropped + lines.size() - 1, 1000) << "written and dropped make the backlog";
+    }
+
     static QByteArray outValue(const QByteArray& out, const QByteArray& key)
     {
         for (const QByteArray& line : out.split('\n')) {
@@ -354,15 +370,9 @@ TEST_F(MerxaLoggerTest, ExitDrainIsBoundedAndCountsWhatItDrops)
     ASSERT_TRUE(QDir().mkpath(documents));
     probe({QStringLiteral("backlog"), QStringLiteral("1000"), QStringLiteral("5000")});
 
-    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
-    ASSERT_GE(lines.size(), 2);
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
-    const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
-    const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
-    ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
-    EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
-    EXPECT_GT(m.captured(1).toInt(), 0);
+    int dropped = -1;
+    expectBacklogWrittenOrCounted(testsupport::readFile(logPath), &dropped);
+    EXPECT_GT(dropped, 0);
 }
 
 // A writer held in an open() of the log that never returns (a stalled file
@@ -391,14 +401,8 @@ TEST_F(MerxaLoggerTest, TheExitsOwnLineDoesNotHoldTheExitOnAStalledOpen)
     probe({QStringLiteral("exit-note-held")});
     // The bound is two seconds; a loaded machine adds its own, a hang never ends.
     EXPECT_LT(timer.elapsed(), 15000) << "the exit waited for its own open()";
-    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
-    ASSERT_GE(lines.size(), 2);
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        ASSERT_TRUE(lines[i].endsWith("[probe.cpp:1 main] n" + QByteArray::number(i))) << lines[i].constData();
-    const QRegularExpression dropped(QStringLiteral(R"(\[Logger\.cpp:\d+ DrainAtExit\] (\d+) queued lines dropped at exit$)"));
-    const QRegularExpressionMatch m = dropped.match(QString::fromLatin1(lines.last()));
-    ASSERT_TRUE(m.hasMatch()) << lines.last().constData() << " after " << lines.size() - 1 << " lines";
-    EXPECT_EQ(m.captured(1).toInt() + lines.size() - 1, 1000) << "written and dropped make the backlog";
+    int dropped = -1;
+    expectBacklogWrittenOrCounted(testsupport::readFile(logPath), &dropped);
 }
 
 // Once the process's exit has begun, nothing more is taken: Log says so, and
