@@ -2,6 +2,11 @@
 add_library(project_options INTERFACE)
 add_library(Quillmap::project_options ALIAS project_options)
 target_compile_options(project_options INTERFACE -Wall -Wextra)
+# Programs are not relinked when a shared library of theirs changes
+# (CMAKE_LINK_DEPENDS_NO_SHARED): bound at load, a program that calls a
+# function taken away from one fails as it starts, not only when a test
+# reaches the call.
+target_link_options(project_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-z,now>)
 if(QUILLMAP_UNITY_BUILD)
   # In a batch every source looks like a header to GCC, so a private class
   # holding a type of its file's anonymous namespace draws a false alarm.

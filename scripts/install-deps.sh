@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package the project builds, tests and runs with, on Debian 12.
 # Idempotent: apt-get runs only when something is missing; npm ci only when a
-# lock file is newer than its node_modules.
+# lock file is newer than its last npm ci that succeeded.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -55,12 +55,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm packages pinned by their lock files (the test servers)
+# npm packages pinned by their lock files (the test servers). The stamp is
+# written once npm ci succeeded (npm ci empties node_modules first), so an
+# install cut off half-way is done again on the next run.
 while IFS= read -r lock; do
   dir=$(dirname "$lock")
-  if [ ! -d "$dir/node_modules" ] || [ "$lock" -nt "$dir/node_modules" ]; then
+  stamp=$dir/node_modules/.install-deps-done
+  if [ ! -f "$stamp" ] || [ "$lock" -nt "$stamp" ]; then
     echo "install-deps: npm ci in ${dir#$here/}"
-    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && touch "$stamp")
   fi
 # (Build folders and node_modules are skipped by their path inside the
 # checkout: the checkout's own path may hold anything, "build" too.)
