@@ -111,9 +111,12 @@ TEST_F(LogWriterForkTest, ChildrenForkedWhileThreadsReadTheClockWriteTheirEntryA
 
     int hung = 0, failed = 0, forked = 0;
     for (; forked < kChildren && hung == 0; ++forked) {
+        // Made before the fork: QString::arg sets up Qt's locale data once,
+        // behind a guard a reading thread may hold at the fork.
+        const CString text(QStringLiteral("C%1-n0:child").arg(forked));
         const pid_t child = ::fork();
         if (child == 0) {
-            CvqLogWriter::Log(CvqLogWriter::LogInfo, CString(QStringLiteral("C%1-n0:child").arg(forked)));
+            CvqLogWriter::Log(CvqLogWriter::LogInfo, text);
             ::_exit(0);
         }
         ASSERT_GT(child, 0);
