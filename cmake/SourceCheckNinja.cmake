@@ -99,6 +99,11 @@ foreach(i RANGE ${last})
       set(next_system ON)
     elseif(part MATCHES "^-I")
       continue()
+    elseif(part MATCHES "^-D(NDEBUG|_)")
+      # The C and C++ libraries' own switches (NDEBUG, _GNU_SOURCE,
+      # _GLIBCXX_ASSERTIONS...): the header must be made with them, or
+      # <assert.h> inside it says what the source's NDEBUG does not.
+      list(APPEND family "${part}")
     elseif(part MATCHES "^-D")
       if(part MATCHES "^-D(QT_|GTEST_)" AND NOT part MATCHES "^-DQT_TESTCASE_")
         if(part MATCHES "=")
