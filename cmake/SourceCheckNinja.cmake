@@ -85,6 +85,7 @@ foreach(i RANGE ${last})
   # per-folder test data macros and the include folders are left to each
   # source. (What one target lacks is the build's to find, not the check's.)
   set(family "")
+  set(family_defines "")
   set(family_macros "")
   set(family_system "")
   set(family_ok ON)
@@ -99,10 +100,15 @@ foreach(i RANGE ${last})
       set(next_system ON)
     elseif(part MATCHES "^-I")
       continue()
+    elseif(part MATCHES "^-D(NDEBUG|_)")
+      # The C and C++ libraries' own switches (NDEBUG, _GNU_SOURCE,
+      # _GLIBCXX_ASSERTIONS...): the header must be made with them, or
+      # <assert.h> inside it says what the source's NDEBUG does not.
+      list(APPEND family_defines "${part}")
     elseif(part MATCHES "^-D")
       if(part MATCHES "^-D(QT_|GTEST_)" AND NOT part MATCHES "^-DQT_TESTCASE_")
         if(part MATCHES "=")
-          list(APPEND family "${part}")
+          list(APPEND family_defines "${part}")
         else()
           list(APPEND family_macros "${part}")
         endif()
@@ -115,8 +121,10 @@ foreach(i RANGE ${last})
       set(family_ok OFF)   # an option's separate argument: not worth sorting out
     endif()
   endforeach()
-  list(APPEND family "${pic}")
-  list(SORT family)
+  # The options in their order: of two that contradict (-frtti -fno-rtti),
+  # the last counts. Where a macro stands among them does not matter.
+  list(SORT family_defines)
+  list(APPEND family "${pic}" ${family_defines})
   foreach(part IN LISTS family family_macros family_system)
     if(part MATCHES "[ '\\\"$]")
       set(family_ok OFF)   # not worth quoting: such a target is checked without
