@@ -48,6 +48,13 @@ function(quillmap_source_check)
   if(all AND NOT QUILLMAP_UNITY_BUILD)
     set(pch ON)
   endif()
+  if(pch AND QUILLMAP_BUILD_TESTS)
+    # What the shared header may change in a source's meaning, on a fixture.
+    add_test(NAME source_check_pch
+      COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check-test.sh ${CMAKE_COMMAND} ${CMAKE_MAKE_PROGRAM}
+        ${cxx} ${cc} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
+    set_tests_properties(source_check_pch PROPERTIES TIMEOUT 300 LABELS build)
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/source-check)
   add_custom_command(OUTPUT ${dir}/build.ninja
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}

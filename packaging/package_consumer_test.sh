@@ -73,7 +73,7 @@ configure_and_build() {
     "${clean_env[@]}" "$cmake" --build "$dir" -j "$jobs" "${keep_going[@]}" >"$work/build-$name.log" 2>&1 \
         || { grep -E 'error|FAILED|Error' "$work/build-$name.log" | head -40; fail "building $name"; }
 }
-jobs=$(( $(nproc) / 2 ))
+jobs=${JOBS:-$(nproc)}
 (( jobs >= 2 )) || jobs=2
 keep_going=()
 [[ $generator != Ninja* ]] || keep_going=(-- -k 0)   # every failure, not the first

@@ -19,4 +19,7 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 unset DISPLAY WAYLAND_DISPLAY
 cd "$build"
-ctest --output-on-failure --timeout 300 -j "${JOBS:-$(nproc)}"
+# Twice as many tests as compiles at once: many wait on timers, child
+# processes and servers rather than compute, and the suite holds on a busy
+# machine.
+ctest --output-on-failure --timeout 300 -j "$(( 2 * ${JOBS:-$(nproc)} ))"
