@@ -28,7 +28,7 @@ rule check
   depfile = $out.d
   deps = gcc
 rule pch
-  command = cd '$dir' && $cmd -x c++-header $in -o $out -MD -MF $out.d -MT $out
+  command = cd '$dir' && $cmd -x c++-header -fpch-instantiate-templates $in -o $out -MD -MF $out.d -MT $out
   description = precompiled $in
   depfile = $out.d
   deps = gcc
@@ -183,7 +183,10 @@ endforeach()
 # family (five or more: below that the header costs what it saves) share a
 # precompiled header of the Qt, standard and GoogleTest headers they include:
 # most of a syntax-only compile is reading those. (A missing include of one of
-# them is GCC's to find: its build has no precompiled headers.)
+# them is GCC's to find: its build has no precompiled headers.) The header is
+# made with -fpch-instantiate-templates, as CMake makes clang's: else every
+# source instantiates again, at its end, the templates the headers' inline
+# functions use, about a second each even for an empty source.
 set(pch_files "")
 foreach(family IN LISTS families)
   list(LENGTH family_${family}_members size)

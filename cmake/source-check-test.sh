@@ -4,7 +4,8 @@
 # sources and checks what it passes and rejects: the header is made with
 # what the sources are (a header made without their NDEBUG turns the
 # assert() that <QString> brings back on; one made with their options in
-# another order may have RTTI where they have none).
+# another order may have RTTI where they have none), and what clang rejects
+# still fails.
 set -euo pipefail
 cmake=$1 ninja=$2 cxx=$3 cc=$4 qt=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,7 +43,17 @@ ls "$work"/build/source-check/pch/*.pch >/dev/null || { echo "FAIL: no shared he
 # Of two options that contradict, the last counts, for the header too.
 commands "-O2 -DNDEBUG -std=c++20 -frtti -fPIC -fno-rtti" >"$work/build/compile_commands.json"
 check || { echo "FAIL: the shared header was made with the options in another order"; exit 1; }
-# What clang rejects still fails the check.
+# What clang rejects still fails the check: a plain error, and one that shows
+# only when a template of the shared header is instantiated for the source
+# (the header is made with its own templates instantiated already).
+cp "$work/src/s3.cpp" "$work/s3.cpp"
+cat >>"$work/src/s3.cpp" <<'CPP'
+#include <memory>
+int copies() { QList<std::unique_ptr<int>> a(2); auto b = a; b.detach(); return int(b.size()); }
+CPP
+if check >/dev/null 2>&1; then echo "FAIL: a source whose template instantiation clang rejects passed"; exit 1; fi
+cp "$work/s3.cpp" "$work/src/s3.cpp"
+check >/dev/null || { echo "FAIL: the sources are rejected once the instantiation is gone"; exit 1; }
 printf 'int broken() { return undeclared; }\n' >>"$work/src/s2.cpp"
 if check >/dev/null 2>&1; then echo "FAIL: a source clang rejects passed"; exit 1; fi
 echo "source check: the shared header is made as the sources are"
