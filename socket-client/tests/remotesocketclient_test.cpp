@@ -443,7 +443,11 @@ TEST_F(SockvaneHostileServerTest, PingFloodReachesTheHostCoalesced)
     Host host(*c, {QStringLiteral("OnConnected"), QStringLiteral("OnPing"), QStringLiteral("OnPong")});
     c->ConnectAsync();
     ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
+    // The flood starts as the socket joins: while the main thread still ran
+    // its loop for OnConnected it may have had some pings one by one (on a
+    // busy machine, several). Only what came after is counted.
     const int pingsBefore = host.count(QStringLiteral("OnPing"));
+    const int pongsBefore = host.count(QStringLiteral("OnPong"));
     // The main thread is busy while the flood arrives: what waits for it is
     // one ping and one pong, however many crossed the wire. It stays busy
     // until the server has sent every ping and has every pong back, so the
@@ -453,9 +457,8 @@ TEST_F(SockvaneHostileServerTest, PingFloodReachesTheHostCoalesced)
         << "the client did not answer every ping";
     ASSERT_TRUE(host.waitFor(QStringLiteral("OnPing"), pingsBefore + 1, 30000));
     settle(300);
-    EXPECT_GE(host.count(QStringLiteral("OnPing")), 1);
-    EXPECT_LE(host.count(QStringLiteral("OnPing")), 4);
-    EXPECT_LE(host.count(QStringLiteral("OnPong")), 4);
+    EXPECT_LE(host.count(QStringLiteral("OnPing")) - pingsBefore, 2) << pingsBefore << " before the wait";
+    EXPECT_LE(host.count(QStringLiteral("OnPong")) - pongsBefore, 2) << pongsBefore << " before the wait";
     for (const Delivery& d : host.of(QStringLiteral("OnPing")))
         EXPECT_EQ(d.eventName, QStringLiteral("ping"));
 }
