@@ -1,0 +1,172 @@
+# quillmap_header_groups(<root> <headers> <out>): groups the installed
+# headers (paths relative to <root>) that may share a precompiled header in
+# the check that compiles each of them alone, and names what it may hold.
+#
+# Sets <out>_groups (a list of group numbers), for each group
+# <out>_<n>_headers and <out>_<n>_pch (the headers of the group's precompiled
+# header, e.g. "QString;QObject"), and <out>_rest (the headers checked
+# without one).
+#
+# A precompiled header can hide an include a header forgot. This one cannot:
+# it holds only what every header of its group includes, by name, before its
+# own first declaration, either itself or through the installed headers it
+# includes (each of which is checked alone too). The scan stops at what could
+# give a later header another meaning (a #define or #undef of a Qt, library or
+# lower-case macro, a #pragma other than once, an unknown directive) and does
+# not count an include under #if. The header is made with the flags of the
+# compile it serves, QT_NO_KEYWORDS included.
+
+# Heaviest first: the widget headers read most of Qt.
+set(_quillmap_header_anchors
+  QMainWindow QDialog QMenuBar QMenu QToolButton QProxyStyle QStyleOption QWidget
+  QPainterPath QIcon QPixmap QImage QObject QVariantMap QVariantList QVariant
+  QDateTime QUrl QStringList QString QByteArray)
+
+# _quillmap_header_scan(<file> <root> <top>): appends to the global property
+# _quillmap_header_names the system headers <file> includes; <top> is ON for
+# the header checked (its names count up to its first declaration), OFF for
+# an installed header it includes (read whole: all of it comes first).
+function(_quillmap_header_scan file root top)
+  get_property(seen GLOBAL PROPERTY _quillmap_header_seen)
+  get_property(stopped GLOBAL PROPERTY _quillmap_header_stopped)
+  if(stopped OR file IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _quillmap_header_seen "${file}")
+  file(READ "${file}" text)
+  # Comments out, continued lines joined; only the directives matter, so the
+  # characters that split or group a CMake list are replaced.
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REPLACE "\\\n" " " text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  get_filename_component(dir "${file}" DIRECTORY)
+  set(index 0)
+  set(depth 0)
+  set(guard "")
+  set(content OFF)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    math(EXPR index "${index} + 1")
+    if(NOT line MATCHES "^#[ \t]*([a-z_]+)[ \t]*(.*)$")
+      if(top)
+        return()   # its first declaration
+      endif()
+      set(content ON)
+      continue()
+    endif()
+    set(keyword "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_2}")
+    if(index EQUAL 1 AND keyword STREQUAL "ifndef")
+      set(guard "${rest}")
+      continue()
+    elseif(index EQUAL 2 AND keyword STREQUAL "define" AND NOT guard STREQUAL "" AND rest STREQUAL guard)
+      continue()
+    elseif(keyword STREQUAL "pragma" AND rest STREQUAL "once")
+      continue()
+    elseif(keyword MATCHES "^(if|ifdef|ifndef)$")
+      math(EXPR depth "${depth} + 1")
+      continue()
+    elseif(keyword STREQUAL "endif")
+      math(EXPR depth "${depth} - 1")
+      continue()
+    elseif(keyword MATCHES "^(elif|else|error|warning)$")
+      continue()
+    elseif(keyword MATCHES "^(define|undef)$")
+      if(rest MATCHES "^(QT_|Q_|_|NDEBUG|GTEST|[a-z])")
+        set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+        return()
+      endif()
+      continue()
+    elseif(keyword STREQUAL "include")
+      if(depth GREATER 0)
+        continue()   # perhaps not included: not counted
+      endif()
+      if(NOT rest MATCHES "^([<\"])([^>\"]+)[>\"]")
+        set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+        return()
+      endif()
+      set(name "${CMAKE_MATCH_2}")
+      set(found "")
+      if(CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS "${dir}/${name}")
+        set(found "${dir}/${name}")
+      elseif(EXISTS "${root}/${name}")
+        set(found "${root}/${name}")
+      endif()
+      if(found)
+        _quillmap_header_scan("${found}" "${root}" OFF)
+        get_property(stopped GLOBAL PROPERTY _quillmap_header_stopped)
+        if(stopped)
+          return()
+        endif()
+      elseif(NOT content)
+        set_property(GLOBAL APPEND PROPERTY _quillmap_header_names "${name}")
+      endif()
+      continue()
+    endif()
+    set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+    return()
+  endforeach()
+endfunction()
+
+# quillmap_header_names(<root> <header> <out>): the system headers <header>
+# includes first, by name.
+function(quillmap_header_names root header out)
+  set_property(GLOBAL PROPERTY _quillmap_header_seen "")
+  set_property(GLOBAL PROPERTY _quillmap_header_names "")
+  set_property(GLOBAL PROPERTY _quillmap_header_stopped OFF)
+  _quillmap_header_scan("${root}/${header}" "${root}" ON)
+  get_property(names GLOBAL PROPERTY _quillmap_header_names)
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+function(quillmap_header_groups root headers out)
+  foreach(header IN LISTS headers)
+    string(MD5 key "${header}")
+    quillmap_header_names("${root}" "${header}" names_${key})
+  endforeach()
+  set(rest ${headers})
+  set(groups "")
+  set(number 0)
+  foreach(anchor IN LISTS _quillmap_header_anchors)
+    set(members "")
+    foreach(header IN LISTS rest)
+      string(MD5 key "${header}")
+      if(anchor IN_LIST names_${key})
+        list(APPEND members "${header}")
+      endif()
+    endforeach()
+    list(LENGTH members size)
+    if(size LESS 2)
+      continue()   # a header of its own costs what it saves
+    endif()
+    # What every member names.
+    list(GET members 0 first)
+    string(MD5 key "${first}")
+    set(common "${names_${key}}")
+    foreach(header IN LISTS members)
+      string(MD5 key "${header}")
+      set(kept "")
+      foreach(name IN LISTS common)
+        if(name IN_LIST names_${key})
+          list(APPEND kept "${name}")
+        endif()
+      endforeach()
+      set(common "${kept}")
+    endforeach()
+    math(EXPR number "${number} + 1")
+    list(APPEND groups ${number})
+    set(${out}_${number}_headers "${members}" PARENT_SCOPE)
+    set(${out}_${number}_pch "${common}" PARENT_SCOPE)
+    list(REMOVE_ITEM rest ${members})
+  endforeach()
+  set(${out}_groups "${groups}" PARENT_SCOPE)
+  set(${out}_rest "${rest}" PARENT_SCOPE)
+endfunction()
