@@ -439,7 +439,9 @@ TEST_F(SockvaneHostileServerTest, ClosesMadeByTheServerEndReconnectionClosesMade
 
 TEST_F(SockvaneHostileServerTest, PingFloodReachesTheHostCoalesced)
 {
-    auto c = client({{QStringLiteral("scenario"), QStringLiteral("ping-flood")}, {QStringLiteral("n"), 5000}});
+    // (No heartbeat pings of the server's own: pi over 60000 turns them off.)
+    auto c = client({{QStringLiteral("scenario"), QStringLiteral("ping-flood")}, {QStringLiteral("n"), 5000},
+                     {QStringLiteral("pi"), 60001}});
     Host host(*c, {QStringLiteral("OnConnected"), QStringLiteral("OnPing"), QStringLiteral("OnPong")});
     c->ConnectAsync();
     ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected")));
