@@ -221,6 +221,40 @@ failing ifndef.h <<'H'
 #include <g20_export.h>
 class Ifndef { QRegularExpression r; };
 H
+# An installed header read whole: its directives under the digraph of #, and
+# none in a raw string.
+cat >"$inc/g/digraph.h" <<'H'
+#pragma once
+struct Digraph {};
+%:include <other/clash.h>
+H
+failing after-digraph.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <g/digraph.h>
+#include <QString>
+#include <QRegularExpression>
+class AfterDigraph { QRegularExpression r; };
+H
+rm "$inc/g/digraph.h"
+cat >"$inc/g/raw.h" <<'H'
+#pragma once
+inline const char *gSample = R"(
+#include <g/regex.h>
+)";
+H
+cat >"$inc/g/regex.h" <<'H'
+#pragma once
+#include <QRegularExpression>
+H
+failing after-raw.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString>
+#include <g/raw.h>
+class AfterRaw { QRegularExpression r; };
+H
+rm "$inc/g/raw.h" "$inc/g/regex.h"
 # An installed file that is not a header checked alone.
 cat >"$inc/g/list.def" <<'H'
 QRegularExpression gPattern();
