@@ -15,12 +15,23 @@
 # lower-case macro, a #pragma other than once, an unknown directive) and does
 # not count an include under #if. The header is made with the flags of the
 # compile it serves, QT_NO_KEYWORDS included.
+#
+# What it holds comes first in the precompiled header, before anything the
+# header itself includes or defines earlier; so the scan also stops at a
+# macro the package does not own (one a Qt or system header may read or
+# use as a name: only the export headers' prefixes are the package's), at a
+# header neither Qt's nor the standard library's (it may change those that
+# follow it), and at an installed file that is not itself checked alone.
 
 # Heaviest first: the widget headers read most of Qt.
 set(_quillmap_header_anchors
   QMainWindow QDialog QMenuBar QMenu QToolButton QProxyStyle QStyleOption QWidget
   QPainterPath QIcon QPixmap QImage QObject QVariantMap QVariantList QVariant
   QDateTime QUrl QStringList QString QByteArray)
+
+# Headers that no order of inclusion changes: Qt's and the standard
+# library's (<assert.h> reads NDEBUG each time, so not that one).
+set(_quillmap_header_free "^((Qt[A-Za-z]*/)?(Q[A-Za-z0-9]*|q[a-z0-9_]*\\.h)|[a-z_]+|(ctype|errno|float|inttypes|limits|locale|math|setjmp|signal|stdarg|stdbool|stddef|stdint|stdio|stdlib|string|time|uchar|wchar|wctype)\\.h)$")
 
 # _quillmap_header_scan(<file> <root> <top>): appends to the global property
 # _quillmap_header_names the system headers <file> includes; <top> is ON for
@@ -34,15 +45,37 @@ function(_quillmap_header_scan file root top)
   endif()
   set_property(GLOBAL APPEND PROPERTY _quillmap_header_seen "${file}")
   file(READ "${file}" text)
-  # Comments out, continued lines joined; only the directives matter, so the
+  # As the compiler reads it: continued lines joined first (a line comment
+  # may go on over the next line), then comments out, where they are not in
+  # a string or character literal. Only the directives matter, so the
   # characters that split or group a CMake list are replaced.
-  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
-  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
-  string(REPLACE "\\\n" " " text "${text}")
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REGEX REPLACE "\\\\[ \t\r]*\n" "" text "${text}")
   string(REPLACE ";" "," text "${text}")
   string(REPLACE "[" "(" text "${text}")
   string(REPLACE "]" ")" text "${text}")
+  string(REGEX MATCHALL "/\\*([^*]|\\*+[^*/])*\\*+/|//[^\n]*|\"([^\"\\\\\n]|\\\\.)*\"|'([^'\\\\\n]|\\\\.)*'|[^/\"']+|."
+    tokens "${text}")
+  set(text "")
+  foreach(token IN LISTS tokens)
+    if(token MATCHES "^/\\*")
+      string(APPEND text " ")
+    elseif(token STREQUAL "\"")
+      # A string over lines (a raw one): what follows is not read, and the
+      # scan stops there.
+      string(APPEND text "\n#unread\n")
+      break()
+    elseif(NOT token MATCHES "^//")
+      string(APPEND text "${token}")
+    endif()
+  endforeach()
   string(REPLACE "\n" ";" lines "${text}")
+  get_property(owned GLOBAL PROPERTY _quillmap_header_owned)
+  get_filename_component(base "${file}" NAME)
+  set(export_header OFF)
+  if(base MATCHES "_export\\.h$" AND file STREQUAL "${root}/${base}")
+    set(export_header ON)
+  endif()
   get_filename_component(dir "${file}" DIRECTORY)
   set(index 0)
   set(depth 0)
@@ -50,10 +83,16 @@ function(_quillmap_header_scan file root top)
   set(content OFF)
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
+    string(REGEX REPLACE "^%:" "#" line "${line}")   # the digraph of #
     if(line STREQUAL "")
       continue()
     endif()
     math(EXPR index "${index} + 1")
+    # An #ifndef first is the guard only if its #define follows.
+    if(index EQUAL 2 AND NOT guard STREQUAL "" AND NOT line MATCHES "^#[ \t]*define[ \t]+${guard}$")
+      math(EXPR depth "${depth} + 1")
+      set(guard "")
+    endif()
     if(NOT line MATCHES "^#[ \t]*([a-z_]+)[ \t]*(.*)$")
       if(top)
         return()   # its first declaration
@@ -63,10 +102,8 @@ function(_quillmap_header_scan file root top)
     endif()
     set(keyword "${CMAKE_MATCH_1}")
     set(rest "${CMAKE_MATCH_2}")
-    if(index EQUAL 1 AND keyword STREQUAL "ifndef")
+    if(index EQUAL 1 AND keyword STREQUAL "ifndef" AND rest MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
       set(guard "${rest}")
-      continue()
-    elseif(index EQUAL 2 AND keyword STREQUAL "define" AND NOT guard STREQUAL "" AND rest STREQUAL guard)
       continue()
     elseif(keyword STREQUAL "pragma" AND rest STREQUAL "once")
       continue()
@@ -79,7 +116,17 @@ function(_quillmap_header_scan file root top)
     elseif(keyword MATCHES "^(elif|else|error|warning)$")
       continue()
     elseif(keyword MATCHES "^(define|undef)$")
-      if(rest MATCHES "^(QT_|Q_|_|NDEBUG|GTEST|[a-z])")
+      # The guard too: one named as a Qt header's would empty that header.
+      set(ours OFF)
+      if(export_header AND NOT rest MATCHES "^(QT|Q_|_|NDEBUG|GTEST|[a-z])" AND rest MATCHES "^[A-Z0-9_]+([ \t(]|$)")
+        set(ours ON)   # what the export header generator writes
+      endif()
+      foreach(prefix IN LISTS owned)
+        if(rest MATCHES "^${prefix}_[A-Z0-9_]*([ \t(]|$)")
+          set(ours ON)
+        endif()
+      endforeach()
+      if(NOT ours)
         set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
         return()
       endif()
@@ -100,11 +147,20 @@ function(_quillmap_header_scan file root top)
         set(found "${root}/${name}")
       endif()
       if(found)
+        get_filename_component(found "${found}" ABSOLUTE)
+        string(FIND "${found}" "${root}/" at)
+        if(NOT at EQUAL 0 OR NOT found MATCHES "\\.h$")
+          set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+          return()   # not checked alone
+        endif()
         _quillmap_header_scan("${found}" "${root}" OFF)
         get_property(stopped GLOBAL PROPERTY _quillmap_header_stopped)
         if(stopped)
           return()
         endif()
+      elseif(NOT name MATCHES "${_quillmap_header_free}")
+        set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+        return()   # it may change the meaning of what follows
       elseif(NOT content)
         set_property(GLOBAL APPEND PROPERTY _quillmap_header_names "${name}")
       endif()
@@ -118,9 +174,16 @@ endfunction()
 # quillmap_header_names(<root> <header> <out>): the system headers <header>
 # includes first, by name.
 function(quillmap_header_names root header out)
+  get_filename_component(root "${root}" ABSOLUTE)
   set_property(GLOBAL PROPERTY _quillmap_header_seen "")
   set_property(GLOBAL PROPERTY _quillmap_header_names "")
   set_property(GLOBAL PROPERTY _quillmap_header_stopped OFF)
+  # The package's macros: the prefixes of its export headers (ribbondeck_export.h: RIBBONDECK_).
+  file(GLOB exports RELATIVE "${root}" "${root}/*_export.h")
+  list(TRANSFORM exports REPLACE "_export\\.h$" "")
+  list(TRANSFORM exports TOUPPER)
+  list(FILTER exports INCLUDE REGEX "^[A-Z0-9_]+$")
+  set_property(GLOBAL PROPERTY _quillmap_header_owned "${exports}")
   _quillmap_header_scan("${root}/${header}" "${root}" ON)
   get_property(names GLOBAL PROPERTY _quillmap_header_names)
   list(REMOVE_DUPLICATES names)

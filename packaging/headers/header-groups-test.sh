@@ -21,13 +21,20 @@ foreach(component RibbonDeck Cocoa Qtitan Tarnwick KvUtilities SocketIO KvPlatfo
                   MerxaLogger MerxaStore Merxa WebView)
   add_library(Quillmap::${component} INTERFACE IMPORTED)
   set_target_properties(Quillmap::${component} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${Quillmap_INCLUDE_DIR}" INTERFACE_LINK_LIBRARIES Qt6::Core)
+    INTERFACE_INCLUDE_DIRECTORIES "${Quillmap_INCLUDE_DIR};${Quillmap_INCLUDE_DIR}/../other"
+    INTERFACE_LINK_LIBRARIES Qt6::Core INTERFACE_COMPILE_FEATURES cxx_std_20)
 endforeach()
 CMAKE
 cat >"$prefix/lib/cmake/Quillmap/QuillmapConfigVersion.cmake" <<'CMAKE'
 set(PACKAGE_VERSION 1.0.0)
 set(PACKAGE_VERSION_COMPATIBLE TRUE)
 CMAKE
+# Another library's header that breaks Qt's when included before them.
+mkdir -p "$prefix/include/other/other"
+cat >"$prefix/include/other/other/clash.h" <<'H'
+#pragma once
+#define Data int
+H
 cat >"$inc/g_export.h" <<'H'
 #ifndef G_EXPORT_H
 #define G_EXPORT_H
@@ -119,4 +126,145 @@ if "$cmake" --build "$build" -j 4 >"$work/build.log" 2>&1; then
 fi
 grep -q 'forgot.h.*QRegularExpression' "$work/build.log" || { cat "$work/build.log"; echo "FAIL: not the error expected"; exit 1; }
 grep -q 'g/forgot.h' "$build/groups.txt" || { echo "FAIL: the new header was not grouped"; exit 1; }
+rm "$inc/g/forgot.h"
+# Headers that do not compile alone and must fail here too, each next to one
+# that shares <QString> and <QRegularExpression> with it. They need C++20, as
+# the package's do: their C++17 tries stop at the guard, compiling nothing.
+cat >"$inc/g20_export.h" <<'H'
+#ifndef G20_EXPORT_H
+#define G20_EXPORT_H
+#define G20_EXPORT __attribute__((visibility("default")))
+#if defined(__cplusplus) && __cplusplus < 202002L && !defined(G_NEEDS_CXX20_SAID)
+#  define G_NEEDS_CXX20_SAID
+#  error "The G headers need C++20."
+#endif
+#endif
+H
+cat >"$inc/g/pattern.h" <<'H'
+#pragma once
+#include <QString>
+#include <QRegularExpression>
+class Pattern { QRegularExpression r; };
+H
+failing() {   # <name> < header text: g/<name> does not compile alone
+    cat >"$inc/g/$1"
+    if "$cmake" --build "$build" -j 4 >"$work/build.log" 2>&1; then
+        cat "$inc/g/$1"; cat "$build/groups.txt"; echo "FAIL: g/$1 passed"; exit 1
+    fi
+    grep -qF "g/$1" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: g/$1 did not fail"; exit 1; }
+    rm "$inc/g/$1"
+}
+# A comment opened in a line comment, or in a string, hides nothing that follows.
+failing slash-star.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString>
+// Names such as /*.txt
+class SlashStar { QRegularExpression r; };
+/* The expressions. */
+#include <QRegularExpression>
+H
+failing string.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString>
+#define G_ALL_FILES "/*"
+class String { QRegularExpression r; };
+/* The expressions. */
+#include <QRegularExpression>
+H
+# A line comment ending in a backslash goes on over the next line.
+failing continued.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString> // and later \
+#include <QRegularExpression>
+class Continued { QRegularExpression r; };
+H
+printf '#pragma once\r\n#include <g20_export.h>\r\n#include <QString> // and later \\\r\n#include <QRegularExpression>\r\nclass Crlf { QRegularExpression r; };\r\n' \
+    | failing crlf.h
+# A macro defined first changes the Qt headers that follow (this one breaks
+# them); with them precompiled it would not.
+failing macro.h <<'H'
+#pragma once
+#include <g20_export.h>
+#define Data int
+#include <QString>
+#include <QRegularExpression>
+class Macro { QRegularExpression r; };
+H
+# A header of another library included first, with such a macro.
+failing other.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <other/clash.h>
+#include <QString>
+#include <QRegularExpression>
+class Other { QRegularExpression r; };
+H
+# A guard named as Qt's: alone, <QString> is then empty.
+failing guard.h <<'H'
+#ifndef QSTRING_H
+#define QSTRING_H
+#include <g20_export.h>
+#include <QString>
+#include <QRegularExpression>
+class Guard { QString s; };
+#endif
+H
+# An #ifndef first that is no guard: never true here.
+failing ifndef.h <<'H'
+#ifndef __cplusplus
+#include <QString>
+#include <QRegularExpression>
+#endif
+#include <g20_export.h>
+class Ifndef { QRegularExpression r; };
+H
+# An installed header read whole: its directives under the digraph of #, and
+# none in a raw string.
+cat >"$inc/g/digraph.h" <<'H'
+#pragma once
+struct Digraph {};
+%:include <other/clash.h>
+H
+failing after-digraph.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <g/digraph.h>
+#include <QString>
+#include <QRegularExpression>
+class AfterDigraph { QRegularExpression r; };
+H
+rm "$inc/g/digraph.h"
+cat >"$inc/g/raw.h" <<'H'
+#pragma once
+inline const char *gSample = R"(
+#include <g/regex.h>
+)";
+H
+cat >"$inc/g/regex.h" <<'H'
+#pragma once
+#include <QRegularExpression>
+H
+failing after-raw.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString>
+#include <g/raw.h>
+class AfterRaw { QRegularExpression r; };
+H
+rm "$inc/g/raw.h" "$inc/g/regex.h"
+# An installed file that is not a header checked alone.
+cat >"$inc/g/list.def" <<'H'
+QRegularExpression gPattern();
+H
+failing def.h <<'H'
+#pragma once
+#include <g20_export.h>
+#include "list.def"
+#include <QString>
+#include <QRegularExpression>
+H
+rm "$inc/g/list.def"
 echo "header groups: what is shared is what each header includes first"
