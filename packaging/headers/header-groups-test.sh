@@ -127,9 +127,10 @@ fi
 grep -q 'forgot.h.*QRegularExpression' "$work/build.log" || { cat "$work/build.log"; echo "FAIL: not the error expected"; exit 1; }
 grep -q 'g/forgot.h' "$build/groups.txt" || { echo "FAIL: the new header was not grouped"; exit 1; }
 rm "$inc/g/forgot.h"
-# Headers that do not compile alone and must fail here too, each next to one
-# that shares <QString> and <QRegularExpression> with it. They need C++20, as
-# the package's do: their C++17 tries stop at the guard, compiling nothing.
+# Headers that do not compile alone (each would share <QString> and
+# <QRegularExpression> with a header that includes both first): the scan
+# names nothing that would hide it. (A scan is a CMake script run, not a
+# build: these cost no compile.)
 cat >"$inc/g20_export.h" <<'H'
 #ifndef G20_EXPORT_H
 #define G20_EXPORT_H
@@ -140,22 +141,21 @@ cat >"$inc/g20_export.h" <<'H'
 #endif
 #endif
 H
-cat >"$inc/g/pattern.h" <<'H'
-#pragma once
-#include <QString>
-#include <QRegularExpression>
-class Pattern { QRegularExpression r; };
-H
-failing() {   # <name> < header text: g/<name> does not compile alone
+scanned() {   # <name> <names> < header text: the scan of g/<name> gives <names>
     cat >"$inc/g/$1"
-    if "$cmake" --build "$build" -j 4 >"$work/build.log" 2>&1; then
-        cat "$inc/g/$1"; cat "$build/groups.txt"; echo "FAIL: g/$1 passed"; exit 1
-    fi
-    grep -qF "g/$1" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: g/$1 did not fail"; exit 1; }
+    cat >"$work/scan.cmake" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+include("$here/HeaderGroups.cmake")
+quillmap_header_names("$inc" g/$1 names)
+message("\${names}")
+CMAKE
+    local names
+    names=$("$cmake" -P "$work/scan.cmake" 2>&1)
+    [[ $names == "$2" ]] || { cat "$inc/g/$1"; echo "FAIL: the scan of g/$1 reads '$names', not '$2'"; exit 1; }
     rm "$inc/g/$1"
 }
 # A comment opened in a line comment, or in a string, hides nothing that follows.
-failing slash-star.h <<'H'
+scanned slash-star.h "QString" <<'H'
 #pragma once
 #include <g20_export.h>
 #include <QString>
@@ -164,7 +164,7 @@ class SlashStar { QRegularExpression r; };
 /* The expressions. */
 #include <QRegularExpression>
 H
-failing string.h <<'H'
+scanned string.h "QString" <<'H'
 #pragma once
 #include <g20_export.h>
 #include <QString>
@@ -174,7 +174,7 @@ class String { QRegularExpression r; };
 #include <QRegularExpression>
 H
 # A line comment ending in a backslash goes on over the next line.
-failing continued.h <<'H'
+scanned continued.h "QString" <<'H'
 #pragma once
 #include <g20_export.h>
 #include <QString> // and later \
@@ -182,10 +182,10 @@ failing continued.h <<'H'
 class Continued { QRegularExpression r; };
 H
 printf '#pragma once\r\n#include <g20_export.h>\r\n#include <QString> // and later \\\r\n#include <QRegularExpression>\r\nclass Crlf { QRegularExpression r; };\r\n' \
-    | failing crlf.h
+    | scanned crlf.h "QString"
 # A macro defined first changes the Qt headers that follow (this one breaks
 # them); with them precompiled it would not.
-failing macro.h <<'H'
+scanned macro.h "" <<'H'
 #pragma once
 #include <g20_export.h>
 #define Data int
@@ -194,7 +194,7 @@ failing macro.h <<'H'
 class Macro { QRegularExpression r; };
 H
 # A header of another library included first, with such a macro.
-failing other.h <<'H'
+scanned other.h "" <<'H'
 #pragma once
 #include <g20_export.h>
 #include <other/clash.h>
@@ -203,7 +203,7 @@ failing other.h <<'H'
 class Other { QRegularExpression r; };
 H
 # A guard named as Qt's: alone, <QString> is then empty.
-failing guard.h <<'H'
+scanned guard.h "" <<'H'
 #ifndef QSTRING_H
 #define QSTRING_H
 #include <g20_export.h>
@@ -213,7 +213,7 @@ class Guard { QString s; };
 #endif
 H
 # An #ifndef first that is no guard: never true here.
-failing ifndef.h <<'H'
+scanned ifndef.h "" <<'H'
 #ifndef __cplusplus
 #include <QString>
 #include <QRegularExpression>
@@ -228,7 +228,7 @@ cat >"$inc/g/digraph.h" <<'H'
 struct Digraph {};
 %:include <other/clash.h>
 H
-failing after-digraph.h <<'H'
+scanned after-digraph.h "" <<'H'
 #pragma once
 #include <g20_export.h>
 #include <g/digraph.h>
@@ -247,7 +247,7 @@ cat >"$inc/g/regex.h" <<'H'
 #pragma once
 #include <QRegularExpression>
 H
-failing after-raw.h <<'H'
+scanned after-raw.h "QString" <<'H'
 #pragma once
 #include <g20_export.h>
 #include <QString>
@@ -259,7 +259,7 @@ rm "$inc/g/raw.h" "$inc/g/regex.h"
 cat >"$inc/g/list.def" <<'H'
 QRegularExpression gPattern();
 H
-failing def.h <<'H'
+scanned def.h "" <<'H'
 #pragma once
 #include <g20_export.h>
 #include "list.def"
