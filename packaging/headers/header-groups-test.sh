@@ -221,6 +221,29 @@ scanned ifndef.h "" <<'H'
 #include <g20_export.h>
 class Ifndef { QRegularExpression r; };
 H
+# Past the guard's #endif, or in its #else, an include under #if is still
+# under #if: the guard's own #endif closes no other.
+scanned after-guard.h "QString" <<'H'
+#ifndef G_AFTER_GUARD_H
+#define G_AFTER_GUARD_H
+#include <g20_export.h>
+#include <QString>
+#endif
+#if 0
+#include <QRegularExpression>
+#endif
+class AfterGuard { QRegularExpression r; };
+H
+scanned guard-else.h "QString" <<'H'
+#ifndef G_GUARD_ELSE_H
+#define G_GUARD_ELSE_H
+#include <g20_export.h>
+#include <QString>
+#else
+#include <QRegularExpression>
+#endif
+class GuardElse { QRegularExpression r; };
+H
 # An installed header read whole: its directives under the digraph of #, and
 # none in a raw string.
 cat >"$inc/g/digraph.h" <<'H'
