@@ -54,7 +54,8 @@ function(_quillmap_header_scan file root top)
   string(REPLACE ";" "," text "${text}")
   string(REPLACE "[" "(" text "${text}")
   string(REPLACE "]" ")" text "${text}")
-  string(REGEX MATCHALL "/\\*([^*]|\\*+[^*/])*\\*+/|//[^\n]*|\"([^\"\\\\\n]|\\\\.)*\"|'([^'\\\\\n]|\\\\.)*'|[^/\"']+|."
+  # A number is read whole, so a ' in it (1'000) opens no character literal.
+  string(REGEX MATCHALL "/\\*([^*]|\\*+[^*/])*\\*+/|//[^\n]*|\"([^\"\\\\\n]|\\\\.)*\"|'([^'\\\\\n]|\\\\.)*'|[0-9]([eEpP][+-]|[0-9A-Za-z_.]|'[0-9A-Za-z_])*|([^/\"'0-9A-Za-z_]|[A-Za-z_][A-Za-z0-9_]*)+|."
     tokens "${text}")
   set(text "")
   foreach(token IN LISTS tokens)

@@ -278,6 +278,26 @@ scanned after-raw.h "QString" <<'H'
 class AfterRaw { QRegularExpression r; };
 H
 rm "$inc/g/raw.h" "$inc/g/regex.h"
+# The ' of a number opens no character literal, so a comment after it still
+# hides the include in it.
+cat >"$inc/g/separator.h" <<'H'
+#pragma once
+constexpr int gLimit = 1'000; /* 1'000, not 1000 (it's
+#include <g/regex.h>
+for that) */
+H
+cat >"$inc/g/regex.h" <<'H'
+#pragma once
+#include <QRegularExpression>
+H
+scanned after-separator.h "QString" <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString>
+#include <g/separator.h>
+class AfterSeparator { QRegularExpression r; };
+H
+rm "$inc/g/separator.h" "$inc/g/regex.h"
 # An installed file that is not a header checked alone.
 cat >"$inc/g/list.def" <<'H'
 QRegularExpression gPattern();
