@@ -126,7 +126,9 @@ function(_quillmap_header_scan file root top)
     elseif(keyword MATCHES "^(define|undef)$")
       # The guard too: one named as a Qt header's would empty that header.
       set(ours OFF)
-      if(export_header AND NOT rest MATCHES "^(QT|Q_|_|NDEBUG|GTEST|[a-z])" AND rest MATCHES "^[A-Z0-9_]+([ \t(]|$)")
+      # (Not a name of Qt's, a header guard such as QSTRING_H among them.)
+      if(export_header AND NOT rest MATCHES "^(QT|Q_|_|NDEBUG|GTEST|[a-z])" AND NOT rest MATCHES "^Q[A-Z0-9_]*_H([ \t(]|$)"
+         AND rest MATCHES "^[A-Z0-9_]+([ \t(]|$)")
         set(ours ON)   # what the export header generator writes
       endif()
       foreach(prefix IN LISTS owned)

@@ -212,6 +212,22 @@ scanned guard.h "" <<'H'
 class Guard { QString s; };
 #endif
 H
+# Nor one an export header defines.
+cat >"$inc/gq_export.h" <<'H'
+#ifndef GQ_EXPORT_H
+#define GQ_EXPORT_H
+#define GQ_EXPORT
+#define QSTRING_H
+#endif
+H
+scanned guard-export.h "" <<'H'
+#pragma once
+#include <gq_export.h>
+#include <QString>
+#include <QRegularExpression>
+class GuardExport { QString s; };
+H
+rm "$inc/gq_export.h"
 # An #ifndef first that is no guard: never true here.
 scanned ifndef.h "" <<'H'
 #ifndef __cplusplus
