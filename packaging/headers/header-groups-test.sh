@@ -202,6 +202,17 @@ scanned other.h "" <<'H'
 #include <QRegularExpression>
 class Other { QRegularExpression r; };
 H
+# Or one under #if: it may well be included.
+scanned other-if.h "" <<'H'
+#pragma once
+#include <g20_export.h>
+#if __has_include(<other/clash.h>)
+#include <other/clash.h>
+#endif
+#include <QString>
+#include <QRegularExpression>
+class OtherIf { QRegularExpression r; };
+H
 # A guard named as Qt's: alone, <QString> is then empty.
 scanned guard.h "" <<'H'
 #ifndef QSTRING_H
