@@ -50,6 +50,9 @@ function(_quillmap_header_scan file root top)
   # a string or character literal. Only the directives matter, so the
   # characters that split or group a CMake list are replaced.
   string(REPLACE "\r\n" "\n" text "${text}")
+  # A form feed or vertical tab is a space to the compiler, in a directive too.
+  string(ASCII 11 12 spaces)
+  string(REGEX REPLACE "[${spaces}]" " " text "${text}")
   string(REGEX REPLACE "\\\\[ \t\r]*\n" "" text "${text}")
   string(REPLACE ";" "," text "${text}")
   string(REPLACE "[" "(" text "${text}")

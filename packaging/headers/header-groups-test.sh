@@ -287,6 +287,17 @@ scanned after-digraph.h "" <<'H'
 class AfterDigraph { QRegularExpression r; };
 H
 rm "$inc/g/digraph.h"
+# A form feed in a directive, which the compiler takes for a space.
+printf '#pragma once\nstruct FormFeed {};\n#\fdefine Data int\n' >"$inc/g/form-feed.h"
+scanned after-form-feed.h "" <<'H'
+#pragma once
+#include <g20_export.h>
+#include <g/form-feed.h>
+#include <QString>
+#include <QRegularExpression>
+class AfterFormFeed { QRegularExpression r; };
+H
+rm "$inc/g/form-feed.h"
 cat >"$inc/g/raw.h" <<'H'
 #pragma once
 inline const char *gSample = R"(
