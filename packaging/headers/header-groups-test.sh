@@ -271,6 +271,27 @@ scanned guard-else.h "QString" <<'H'
 #endif
 class GuardElse { QRegularExpression r; };
 H
+# A guard copied from another header: what it guards is skipped.
+cat >"$inc/g/first.h" <<'H'
+#ifndef G_FIRST_H
+#define G_FIRST_H
+#include <QString>
+#endif
+H
+cat >"$inc/g/copied.h" <<'H'
+#ifndef G_FIRST_H
+#define G_FIRST_H
+#include <QRegularExpression>
+#endif
+H
+scanned after-copied.h "QString" <<'H'
+#pragma once
+#include <g20_export.h>
+#include <g/first.h>
+#include <g/copied.h>
+class AfterCopied { QRegularExpression r; };
+H
+rm "$inc/g/first.h" "$inc/g/copied.h"
 # An installed header read whole: its directives under the digraph of #, and
 # none in a raw string.
 cat >"$inc/g/digraph.h" <<'H'
