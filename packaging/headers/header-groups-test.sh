@@ -202,6 +202,17 @@ scanned other.h "" <<'H'
 #include <QRegularExpression>
 class Other { QRegularExpression r; };
 H
+# Or one under #if: it may well be included.
+scanned other-if.h "" <<'H'
+#pragma once
+#include <g20_export.h>
+#if __has_include(<other/clash.h>)
+#include <other/clash.h>
+#endif
+#include <QString>
+#include <QRegularExpression>
+class OtherIf { QRegularExpression r; };
+H
 # A guard named as Qt's: alone, <QString> is then empty.
 scanned guard.h "" <<'H'
 #ifndef QSTRING_H
@@ -212,6 +223,22 @@ scanned guard.h "" <<'H'
 class Guard { QString s; };
 #endif
 H
+# Nor one an export header defines.
+cat >"$inc/gq_export.h" <<'H'
+#ifndef GQ_EXPORT_H
+#define GQ_EXPORT_H
+#define GQ_EXPORT
+#define QSTRING_H
+#endif
+H
+scanned guard-export.h "" <<'H'
+#pragma once
+#include <gq_export.h>
+#include <QString>
+#include <QRegularExpression>
+class GuardExport { QString s; };
+H
+rm "$inc/gq_export.h"
 # An #ifndef first that is no guard: never true here.
 scanned ifndef.h "" <<'H'
 #ifndef __cplusplus
@@ -221,6 +248,50 @@ scanned ifndef.h "" <<'H'
 #include <g20_export.h>
 class Ifndef { QRegularExpression r; };
 H
+# Past the guard's #endif, or in its #else, an include under #if is still
+# under #if: the guard's own #endif closes no other.
+scanned after-guard.h "QString" <<'H'
+#ifndef G_AFTER_GUARD_H
+#define G_AFTER_GUARD_H
+#include <g20_export.h>
+#include <QString>
+#endif
+#if 0
+#include <QRegularExpression>
+#endif
+class AfterGuard { QRegularExpression r; };
+H
+scanned guard-else.h "QString" <<'H'
+#ifndef G_GUARD_ELSE_H
+#define G_GUARD_ELSE_H
+#include <g20_export.h>
+#include <QString>
+#else
+#include <QRegularExpression>
+#endif
+class GuardElse { QRegularExpression r; };
+H
+# A guard copied from another header: what it guards is skipped.
+cat >"$inc/g/first.h" <<'H'
+#ifndef G_FIRST_H
+#define G_FIRST_H
+#include <QString>
+#endif
+H
+cat >"$inc/g/copied.h" <<'H'
+#ifndef G_FIRST_H
+#define G_FIRST_H
+#include <QRegularExpression>
+#endif
+H
+scanned after-copied.h "QString" <<'H'
+#pragma once
+#include <g20_export.h>
+#include <g/first.h>
+#include <g/copied.h>
+class AfterCopied { QRegularExpression r; };
+H
+rm "$inc/g/first.h" "$inc/g/copied.h"
 # An installed header read whole: its directives under the digraph of #, and
 # none in a raw string.
 cat >"$inc/g/digraph.h" <<'H'
@@ -237,6 +308,17 @@ scanned after-digraph.h "" <<'H'
 class AfterDigraph { QRegularExpression r; };
 H
 rm "$inc/g/digraph.h"
+# A form feed in a directive, which the compiler takes for a space.
+printf '#pragma once\nstruct FormFeed {};\n#\fdefine Data int\n' >"$inc/g/form-feed.h"
+scanned after-form-feed.h "" <<'H'
+#pragma once
+#include <g20_export.h>
+#include <g/form-feed.h>
+#include <QString>
+#include <QRegularExpression>
+class AfterFormFeed { QRegularExpression r; };
+H
+rm "$inc/g/form-feed.h"
 cat >"$inc/g/raw.h" <<'H'
 #pragma once
 inline const char *gSample = R"(
@@ -255,6 +337,26 @@ scanned after-raw.h "QString" <<'H'
 class AfterRaw { QRegularExpression r; };
 H
 rm "$inc/g/raw.h" "$inc/g/regex.h"
+# The ' of a number opens no character literal, so a comment after it still
+# hides the include in it.
+cat >"$inc/g/separator.h" <<'H'
+#pragma once
+constexpr int gLimit = 1'000; /* 1'000, not 1000 (it's
+#include <g/regex.h>
+for that) */
+H
+cat >"$inc/g/regex.h" <<'H'
+#pragma once
+#include <QRegularExpression>
+H
+scanned after-separator.h "QString" <<'H'
+#pragma once
+#include <g20_export.h>
+#include <QString>
+#include <g/separator.h>
+class AfterSeparator { QRegularExpression r; };
+H
+rm "$inc/g/separator.h" "$inc/g/regex.h"
 # An installed file that is not a header checked alone.
 cat >"$inc/g/list.def" <<'H'
 QRegularExpression gPattern();
