@@ -44,4 +44,6 @@ function(quillmap_add_fuzzer name)
   math(EXPR limit "${ARG_SECONDS} * 6 + 60")
   set_tests_properties(fuzz_${name}_replay fuzz_${name}_random PROPERTIES
     TIMEOUT ${limit} LABELS fuzz ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # Runs for seconds: started early, it does not end a parallel run alone.
+  set_tests_properties(fuzz_${name}_random PROPERTIES COST 500)
 endfunction()

@@ -53,7 +53,7 @@ function(quillmap_source_check)
     add_test(NAME source_check_pch
       COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check-test.sh ${CMAKE_COMMAND} ${CMAKE_MAKE_PROGRAM}
         ${cxx} ${cc} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
-    set_tests_properties(source_check_pch PROPERTIES TIMEOUT 300 LABELS build)
+    set_tests_properties(source_check_pch PROPERTIES TIMEOUT 300 LABELS build COST 1500)
   endif()
   set(dir ${CMAKE_BINARY_DIR}/source-check)
   add_custom_command(OUTPUT ${dir}/build.ninja
