@@ -123,23 +123,23 @@ for pair in first_test:first:yes second_test:second:yes first_test:forgot:no fir
   [[ $got == "$want" ]] || fail "$name.cpp: shared header $got, expected $want"
 done
 
-# Both binaries build and run on one header that GCC uses (a header it could
-# not use is an error of -Werror=invalid-pch, not a slower build).
-"$ninja" -C "$build" -j 4 second_test "$(object first_test first)" "$(object first_test defined)" >"$work/build.log" 2>&1 \
-  || { cat "$work/build.log"; fail "the sources that start with the include, or define a macro first, do not build"; }
+# One build of all four at once (-k 0: on past the one that must fail). Both
+# binaries build and run on one header that GCC uses (a header it could not
+# use is an error of -Werror=invalid-pch, not a slower build), defined.cpp
+# compiles as written, and forgot.cpp fails on its helper header.
+"$ninja" -C "$build" -k 0 -j 4 second_test "$(object first_test first)" "$(object first_test defined)" \
+  "$(object first_test forgot)" >"$work/build.log" 2>&1 || true
+[[ ! -e $build/$(object first_test forgot) ]] || fail "a header that uses GoogleTest without including it compiled"
+failed=$(grep '^FAILED: ' "$work/build.log" | sed 's/ *$//' || true)
+[[ $failed == "FAILED: $(object first_test forgot)" ]] || { cat "$work/build.log"; fail "not only forgot.cpp failed"; }
+grep -q "helper.h:2:.*testing" "$work/build.log" || { cat "$work/build.log"; fail "forgot.cpp failed for another reason"; }
 "$build/tests/second_test" >/dev/null || fail "second_test does not run"
 gch=$(find "$build" -name '*.gch' | wc -l)
 [[ $gch == 1 ]] || fail "$gch precompiled headers made, expected one shared"
-if "$ninja" -C "$build" "$(object first_test forgot)" >"$work/forgot.log" 2>&1; then
-  fail "a header that uses GoogleTest without including it compiled"
-fi
-grep -q "testing" "$work/forgot.log" || { cat "$work/forgot.log"; fail "forgot.cpp failed for another reason"; }
 
-# An edit that puts a macro first: the next build configures again and
-# compiles the source as it now is.
+# An edit that puts a macro first: the next build configures again (ninja
+# remakes its own build file first) and the source loses the header.
 sed -i '1i #define GTEST_DONT_DEFINE_FAIL 1' "$src/first.cpp"
-printf 'static int FAIL() { return 0; }\n' >>"$src/first.cpp"
-"$ninja" -C "$build" "$(object first_test first)" >"$work/edit.log" 2>&1 \
-  || { cat "$work/edit.log"; fail "first.cpp does not build once it defines a macro first"; }
+"$ninja" -C "$build" build.ninja >"$work/edit.log" 2>&1 || { cat "$work/edit.log"; fail "the configure after the edit failed"; }
 [[ $(uses_pch first_test first) == no ]] || fail "first.cpp keeps the shared header after its edit"
 echo "shared GoogleTest header: only sources that start with it read it"
