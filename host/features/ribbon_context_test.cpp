@@ -1,13 +1,14 @@
 // The sample host with the time view's contextual page shown at start and
 // the sample account signed in, rendered headless: the picture shows the
 // page's yellow context band and the account's blue disc in the tab row.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>

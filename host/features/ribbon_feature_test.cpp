@@ -4,6 +4,8 @@
 // no longer fits gives the default tabs back. The user's layout outlives a
 // kill at every file replacement of the start-up, and a settings lock that
 // cannot be had neither hangs the host nor changes the file.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QDir>
@@ -15,8 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>

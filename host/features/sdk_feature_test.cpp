@@ -1,11 +1,12 @@
 // The sample host starts the SDK from the sample Merxa.ini and stops it:
 // run headless in a temporary HOME, it leaves the SDK log and one counted
 // launch per run.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

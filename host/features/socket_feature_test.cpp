@@ -1,12 +1,13 @@
 // Runs the sample host against the loopback Socket.IO server: it connects
 // and prints the events the server sends.
+#include <gtest/gtest.h>
+
 #include "testserver.h"
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(HostSocketFeature, ConnectsAndPrintsReceivedEvents)
 {

@@ -1,10 +1,10 @@
 // Runs the sample host headless and reads the XML log it wrote.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 TEST(HostUtilitiesLog, LogsStartAndStopThroughTheSampleSettings)
 {

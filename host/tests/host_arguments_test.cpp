@@ -1,12 +1,13 @@
 // The sample host refuses an option value it cannot use as it refuses an
 // unknown option: a line on stderr that names the option, the value and why,
 // exit status 2, and nothing started that the value would have steered.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,4 +1,6 @@
 // Runs the sample host headless with --screenshot and checks the picture.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QColor>
@@ -6,7 +8,6 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <map>
 #include <set>

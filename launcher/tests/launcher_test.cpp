@@ -1,12 +1,13 @@
 // The launcher runs from a copy in a temporary bundle-like tree, with a fake
 // Java runtime script that records what it was started with.
+#include <gtest/gtest.h>
+
 #include "launcher.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <csignal>
 

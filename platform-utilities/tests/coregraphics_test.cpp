@@ -1,6 +1,6 @@
-#include "kvplatformutilities/coregraphics.h"
-
 #include <gtest/gtest.h>
+
+#include "kvplatformutilities/coregraphics.h"
 
 namespace {
 

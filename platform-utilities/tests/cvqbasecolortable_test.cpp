@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "kvplatformutilities/cvqbasecolortable.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 #include <vector>
 

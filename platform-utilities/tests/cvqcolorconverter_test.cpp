@@ -1,6 +1,6 @@
-#include "kvplatformutilities/cvqcolorconverter.h"
-
 #include <gtest/gtest.h>
+
+#include "kvplatformutilities/cvqcolorconverter.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Runs once per pinned time zone (see CMakeLists.txt): the checks that name
 // a zone run only there; the others hold in every zone.
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqdateutilities.h>
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
-#include <kvplatformutilities/cvqguid.h>
-
 #include <gtest/gtest.h>
+
+#include <kvplatformutilities/cvqguid.h>
 
 namespace {
 const CFUUIDBytes kSample{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "kvplatformutilities/cvqjsonutilities.h"
 
 #include <testsupport.h>
@@ -6,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqlogsettings.h>
 
 #include "testsupport.h"
@@ -5,8 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 

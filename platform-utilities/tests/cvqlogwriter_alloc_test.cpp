@@ -1,6 +1,8 @@
 // What writing an entry costs the logging thread in allocations, counted by
 // this binary's own malloc: once the thread has written an entry as long,
 // nothing but the time text of a new second.
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqlogtypes.h>
 #include <kvplatformutilities/cvqlogwriter.h>
 
@@ -8,8 +10,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>

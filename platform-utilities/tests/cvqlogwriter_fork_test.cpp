@@ -1,6 +1,8 @@
 // The XML log in a child forked while other threads of its parent are inside
 // Qt's or the C library's local time: the child writes its entry, with the
 // time text its parent would have written, and ends.
+#include <gtest/gtest.h>
+
 #include "kvplatformutilities/cvqlogwriter.h"
 
 #include "testsupport.h"
@@ -10,8 +12,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqlogsettings.h>
 #include <kvplatformutilities/cvqlogtypes.h>
 #include <kvplatformutilities/cvqlogwriter.h>
@@ -11,8 +13,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>

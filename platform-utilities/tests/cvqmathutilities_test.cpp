@@ -1,6 +1,6 @@
-#include "kvplatformutilities/cvqmathutilities.h"
-
 #include <gtest/gtest.h>
+
+#include "kvplatformutilities/cvqmathutilities.h"
 
 #include <numbers>
 

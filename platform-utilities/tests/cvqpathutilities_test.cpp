@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqpathutilities.h>
 #include <kvplatformutilities/secfilesystem.h>
 
@@ -7,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "kvplatformutilities/cvqrtfconverterutilities.h"
 
 #include <testsupport.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <random>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqdebuginfomanager.h>
 #include <kvplatformutilities/cvqsystemutilities.h>
 
@@ -5,8 +7,6 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <vector>
 

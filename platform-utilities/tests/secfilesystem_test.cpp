@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqpathutilities.h>
 #include <kvplatformutilities/secfilesystem.h>
 
@@ -8,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>

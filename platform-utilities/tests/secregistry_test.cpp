@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <kvplatformutilities/cvqregistry.h>
 #include <kvplatformutilities/secregistry.h>
 
@@ -6,8 +8,6 @@
 #include <cocoa/preferences.h>
 
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 

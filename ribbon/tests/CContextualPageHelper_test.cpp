@@ -1,6 +1,8 @@
 // Contextual pages of a fixture ribbon: built from their descriptions,
 // shown and hidden on the host's request with their combo boxes filled from
 // the host, exclusive small buttons, and a duplicate description.
+#include <gtest/gtest.h>
+
 #include "CMenuComboBox.h"
 #include "ContextualPages/CContextualPageHelper.h"
 #include "fixtureribbon.h"
@@ -15,7 +17,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The customise dialog as this application fits it, driven as a user would:
 // new tab, rename, OK, and the layout back after a restart.
+#include <gtest/gtest.h>
+
 #include "Customization/CCustomizeRibbonAdapter.h"
 #include "Customization/CRibbonConfigurationManager.h"
 #include "fixtureribbon.h"
@@ -21,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CMenuComboBox.h"
 #include "CPopupMenuFilter.h"
 
@@ -10,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "CQuillmapDataConverter.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 
 #include <cocoa/propertylist.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

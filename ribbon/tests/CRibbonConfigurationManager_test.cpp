@@ -1,5 +1,7 @@
 // The customisation managers: command categories of the real ribbon, and a
 // confirmed customisation reaching every open window.
+#include <gtest/gtest.h>
+
 #include "ContextualPages/CContextualPageHelper.h"
 #include "Customization/CRibbonConfigurationManager.h"
 #include "Customization/CvqRibbonCustomizeManager.h"
@@ -34,7 +36,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>

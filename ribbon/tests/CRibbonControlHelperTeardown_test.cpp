@@ -2,6 +2,8 @@
 // controller with its command bridge, from inside any block the bridge
 // calls. Nothing of the bridge, the gallery or the font control may be used
 // once the block returns (an AddressSanitizer build reports any such use).
+#include <gtest/gtest.h>
+
 #include "CRibbonFontControl.h"
 #include "CvqRibbonGalleryEx.h"
 
@@ -16,7 +18,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "ribbondeck/CRibbonControlHelper.h"
 
 #include "TaskResources/CTaskResourcesAdapter.h"
@@ -12,7 +14,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QWidgetAction>
-#include <gtest/gtest.h>
 
 #include <memory>
 

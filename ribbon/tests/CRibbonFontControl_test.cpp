@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CRibbonFontControl.h"
 #include "CvqPopupColorButton.h"
 #include "QFontFamilyDelegate.h"
@@ -18,7 +20,6 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The task resources picker: rows, checks and clicks against a fake host,
 // the title row of an empty list, the source radios, the model's bounds.
+#include <gtest/gtest.h>
+
 #include "CPopupMenuFilter.h"
 #include "TaskResources/CResourceTableModel.h"
 #include "TaskResources/CTaskResourcesAdapter.h"
@@ -17,7 +19,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QWidgetAction>
-#include <gtest/gtest.h>
 
 #include <memory>
 

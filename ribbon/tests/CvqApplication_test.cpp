@@ -1,5 +1,7 @@
 // The process-wide part of the ribbon: the application object and the style
 // owner. Runs without the test main's QApplication, as a host would.
+#include <gtest/gtest.h>
+
 #include "CvqApplication.h"
 #include "QtitanRibbonStyleEx.h"
 #include "fixtureribbon.h"
@@ -19,7 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 namespace {
 

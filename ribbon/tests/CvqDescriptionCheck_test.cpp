@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqDescriptionCheck.h"
 
 #include "fixtureribbon.h"
@@ -13,7 +15,6 @@
 
 #include <QDir>
 #include <QMenu>
-#include <gtest/gtest.h>
 
 #include <climits>
 

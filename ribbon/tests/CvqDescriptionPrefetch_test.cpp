@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqDescriptionPrefetch.h"
 
 #include "OvqDataParserUtilities.h"
@@ -15,7 +17,6 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqImageAction.h"
 #include "CvqImageUtilities.h"
 #include "CvqLazyIcon.h"
@@ -13,7 +15,6 @@
 #include <QMenu>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 

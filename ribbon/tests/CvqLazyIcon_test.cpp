@@ -1,12 +1,13 @@
 // Icons are decoded when first drawn: the ribbon builds every control with
 // the icons of both appearances and shows one of them.
+#include <gtest/gtest.h>
+
 #include "CvqImageUtilities.h"
 #include "CvqLazyIcon.h"
 #include "ribbontestsupport.h"
 
 
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 

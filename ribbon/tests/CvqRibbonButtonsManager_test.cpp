@@ -1,5 +1,7 @@
 // The account button of a fixture ribbon, fed by a fake host's account
 // dictionary: picture, name, menu, tool tip and hover.
+#include <gtest/gtest.h>
+
 #include "CvqRibbonButtonsManager.h"
 #include "fixtureribbon.h"
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -14,7 +16,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqImageAction.h"
 #include "CvqLazyIcon.h"
 #include "CvqRibbonControlUtilities.h"
@@ -17,7 +19,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidgetAction>
-#include <gtest/gtest.h>
 
 namespace {
 

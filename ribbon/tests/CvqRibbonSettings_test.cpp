@@ -1,6 +1,8 @@
 // The stored customisation: written and read as the kit's state XML under
 // "stateRibbon", checked against the current ribbon, and replaced by the
 // default layout whenever it does not fit.
+#include <gtest/gtest.h>
+
 #include "Customization/CRibbonConfigurationManager.h"
 #include "Customization/CvqRibbonCustomizeManager.h"
 #include "Customization/CvqRibbonSettings.h"
@@ -15,7 +17,6 @@
 
 #include <QBuffer>
 #include <QSettings>
-#include <gtest/gtest.h>
 
 namespace {
 

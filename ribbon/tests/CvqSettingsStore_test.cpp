@@ -4,6 +4,8 @@
 // lock that cannot be had (left by a dead process on a full disk, left empty,
 // a dangling link) makes the save give up within its bound, say so once, and
 // leave the file as it was.
+#include <gtest/gtest.h>
+
 #include "Customization/CvqSettingsStore.h"
 #include "ribbontestsupport.h"
 #include "testsupport.h"
@@ -17,7 +19,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 

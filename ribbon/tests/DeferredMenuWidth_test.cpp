@@ -1,10 +1,11 @@
 // Menus built from descriptions work out their width when they first open.
+#include <gtest/gtest.h>
+
 #include "CvqRibbonControlUtilities.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 

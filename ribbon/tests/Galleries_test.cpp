@@ -1,6 +1,8 @@
 // The gallery roads of steps that do not build galleries themselves: the
 // walk over a gallery in a menu, a chosen item reaching the host, and the
 // state update of an in-ribbon gallery.
+#include <gtest/gtest.h>
+
 #include "CvqRibbonControlUtilities.h"
 #include "fixtureribbon.h"
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -18,7 +20,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QWidgetAction>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqRibbonGalleryEx.h"
 #include "GalleryPopupMenu.h"
 
@@ -8,7 +10,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "OvqDataParserUtilities.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
 #include "ribbontestsupport.h"
 
 #include <QMenu>
-#include <gtest/gtest.h>
 
 #include <cocoa/bundle.h>
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "OvqRibbonGalleryManager.h"
 
 #include "ribbondeck/CRibbonControlHelper.h"
@@ -9,7 +11,6 @@
 #include <qtitan/RibbonGalleryItem.h>
 
 #include <QPixmap>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqLazyIcon.h"
 #include "CvqRibbonGalleryEx.h"
 #include "GalleryPopupMenu.h"
@@ -19,7 +21,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWidgetAction>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqRibbonColumnBreakControl.h"
 #include "CvqRibbonGroup.h"
 #include "fixtureribbon.h"
@@ -14,7 +16,6 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CMenuComboBox.h"
 #include "Office2016StyleEx.h"
 #include "QtitanRibbonStyleEx.h"
@@ -9,7 +11,6 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <gtest/gtest.h>
 
 #include <memory>
 

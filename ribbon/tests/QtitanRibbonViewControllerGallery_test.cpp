@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "CvqRibbonGalleryEx.h"
 #include "GalleryPopupMenu.h"
 #include "OvqRibbonGalleryManager.h"
@@ -15,7 +17,6 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <gtest/gtest.h>
 
 namespace {
 

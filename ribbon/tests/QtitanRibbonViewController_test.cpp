@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "fixtureribbon.h"
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/CvqRibbonBar.h"
@@ -16,7 +18,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 

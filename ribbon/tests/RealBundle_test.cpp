@@ -1,5 +1,7 @@
 // Builds the ribbon of the real bundle in resources/ and checks that every
 // page and group its descriptions name appears.
+#include <gtest/gtest.h>
+
 #include "ContextualPages/CContextualPageHelper.h"
 #include "OvqRibbonControlUtilities.h"
 #include "RibbonBundle.h"
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 namespace {
 

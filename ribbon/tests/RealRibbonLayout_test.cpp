@@ -1,5 +1,7 @@
 // The ribbon of the real bundle: icons decoded only for the appearance in
 // use and only once shown; groups fold and unfold with the window's width.
+#include <gtest/gtest.h>
+
 #include "CvqLazyIcon.h"
 #include "ribbondeck/CvqRibbonBar.h"
 #include "ribbondeck/QtitanRibbonViewController.h"
@@ -38,7 +40,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "RepresentedObjectHelper.h"
-
 #include <gtest/gtest.h>
+
+#include "RepresentedObjectHelper.h"
 
 namespace {
 

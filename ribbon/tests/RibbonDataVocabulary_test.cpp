@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "ribbondeck/CRibbonControlHelper.h"
 #include "ribbondeck/RibbonDataVocabulary.h"
-
-#include <gtest/gtest.h>
 
 #include <utility>
 

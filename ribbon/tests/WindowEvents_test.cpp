@@ -1,6 +1,8 @@
 // The ribbon inside its host window's events: minimised tab clicks, edit
 // shortcuts of the kit's dialogs, hover in dialogs of a window that is not
 // key, popups closed with the window's key status, full screen.
+#include <gtest/gtest.h>
+
 #include "WindowEvents/OvqLocalMonitorForEvents.h"
 #include "fixtureribbon.h"
 #include "ribbondeck/CvqRibbonBar.h"
@@ -20,7 +22,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 

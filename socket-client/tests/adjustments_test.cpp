@@ -1,13 +1,13 @@
 // The adapter's manager, namespace socket and engine: packet marking, the
 // connect guard, engines, namespace leave and the WebSocket hook.
+#include <gtest/gtest.h>
+
 #include "remoteconnectionmanager.h"
 #include "remotenamespacesocket.h"
 #include "remotetransportengine.h"
 #include "testserver.h"
 
 #include <socketio/socket.h>
-
-#include <gtest/gtest.h>
 
 #include <QMutex>
 #include <QTcpServer>

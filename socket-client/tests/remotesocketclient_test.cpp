@@ -1,14 +1,14 @@
 // RemoteSocketClient as the host sees it, against the real Node.js server in
 // both protocol modes: what each callback receives, in which order, on which
 // thread.
+#include <gtest/gtest.h>
+
 #include "sockvane/sockvane.h"
 #include "remoteconnectionmanager.h"
 #include "testserver.h"
 
 #include <cocoa/dispatch.h>
 #include <socketio/socket.h>
-
-#include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QTcpServer>

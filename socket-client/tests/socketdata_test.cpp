@@ -1,6 +1,6 @@
-#include "sockvane/sockvane.h"
-
 #include <gtest/gtest.h>
+
+#include "sockvane/sockvane.h"
 
 #include <QSet>
 

@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/appearance.h"
 
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace {
 

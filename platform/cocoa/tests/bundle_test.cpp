@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/bundle.h"
 
 #include "testsupport.h"
@@ -5,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "cocoa/cgimage.h"
-
 #include <gtest/gtest.h>
+
+#include "cocoa/cgimage.h"
 
 #include <climits>
 #include <functional>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/dispatch.h"
 #include "waituntil.h"
 
@@ -6,7 +8,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/hostwindow.h"
 #include "cocoa/notifications.h"
 
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/httpfetch.h"
 
 #include "localhttpserver.h"
@@ -6,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <semaphore>
 #include <string_view>

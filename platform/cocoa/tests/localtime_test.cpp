@@ -1,8 +1,8 @@
 // The local time a forked child can take matches localtime_r's, second for
 // second, across the offset changes of zones with and without summer time.
-#include <cocoa/localtime.h>
-
 #include <gtest/gtest.h>
+
+#include <cocoa/localtime.h>
 
 #include "waituntil.h"
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/preferences.h"
 
 #include "testsupport.h"
@@ -8,7 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

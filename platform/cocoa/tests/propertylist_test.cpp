@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/propertylist.h"
 
 #include <QDateTime>
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "cocoa/workspace.h"
 
 #include "urlrecorder.h"
 
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <kvutilities/cvqcharformat.h>
 #include <kvutilities/cvqlocaleutilities.h>
 #include <kvutilities/cvqstringconversionutilities.h>
 #include <kvutilities/cvqstringutilities.h>
 
 #include <QLocale>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 

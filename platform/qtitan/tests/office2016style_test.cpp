@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "qtitan/Office2016Style.h"
 #include "qtitan/PopupColorButton.h"
 #include "qtitan/RibbonBar.h"
@@ -16,7 +18,6 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
-#include <gtest/gtest.h>
 
 using namespace Qtitan;
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "qtitan/RibbonBar.h"
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonGroup.h"
@@ -10,7 +12,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "qtitan/RibbonBarCustomizePage.h"
 #include "qtitan/RibbonCustomizeDialog.h"
 #include "ribbonwindow.h"
@@ -17,7 +19,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <functional>
 

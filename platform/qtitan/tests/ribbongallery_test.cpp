@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "qtitan/OfficePopupMenu.h"
 #include "qtitan/RibbonBar.h"
 #include "qtitan/RibbonGallery.h"
@@ -16,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 using namespace Qtitan;
 

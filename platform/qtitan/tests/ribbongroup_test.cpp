@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "qtitan/OfficePopupMenu.h"
 #include "qtitan/PopupColorButton.h"
 #include "qtitan/RibbonBar.h"
@@ -21,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 using namespace Qtitan;
 using Def = RibbonControlSizeDefinition;

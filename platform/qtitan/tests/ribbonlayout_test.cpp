@@ -1,6 +1,8 @@
 // When pages lay out and what they measure: a page fits its groups once per
 // turn of the event loop and only while it can be seen, and sizes are
 // measured again only for the controls whose text, font or icon changed.
+#include <gtest/gtest.h>
+
 #include "qtitan/RibbonBar.h"
 #include "qtitan/RibbonButton.h"
 #include "qtitan/RibbonControl.h"
@@ -20,7 +22,6 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace Qtitan;
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "socketio/backoff.h"
 #include "socketio/options.h"
-
-#include <gtest/gtest.h>
 
 using namespace socketio;
 

@@ -1,10 +1,10 @@
 // The client against the real Node.js Socket.IO server, in both protocol
 // modes: Socket.IO 5 over Engine.IO 4 and Socket.IO 4 over Engine.IO 3.
+#include <gtest/gtest.h>
+
 #include "socketio/manager.h"
 #include "socketio/socket.h"
 #include "testserver.h"
-
-#include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>

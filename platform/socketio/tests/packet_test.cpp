@@ -1,6 +1,6 @@
-#include "socketio/packet.h"
-
 #include <gtest/gtest.h>
+
+#include "socketio/packet.h"
 
 #include <QRandomGenerator>
 

@@ -1,11 +1,11 @@
 // Time-outs and back-off go through the injected scheduler: a test drives
 // them without waiting for real time.
+#include <gtest/gtest.h>
+
 #include "socketio/manager.h"
 #include "socketio/scheduler.h"
 #include "socketio/socket.h"
 #include "testserver.h"
-
-#include <gtest/gtest.h>
 
 #include <QMutex>
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <tarnwick/cfile.h>
 
 #include "testsupport.h"
@@ -5,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 CString pathIn(const QTemporaryDir& dir, const char* name) { return CString(dir.filePath(QString::fromUtf8(name))); }

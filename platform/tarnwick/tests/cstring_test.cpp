@@ -1,6 +1,6 @@
-#include <tarnwick/cstring.h>
-
 #include <gtest/gtest.h>
+
+#include <tarnwick/cstring.h>
 
 TEST(CString, IndexesAreClampedAndNeverReadPastTheEnd)
 {

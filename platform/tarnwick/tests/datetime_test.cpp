@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <tarnwick/coledatetime.h>
 #include <tarnwick/ctime.h>
-
-#include <gtest/gtest.h>
 
 #include <QDateTime>
 

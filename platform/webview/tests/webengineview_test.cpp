@@ -1,4 +1,6 @@
 // The real web view (Qt WebEngine) against pages served from 127.0.0.1.
+#include <gtest/gtest.h>
+
 #include "webview/webview.h"
 
 #include "httpfixture.h"
@@ -6,7 +8,6 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 using namespace webview;
 

@@ -1,5 +1,7 @@
 // The engine module: mapped only once a view is made; a module that cannot be
 // loaded leaves a blank view whose loads and scripts fail as a failed load does.
+#include <gtest/gtest.h>
+
 #include "webview/webview.h"
 
 #include "testsupport.h"
@@ -8,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 using namespace webview;
 

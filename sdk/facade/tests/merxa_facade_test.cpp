@@ -1,6 +1,8 @@
 // The SDK as the host starts it: each run is a child process with HOME and
 // XDG_CONFIG_HOME in a temporary folder and TZ=UTC; the test reads the SDK
 // log and the application's preferences those runs leave behind.
+#include <gtest/gtest.h>
+
 #include "cocoa/preferences.h"
 #include "localhttpserver.h"
 #include "testsupport.h"
@@ -12,7 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>

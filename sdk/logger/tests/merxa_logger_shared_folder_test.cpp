@@ -2,6 +2,8 @@
 // folder named as the Documents folder): what another user planted there
 // never receives the log. The probe runs as a second user (setpriv), since
 // root may remove and follow anything; the planted files belong to a third.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 #include "waituntil.h"
 
@@ -10,8 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <thread>

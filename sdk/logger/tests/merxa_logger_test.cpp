@@ -1,5 +1,7 @@
 // The SDK log as a host sees it: each scenario runs the probe in its own
 // process, with HOME in a temporary folder and TZ=UTC, and reads the file.
+#include <gtest/gtest.h>
+
 #include "testsupport.h"
 
 #include <QCryptographicHash>
@@ -10,8 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>

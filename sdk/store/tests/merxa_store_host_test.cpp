@@ -3,13 +3,14 @@
 // browser engine needs. Loaded before the application, the library sets the
 // attribute itself and the page shows; opened after it, the page is refused
 // with one line on stderr, and the engine is never loaded.
+#include <gtest/gtest.h>
+
 #include "localhttpserver.h"
 #include "testsupport.h"
 
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <unistd.h>
 

@@ -1,6 +1,8 @@
 // The store library through its C entry points, as the facade and the page
 // bridge call it: a scripted web dialog, preferences in a temporary folder,
 // settings served by a real HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+
 #include "MerxaStore.h"
 
 #include "MXSRatingSettings.h"
@@ -15,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <cstring>
 

@@ -1,6 +1,8 @@
 // The web dialog and its script bridge on a scripted web view: addresses and
 // sizes, every bridge function with good and malformed messages, answers,
 // deferred navigation, load outcomes, the modal run and its codes.
+#include <gtest/gtest.h>
+
 #include "MXSWebController.h"
 
 #include "MerxaStore.h"
@@ -25,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cstring>
 

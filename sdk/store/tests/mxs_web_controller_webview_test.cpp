@@ -2,6 +2,8 @@
 // 127.0.0.1: the bridge both ways, pages of other origins refused, the whole
 // rating flow from the host's call to the review request, and the engine
 // loaded only when the dialog first shows.
+#include <gtest/gtest.h>
+
 #include "MXSWebController.h"
 
 #include "Merxa.h"
@@ -21,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cstring>
 
