@@ -90,6 +90,12 @@ function(quillmap_source_pch)
     file(REMOVE ${CMAKE_BINARY_DIR}/source-pch.txt)
     return()
   endif()
+  if(QUILLMAP_BUILD_TESTS)
+    # What a source shares and what it still must include itself, on a fixture.
+    add_test(NAME source_pch
+      COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-pch-test.sh ${CMAKE_COMMAND} "${CMAKE_GENERATOR}" ${CMAKE_CXX_COMPILER})
+    set_tests_properties(source_pch PROPERTIES TIMEOUT 300 LABELS build)
+  endif()
   get_property(export_dirs GLOBAL PROPERTY QUILLMAP_EXPORT_DIRS)
   set(targets "")
   set(queue ${CMAKE_SOURCE_DIR})
