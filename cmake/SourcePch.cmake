@@ -27,6 +27,20 @@ set(_quillmap_source_pch_anchors
   QtCore=25 QJsonObject=20 QJsonDocument=20 QVariantMap=20 QVariantList=20 QVariant=19
   QDateTime=19 QObject=17 QTimer=17 QUrl=16 QFile=16 QDir=16 QStringList=15 QString=14
   QByteArray=14)
+# A Qt class's header includes its base class's: a source that includes
+# <QMenuBar> first includes <QWidget> first too.
+set(_quillmap_source_pch_QWidget_implied
+  QMenuBar QMenu QDialog QMainWindow QToolButton QAbstractButton QPushButton QCheckBox
+  QRadioButton QComboBox QLabel QFrame QLineEdit QAbstractScrollArea QScrollArea QToolBar
+  QSplitter QStackedWidget QTabWidget QTabBar QAbstractItemView QListView QTreeView
+  QTableView QScrollBar QSlider QSpinBox QProgressBar QGroupBox QStatusBar QDockWidget
+  QTextEdit QPlainTextEdit)
+set(_quillmap_source_pch_QObject_implied
+  QWidget ${_quillmap_source_pch_QWidget_implied} QTimer QCoreApplication QGuiApplication
+  QApplication QAction QWidgetAction QAbstractItemModel QAbstractTableModel QAbstractListModel
+  QAbstractItemDelegate QStyledItemDelegate QStyle QCommonStyle QProxyStyle QThread QIODevice
+  QFile QBuffer QProcess QTranslator QSettings QNetworkAccessManager QNetworkReply)
+
 # What making the header costs, in compiles of what it holds, and what
 # loading it costs each source (tenths of a second).
 set(_quillmap_source_pch_make 3)
@@ -158,7 +172,14 @@ function(quillmap_source_pch)
       set(members "")
       foreach(source IN LISTS compiled)
         string(MD5 key "${source}")
-        if(anchor IN_LIST names_${key})
+        set(implied OFF)
+        foreach(name IN LISTS names_${key})
+          if(name STREQUAL anchor OR name IN_LIST _quillmap_source_pch_${anchor}_implied)
+            set(implied ON)
+            break()
+          endif()
+        endforeach()
+        if(implied)
           list(APPEND members "${source}")
         endif()
       endforeach()
@@ -179,9 +200,10 @@ function(quillmap_source_pch)
           endforeach()
           set(common "${kept}")
         endforeach()
+        list(REMOVE_ITEM common ${anchor})
         set(best_saving ${saving})
         set(best_members "${members}")
-        set(best_pch "${common}")
+        set(best_pch ${anchor} ${common})
       endif()
     endforeach()
     if(NOT best_members)
