@@ -157,6 +157,15 @@ function(quillmap_source_pch)
       if(source MATCHES "\\.c$")
         continue()   # C: Qt is no part of it
       endif()
+      # Options of its own would make the Qt headers it reads differ from
+      # the shared ones.
+      get_source_file_property(own_options "${source}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+      get_source_file_property(own_definitions "${source}" TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+      get_source_file_property(own_flags "${source}" TARGET_DIRECTORY ${target} COMPILE_FLAGS)
+      get_source_file_property(own_includes "${source}" TARGET_DIRECTORY ${target} INCLUDE_DIRECTORIES)
+      if(own_options OR own_definitions OR own_flags OR own_includes)
+        continue()
+      endif()
       quillmap_first_names("${source}" names_${key} ROOTS ${roots} EXPORT_DIRS ${export_dirs} READ read)
       list(APPEND read_all ${read})
     endforeach()

@@ -25,6 +25,7 @@ add_library(fix STATIC \${sources})
 # not known to the scan.)
 target_include_directories(fix PRIVATE include other \$<1:\${CMAKE_CURRENT_SOURCE_DIR}/hidden>)
 target_link_libraries(fix PRIVATE Qt6::Core)
+set_source_files_properties(own.cpp PROPERTIES COMPILE_DEFINITIONS QT_NO_CAST_FROM_ASCII)
 quillmap_source_pch()
 CMAKE
 # The library's shared header: directives only.
@@ -75,6 +76,8 @@ H
 printf '#include <nested.h>\n#include <QString>\n#include <QRegularExpression>\nint nested::n() { return 0; }\n' >"$src/nested.cpp"
 # A macro of Qt's defined first changes what the headers say.
 printf '#define QT_NO_CAST_FROM_ASCII\n#include <QString>\n#include <QRegularExpression>\nint defines() { return 0; }\n' >"$src/defines.cpp"
+# Its own definitions change what Qt's headers say.
+printf '#include <QString>\n#include <QRegularExpression>\nint own() { return 0; }\n' >"$src/own.cpp"
 # A header that is neither ours nor Qt's, nor the standard library's.
 printf '#pragma once\n#include <QString>\n' >"$src/hidden/unknown/thing.h"
 printf '#include <unknown/thing.h>\n#include <QString>\nint unknown() { return 0; }\n' >"$src/unknown.cpp"
@@ -84,7 +87,7 @@ build=$work/build
     || { cat "$work/configure.log"; echo "FAIL: configuring the fixture"; exit 1; }
 listing=$(sed "s#$src/##g" "$build/source-pch.txt")
 expected="fix <QString QRegularExpression>: forgot.cpp share1.cpp share2.cpp share3.cpp share4.cpp share5.cpp
-fix (none): defines.cpp late.cpp nested.cpp unknown.cpp"
+fix (none): defines.cpp late.cpp nested.cpp own.cpp unknown.cpp"
 # (Sorted: the glob's order is not the point.)
 sorted() { sed 's/^\([^:]*\): //' | tr ' ' '\n' | sort | tr '\n' ' '; }
 [[ $(head -1 <<<"$listing" | cut -d: -f1) == "fix <QString>" ]] \
@@ -104,7 +107,7 @@ grep -q "forgot.h.*QRegularExpression" "$work/build.log" || { cat "$work/build.l
 grep -q "cmake_pch.*forgot.cpp\|forgot.cpp.*cmake_pch" "$work/build.log" \
     || { cat "$work/build.log"; echo "FAIL: forgot.cpp was not compiled with the shared header"; exit 1; }
 ! grep -q "not using" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: a source could not use the shared header"; exit 1; }
-for name in share1 share2 share3 share4 share5 late nested defines unknown; do
+for name in share1 share2 share3 share4 share5 late nested defines own unknown; do
     [[ -n $(find "$build" -name "$name.cpp.o") ]] || { cat "$work/build.log"; echo "FAIL: $name.cpp did not compile"; exit 1; }
 done
 rm "$src/forgot.cpp" "$src/forgot.h"
@@ -114,7 +117,7 @@ rm "$src/forgot.cpp" "$src/forgot.h"
 grep -q "QRegularExpression" "$build/CMakeFiles/fix.dir/cmake_pch.hxx" \
     || { cat "$build/source-pch.txt"; echo "FAIL: the build did not configure again, or <QRegularExpression> is not shared"; exit 1; }
 commands=$(cat "$build/compile_commands.json")
-for name in late nested defines unknown; do
+for name in late nested defines own unknown; do
     grep "/$name.cpp" <<<"$commands" | grep -q cmake_pch && { echo "FAIL: $name.cpp was given the shared header"; exit 1; }
 done
 for name in share1 share2 share3 share4 share5; do
