@@ -127,4 +127,29 @@ done
 printf '#define QT_NO_CAST_TO_ASCII\n' | cat - "$src/share4.cpp" >"$work/share4.cpp" && mv "$work/share4.cpp" "$src/share4.cpp"
 "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
 grep -q "(none):.*share4.cpp" "$build/source-pch.txt" || { cat "$build/source-pch.txt"; echo "FAIL: share4.cpp changed and kept its shared header"; exit 1; }
+# A Qt header taken to bring its base class's does: with Qt's include
+# folders and options as the fixture compiled them.
+cat >"$work/implied.cmake" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+include("$here/SourcePch.cmake")
+foreach(anchor QWidget QObject)
+  foreach(name IN LISTS _quillmap_source_pch_\${anchor}_implied)
+    message("\${anchor} \${name}")
+  endforeach()
+endforeach()
+CMAKE
+flags=$(grep -o '"command": "[^"]*share1.cpp"' "$build/compile_commands.json" | sed 's/^"command": "[^ ]* //; s/ -o .*//; s/-include [^ ]*//; s/-Winvalid-pch//')
+qt=$(grep -o -- '-isystem [^ ]*/QtCore' <<<"$flags" | head -1 | sed 's/^-isystem //; s#/QtCore$##')
+[[ -n $qt ]] || { echo "$flags"; echo "FAIL: no Qt include folder in the fixture's commands"; exit 1; }
+for module in QtGui QtWidgets QtNetwork; do flags+=" -isystem $qt/$module"; done
+export cxx flags
+check() {   # <anchor> <name>: <name>'s header includes <anchor>'s
+    local lower deps
+    lower=$(tr '[:upper:]' '[:lower:]' <<<"$1")
+    # shellcheck disable=SC2086
+    deps=$(printf '#include <%s>\n' "$2" | "$cxx" $flags -M -x c++ - 2>&1) || { echo "$deps"; echo "FAIL: <$2> is not found"; return 1; }
+    grep -q "/$lower\.h\b" <<<"$deps" || { echo "FAIL: <$2> does not include <$1>"; return 1; }
+}
+export -f check
+"$cmake" -P "$work/implied.cmake" 2>&1 | xargs -P 4 -L 1 bash -c 'check "$@"' check || exit 1
 echo "source pch: what is shared is what each source includes first"
