@@ -3,11 +3,11 @@
 // content is and paint with the offset of verticalScrollBar()->value().
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 class QScrollBar;
 

@@ -4,9 +4,9 @@
 // the style it wraps.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QProxyStyle>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

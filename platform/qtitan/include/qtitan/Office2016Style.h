@@ -3,9 +3,9 @@
 // application palette follows the theme too.
 #pragma once
 
-#include "qtitan/OfficeStyle.h"
-
 #include <memory>
+
+#include "qtitan/OfficeStyle.h"
 
 namespace Qtitan {
 

@@ -6,11 +6,11 @@
 // over it (at the screen's bottom), and no entry of the menu takes it.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QMenu>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

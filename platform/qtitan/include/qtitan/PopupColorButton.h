@@ -3,11 +3,11 @@
 // one is left to the owner.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QToolButton>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -7,11 +7,11 @@
 // parent and belongs to whoever detached it.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QMenuBar>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 class QContextMenuEvent;
 

@@ -9,11 +9,11 @@
 // tree from it, applyChanges() writes the tree back.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -6,12 +6,12 @@
 // kit's ToolTip.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QFont>
 #include <QToolButton>
 
 #include <optional>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

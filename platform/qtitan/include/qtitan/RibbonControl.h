@@ -4,11 +4,11 @@
 // constructor is only remembered until a group adopts the control.
 #pragma once
 
-#include "qtitan/RibbonControlSizeDefinition.h"
-
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/RibbonControlSizeDefinition.h"
 
 class QAction;
 

@@ -4,11 +4,11 @@
 // Owned by the control it belongs to.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QObject>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

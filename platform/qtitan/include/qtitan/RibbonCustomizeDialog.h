@@ -10,11 +10,11 @@
 // pages) and then the QDialogButtonBox.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QDialog>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -8,12 +8,12 @@
 // createGroupInstance(). Owned by its bar.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 class QAction;
 class QIODevice;

@@ -7,10 +7,10 @@
 // menu closes the menu afterwards.
 #pragma once
 
+#include <QMargins>
+
 #include "qtitan/AbstractScrollArea.h"
 #include "qtitan/RibbonGalleryItem.h" // complete type for the signals' meta types
-
-#include <QMargins>
 
 namespace Qtitan {
 

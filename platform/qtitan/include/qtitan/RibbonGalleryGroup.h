@@ -5,13 +5,13 @@
 // group yourself is allowed: the galleries showing it then show nothing.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QColor>
 #include <QObject>
 #include <QPixmap>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -4,13 +4,13 @@
 // Qt::ToolTipRole the tool tip). An item belongs to the group it is in.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QIcon>
 #include <QObject>
 #include <QVariant>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -4,13 +4,13 @@
 // is hidden leaves the layout.
 #pragma once
 
-#include "qtitan/RibbonControlSizeDefinition.h"
-
 #include <QIcon>
 #include <QToolButton>
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/RibbonControlSizeDefinition.h"
 
 class QMenu;
 

@@ -3,12 +3,12 @@
 // page is too narrow, groups from the right switch to their small size.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QIcon>
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -4,11 +4,11 @@
 // can drive the tabs.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

@@ -4,11 +4,11 @@
 // item, State_MouseOver the hovered one.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QIcon>
 #include <QMargins>
 #include <QStyleOption>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 

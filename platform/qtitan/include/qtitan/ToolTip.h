@@ -4,12 +4,12 @@
 // after ten seconds.
 #pragma once
 
-#include "qtitan/Qtitan.h"
-
 #include <QIcon>
 #include <QWidget>
 
 #include <memory>
+
+#include "qtitan/Qtitan.h"
 
 namespace Qtitan {
 
