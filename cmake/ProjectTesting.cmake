@@ -91,20 +91,25 @@ function(_quillmap_gtest_use_pch target)
   set_source_files_properties("${autogen}/mocs_compilation.cpp" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# quillmap_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [QT] [TIMEOUT <s>])
+# quillmap_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [QT] [TIMEOUT <s>]
+#                    [COST <n>])
 #
 # One GoogleTest binary, its cases discovered by ctest just before they run
 # (so nothing runs at build time). QT links a main that creates a QApplication,
 # on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Every case
-# has a time limit (default 60 s). Tests find the trees through the compile
+# has a time limit (default 60 s); COST orders its cases among ctest's on a
+# new build (higher first: cases that take seconds each). Tests find the trees through the compile
 # definitions QUILLMAP_SOURCE_DIR and QUILLMAP_BINARY_DIR.
 #
 # ctest also runs the binary whole, once (<name>.whole): a case that leaves a
 # timer, a singleton, a setting or a file behind fails a later case there.
 function(quillmap_add_gtest name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Quillmap::project_options GTest::gtest GTest::gmock ${ARG_LIBS})
@@ -130,7 +135,7 @@ function(quillmap_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST})
   add_test(NAME ${name}.whole COMMAND ${name})
   # COST: a whole run is among the longest tests; started first, it does not
   # end a parallel run alone.
