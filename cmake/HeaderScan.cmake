@@ -1,5 +1,6 @@
-# quillmap_first_names(<file> <out> ROOTS <dirs...> [EXPORT_DIRS <dirs...>]
-#                      [WHOLE_UNDER <dir>] [READ <var>]): the Qt and standard
+# quillmap_first_names(<file> <out> ROOTS <dirs...> [UNKNOWN_ROOTS <dirs...>]
+#                      [EXPORT_DIRS <dirs...>] [WHOLE_UNDER <dir>]
+#                      [READ <var>]): the Qt and standard
 # headers that <file> includes, by name, before its first declaration, itself
 # or through the headers of ours it includes first.
 #
@@ -18,6 +19,9 @@
 # file first, then in ROOTS (plain folders, in order); one found there is
 # ours and is read in turn. Its first declaration ends the scan: no one
 # compiles it alone, so what follows in it is the translation unit's code.
+# A header found in none of ROOTS but in one of UNKNOWN_ROOTS (folders the
+# compiler may search, in an order not known) stops the scan, whatever its
+# name.
 # WHOLE_UNDER <dir> instead reads a header of ours under <dir> whole (each of
 # them is compiled alone elsewhere, so all of it comes first) and stops at any
 # other file of ours. Our macros are those named by the prefixes of the export
@@ -213,6 +217,15 @@ function(_quillmap_header_scan file top)
           endif()
         endforeach()
       endif()
+      if(NOT found)
+        get_property(unknown_roots GLOBAL PROPERTY _quillmap_header_unknown_roots)
+        foreach(root IN LISTS unknown_roots)
+          if(EXISTS "${root}/${name}")
+            set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+            return()   # perhaps ours, perhaps not even the one found
+          endif()
+        endforeach()
+      endif()
       if(depth GREATER 0)
         # Perhaps not included: not counted; but perhaps included, so one
         # that may change what follows stops the scan as it would outside.
@@ -252,7 +265,7 @@ function(_quillmap_header_scan file top)
 endfunction()
 
 function(quillmap_first_names file out)
-  cmake_parse_arguments(ARG "" "WHOLE_UNDER;READ" "ROOTS;EXPORT_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WHOLE_UNDER;READ" "ROOTS;UNKNOWN_ROOTS;EXPORT_DIRS" ${ARGN})
   get_filename_component(file "${file}" ABSOLUTE)
   set(roots "")
   foreach(root IN LISTS ARG_ROOTS)
@@ -285,6 +298,7 @@ function(quillmap_first_names file out)
     get_filename_component(whole_under "${ARG_WHOLE_UNDER}" ABSOLUTE)
   endif()
   set_property(GLOBAL PROPERTY _quillmap_header_roots "${roots}")
+  set_property(GLOBAL PROPERTY _quillmap_header_unknown_roots "${ARG_UNKNOWN_ROOTS}")
   set_property(GLOBAL PROPERTY _quillmap_header_export_dirs "${export_dirs}")
   set_property(GLOBAL PROPERTY _quillmap_header_owned "${owned}")
   set_property(GLOBAL PROPERTY _quillmap_header_whole_under "${whole_under}")

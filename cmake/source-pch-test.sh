@@ -100,6 +100,8 @@ for name in shadow linkonly; do
 done
 printf '#pragma once\n#include <QString>\n#include <QRegularExpression>\nstruct Side {};\n' >"$src/side/shadow.h"
 cp "$src/side/shadow.h" "$src/private/linkonly.h"
+# Named as a Qt header might be, in the folder named by an expression.
+printf '#pragma once\nstruct QHelper { QString s; };\n' >"$src/hidden/qhelper.h"
 
 build=$work/build
 "$cmake" -S "$src" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 \
@@ -148,13 +150,16 @@ done
 for name in shadow linkonly; do
     printf '#include <%s.h>\nint %s() { return 0; }\n' "$name" "$name" >"$src/$name.cpp"
 done
+# A header of ours named like one of Qt's, in a folder the scan cannot read,
+# is not taken for Qt's: what the source includes after it does not come first.
+printf '#include <qhelper.h>\n#include <QString>\nint helper() { return 0; }\n' >"$src/helper.cpp"
 if "$cmake" --build "$build" -- "${keep[@]}" >"$work/build.log" 2>&1; then
     cat "$build/source-pch.txt"; echo "FAIL: a source whose header forgot an include compiled, the header read from another folder"; exit 1
 fi
-for name in shadow linkonly; do
-    grep -q "deep/$name.h.*QRegularExpression" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: $name.cpp: not the error expected"; exit 1; }
+for forgot in deep/shadow.h:QRegularExpression deep/linkonly.h:QRegularExpression hidden/qhelper.h:QString; do
+    grep -q "${forgot%%:*}.*${forgot#*:}" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: ${forgot%%:*}: not the error expected"; exit 1; }
 done
-rm "$src/shadow.cpp" "$src/linkonly.cpp"
+rm "$src/shadow.cpp" "$src/linkonly.cpp" "$src/helper.cpp"
 # A change to what a source includes first is seen: the build configures again.
 printf '#define QT_NO_CAST_TO_ASCII\n' | cat - "$src/share4.cpp" >"$work/share4.cpp" && mv "$work/share4.cpp" "$src/share4.cpp"
 "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
