@@ -27,7 +27,9 @@
 # other file of ours. Our macros are those named by the prefixes of the export
 # headers (*_export.h) in EXPORT_DIRS (ribbondeck_export.h: RIBBONDECK_), and
 # what an export header there defines itself. READ names a variable that gets
-# the files the scan read (what its answer depends on).
+# the files the scan read (what its answer depends on), PROBED one that gets
+# the paths it looked for a header at and found none (a header made there
+# later changes the answer).
 
 # Headers that no order of inclusion changes: Qt's and the standard
 # library's (<assert.h> reads NDEBUG each time, so not that one).
@@ -207,16 +209,19 @@ function(_quillmap_header_scan file top)
       endif()
       set(name "${CMAKE_MATCH_2}")
       set(found "")
-      if(CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
-        set(found "${dir}/${name}")
-      else()
-        foreach(root IN LISTS roots)
-          if(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
-            set(found "${root}/${name}")
-            break()
-          endif()
-        endforeach()
+      set(candidates "")
+      if(CMAKE_MATCH_1 STREQUAL "\"")
+        list(APPEND candidates "${dir}")
       endif()
+      list(APPEND candidates ${roots})
+      foreach(root IN LISTS candidates)
+        if(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
+          set(found "${root}/${name}")
+          break()
+        endif()
+        # Where a header made later would be found first.
+        set_property(GLOBAL APPEND PROPERTY _quillmap_header_probed "${root}/${name}")
+      endforeach()
       if(NOT found)
         get_property(unknown_roots GLOBAL PROPERTY _quillmap_header_unknown_roots)
         foreach(root IN LISTS unknown_roots)
@@ -265,7 +270,7 @@ function(_quillmap_header_scan file top)
 endfunction()
 
 function(quillmap_first_names file out)
-  cmake_parse_arguments(ARG "" "WHOLE_UNDER;READ" "ROOTS;UNKNOWN_ROOTS;EXPORT_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WHOLE_UNDER;READ;PROBED" "ROOTS;UNKNOWN_ROOTS;EXPORT_DIRS" ${ARGN})
   get_filename_component(file "${file}" ABSOLUTE)
   set(roots "")
   foreach(root IN LISTS ARG_ROOTS)
@@ -307,6 +312,7 @@ function(quillmap_first_names file out)
     set_property(GLOBAL PROPERTY _quillmap_header_limit ${limit})
     set_property(GLOBAL PROPERTY _quillmap_header_cut OFF)
     set_property(GLOBAL PROPERTY _quillmap_header_seen "")
+    set_property(GLOBAL PROPERTY _quillmap_header_probed "")
     set_property(GLOBAL PROPERTY _quillmap_header_names "")
     set_property(GLOBAL PROPERTY _quillmap_header_stopped OFF)
     set_property(GLOBAL PROPERTY _quillmap_header_defined "")
@@ -322,5 +328,10 @@ function(quillmap_first_names file out)
   if(ARG_READ)
     get_property(read GLOBAL PROPERTY _quillmap_header_seen)
     set(${ARG_READ} "${read}" PARENT_SCOPE)
+  endif()
+  if(ARG_PROBED)
+    get_property(probed GLOBAL PROPERTY _quillmap_header_probed)
+    list(REMOVE_DUPLICATES probed)
+    set(${ARG_PROBED} "${probed}" PARENT_SCOPE)
   endif()
 endfunction()

@@ -134,6 +134,7 @@ function(quillmap_source_pch)
   endwhile()
   set(listing "")
   set(read_all "")
+  set(probed_all "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -177,8 +178,9 @@ function(quillmap_source_pch)
       if(own_options OR own_definitions OR own_flags OR own_includes)
         continue()
       endif()
-      quillmap_first_names("${source}" names_${key} ROOTS ${roots} UNKNOWN_ROOTS ${unknown_roots} EXPORT_DIRS ${export_dirs} READ read)
+      quillmap_first_names("${source}" names_${key} ROOTS ${roots} UNKNOWN_ROOTS ${unknown_roots} EXPORT_DIRS ${export_dirs} READ read PROBED probed)
       list(APPEND read_all ${read})
+      list(APPEND probed_all ${probed})
     endforeach()
     # The group that saves most: each member is spared compiling what the
     # header holds, less loading it; making it costs a few compiles.
@@ -251,6 +253,12 @@ function(quillmap_source_pch)
   # What each source includes first: a change there may change its group.
   list(REMOVE_DUPLICATES read_all)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read_all})
+  # And where a header was looked for and not found: one made there later is
+  # what the compiler takes (a build checks these paths before it starts).
+  list(REMOVE_DUPLICATES probed_all)
+  if(probed_all)
+    file(GLOB unused CONFIGURE_DEPENDS ${probed_all})
+  endif()
   # Which sources share which precompiled header, for whoever reads a failure.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-pch.txt CONTENT "${listing}")
 endfunction()

@@ -160,6 +160,19 @@ for forgot in deep/shadow.h:QRegularExpression deep/linkonly.h:QRegularExpressio
     grep -q "${forgot%%:*}.*${forgot#*:}" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: ${forgot%%:*}: not the error expected"; exit 1; }
 done
 rm "$src/shadow.cpp" "$src/linkonly.cpp" "$src/helper.cpp"
+# A header made later where the compiler looks first, before the one the scan
+# read: the build configures again, and the new header's forgotten include
+# is found.
+printf '#pragma once\n#include <QString>\nstruct Made { QString s; };\n' >"$src/other/made.h"
+printf '#include "made.h"\nint made() { return int(Made().s.size()); }\n' >"$src/made.cpp"
+"$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
+grep -q "<QString[ >].*made.cpp" "$build/source-pch.txt" || { cat "$build/source-pch.txt"; echo "FAIL: made.cpp does not share <QString>"; exit 1; }
+printf '#pragma once\nstruct Made { QString s; };\n' >"$src/made.h"
+if "$cmake" --build "$build" >"$work/build.log" 2>&1; then
+    cat "$build/source-pch.txt"; echo "FAIL: a header made later that forgot an include compiled"; exit 1
+fi
+grep -q "src/made.h.*QString" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: made.h: not the error expected"; exit 1; }
+rm "$src/made.cpp" "$src/made.h"
 # A change to what a source includes first is seen: the build configures again.
 printf '#define QT_NO_CAST_TO_ASCII\n' | cat - "$src/share4.cpp" >"$work/share4.cpp" && mv "$work/share4.cpp" "$src/share4.cpp"
 "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
