@@ -229,6 +229,7 @@ function(_quillmap_header_scan file top)
             set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
             return()   # perhaps ours, perhaps not even the one found
           endif()
+          set_property(GLOBAL APPEND PROPERTY _quillmap_header_probed "${root}/${name}")
         endforeach()
       endif()
       if(depth GREATER 0)
