@@ -1,5 +1,6 @@
-# quillmap_first_names(<file> <out> ROOTS <dirs...> [EXPORT_DIRS <dirs...>]
-#                      [WHOLE_UNDER <dir>] [READ <var>]): the Qt and standard
+# quillmap_first_names(<file> <out> ROOTS <dirs...> [UNKNOWN_ROOTS <dirs...>]
+#                      [EXPORT_DIRS <dirs...>] [WHOLE_UNDER <dir>]
+#                      [READ <var>]): the Qt and standard
 # headers that <file> includes, by name, before its first declaration, itself
 # or through the headers of ours it includes first.
 #
@@ -18,12 +19,17 @@
 # file first, then in ROOTS (plain folders, in order); one found there is
 # ours and is read in turn. Its first declaration ends the scan: no one
 # compiles it alone, so what follows in it is the translation unit's code.
+# A header found in none of ROOTS but in one of UNKNOWN_ROOTS (folders the
+# compiler may search, in an order not known) stops the scan, whatever its
+# name.
 # WHOLE_UNDER <dir> instead reads a header of ours under <dir> whole (each of
 # them is compiled alone elsewhere, so all of it comes first) and stops at any
 # other file of ours. Our macros are those named by the prefixes of the export
 # headers (*_export.h) in EXPORT_DIRS (ribbondeck_export.h: RIBBONDECK_), and
 # what an export header there defines itself. READ names a variable that gets
-# the files the scan read (what its answer depends on).
+# the files the scan read (what its answer depends on), PROBED one that gets
+# the paths it looked for a header at and found none (a header made there
+# later changes the answer).
 
 # Headers that no order of inclusion changes: Qt's and the standard
 # library's (<assert.h> reads NDEBUG each time, so not that one).
@@ -203,14 +209,27 @@ function(_quillmap_header_scan file top)
       endif()
       set(name "${CMAKE_MATCH_2}")
       set(found "")
-      if(CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
-        set(found "${dir}/${name}")
-      else()
-        foreach(root IN LISTS roots)
-          if(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
-            set(found "${root}/${name}")
-            break()
+      set(candidates "")
+      if(CMAKE_MATCH_1 STREQUAL "\"")
+        list(APPEND candidates "${dir}")
+      endif()
+      list(APPEND candidates ${roots})
+      foreach(root IN LISTS candidates)
+        if(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
+          set(found "${root}/${name}")
+          break()
+        endif()
+        # Where a header made later would be found first.
+        set_property(GLOBAL APPEND PROPERTY _quillmap_header_probed "${root}/${name}")
+      endforeach()
+      if(NOT found)
+        get_property(unknown_roots GLOBAL PROPERTY _quillmap_header_unknown_roots)
+        foreach(root IN LISTS unknown_roots)
+          if(EXISTS "${root}/${name}")
+            set_property(GLOBAL PROPERTY _quillmap_header_stopped ON)
+            return()   # perhaps ours, perhaps not even the one found
           endif()
+          set_property(GLOBAL APPEND PROPERTY _quillmap_header_probed "${root}/${name}")
         endforeach()
       endif()
       if(depth GREATER 0)
@@ -252,7 +271,7 @@ function(_quillmap_header_scan file top)
 endfunction()
 
 function(quillmap_first_names file out)
-  cmake_parse_arguments(ARG "" "WHOLE_UNDER;READ" "ROOTS;EXPORT_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WHOLE_UNDER;READ;PROBED" "ROOTS;UNKNOWN_ROOTS;EXPORT_DIRS" ${ARGN})
   get_filename_component(file "${file}" ABSOLUTE)
   set(roots "")
   foreach(root IN LISTS ARG_ROOTS)
@@ -285,6 +304,7 @@ function(quillmap_first_names file out)
     get_filename_component(whole_under "${ARG_WHOLE_UNDER}" ABSOLUTE)
   endif()
   set_property(GLOBAL PROPERTY _quillmap_header_roots "${roots}")
+  set_property(GLOBAL PROPERTY _quillmap_header_unknown_roots "${ARG_UNKNOWN_ROOTS}")
   set_property(GLOBAL PROPERTY _quillmap_header_export_dirs "${export_dirs}")
   set_property(GLOBAL PROPERTY _quillmap_header_owned "${owned}")
   set_property(GLOBAL PROPERTY _quillmap_header_whole_under "${whole_under}")
@@ -293,6 +313,7 @@ function(quillmap_first_names file out)
     set_property(GLOBAL PROPERTY _quillmap_header_limit ${limit})
     set_property(GLOBAL PROPERTY _quillmap_header_cut OFF)
     set_property(GLOBAL PROPERTY _quillmap_header_seen "")
+    set_property(GLOBAL PROPERTY _quillmap_header_probed "")
     set_property(GLOBAL PROPERTY _quillmap_header_names "")
     set_property(GLOBAL PROPERTY _quillmap_header_stopped OFF)
     set_property(GLOBAL PROPERTY _quillmap_header_defined "")
@@ -308,5 +329,10 @@ function(quillmap_first_names file out)
   if(ARG_READ)
     get_property(read GLOBAL PROPERTY _quillmap_header_seen)
     set(${ARG_READ} "${read}" PARENT_SCOPE)
+  endif()
+  if(ARG_PROBED)
+    get_property(probed GLOBAL PROPERTY _quillmap_header_probed)
+    list(REMOVE_DUPLICATES probed)
+    set(${ARG_PROBED} "${probed}" PARENT_SCOPE)
   endif()
 endfunction()

@@ -46,9 +46,10 @@ set(_quillmap_source_pch_QObject_implied
 set(_quillmap_source_pch_make 3)
 set(_quillmap_source_pch_load 3)
 
-# _quillmap_source_pch_roots(<target> <out>): the plain include folders of
-# <target> and of the targets of ours it links, in the order they come.
-function(_quillmap_source_pch_roots target out)
+# _quillmap_source_pch_roots(<target> <out> <unknown>): the plain include
+# folders of <target> and of the targets of ours it links, in the order they
+# come; <unknown> gets the folders named inside other expressions.
+function(_quillmap_source_pch_roots target out unknown)
   get_target_property(roots ${target} INCLUDE_DIRECTORIES)
   if(NOT roots)
     set(roots "")
@@ -58,11 +59,11 @@ function(_quillmap_source_pch_roots target out)
     set(queue "")
   endif()
   set(done "")
+  # In the compiler's order: each library's folders, then those of what it
+  # links, before the next library's. A library linked only to be linked
+  # (a static library's own) gives none.
   while(queue)
     list(POP_FRONT queue item)
-    if(item MATCHES "^\\$<LINK_ONLY:(.*)>$")
-      set(item "${CMAKE_MATCH_1}")
-    endif()
     if(NOT TARGET "${item}")
       continue()
     endif()
@@ -81,22 +82,33 @@ function(_quillmap_source_pch_roots target out)
     endif()
     get_target_property(more "${item}" INTERFACE_LINK_LIBRARIES)
     if(more)
-      list(APPEND queue ${more})
+      list(PREPEND queue ${more})
     endif()
   endwhile()
   set(plain "")
+  set(other "")
   foreach(root IN LISTS roots)
     if(root MATCHES "^\\$<BUILD_INTERFACE:([^$<>]*)>$")
       set(root "${CMAKE_MATCH_1}")
     endif()
-    # (Another expression's folder is not known here: a header found only
-    # there is not found, and the scan stops at it.)
     if(NOT root MATCHES "[$<>]" AND IS_ABSOLUTE "${root}")
       list(APPEND plain "${root}")
+    elseif(root MATCHES "[$<>]")
+      # Another expression's folder is not known here: whether the compiler
+      # searches it, nor where. A header of ours there is not one of Qt's,
+      # whatever its name: the scan stops at it.
+      string(REGEX REPLACE "\\$<|[>:,]" ";" parts "${root}")
+      foreach(part IN LISTS parts)
+        if(IS_ABSOLUTE "${part}" AND IS_DIRECTORY "${part}")
+          list(APPEND other "${part}")
+        endif()
+      endforeach()
     endif()
   endforeach()
   list(REMOVE_DUPLICATES plain)
+  list(REMOVE_DUPLICATES other)
   set(${out} "${plain}" PARENT_SCOPE)
+  set(${unknown} "${other}" PARENT_SCOPE)
 endfunction()
 
 function(quillmap_source_pch)
@@ -122,6 +134,7 @@ function(quillmap_source_pch)
   endwhile()
   set(listing "")
   set(read_all "")
+  set(probed_all "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -137,7 +150,7 @@ function(quillmap_source_pch)
     get_target_property(source_dir ${target} SOURCE_DIR)
     get_target_property(binary_dir ${target} BINARY_DIR)
     get_target_property(sources ${target} SOURCES)
-    _quillmap_source_pch_roots(${target} roots)
+    _quillmap_source_pch_roots(${target} roots unknown_roots)
     set(compiled "")
     foreach(source IN LISTS sources)
       if(source MATCHES "[$<>]" OR NOT source MATCHES "\\.(cpp|cc|cxx|c|C)$")
@@ -165,8 +178,9 @@ function(quillmap_source_pch)
       if(own_options OR own_definitions OR own_flags OR own_includes)
         continue()
       endif()
-      quillmap_first_names("${source}" names_${key} ROOTS ${roots} EXPORT_DIRS ${export_dirs} READ read)
+      quillmap_first_names("${source}" names_${key} ROOTS ${roots} UNKNOWN_ROOTS ${unknown_roots} EXPORT_DIRS ${export_dirs} READ read PROBED probed)
       list(APPEND read_all ${read})
+      list(APPEND probed_all ${probed})
     endforeach()
     # The group that saves most: each member is spared compiling what the
     # header holds, less loading it; making it costs a few compiles.
@@ -239,6 +253,12 @@ function(quillmap_source_pch)
   # What each source includes first: a change there may change its group.
   list(REMOVE_DUPLICATES read_all)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read_all})
+  # And where a header was looked for and not found: one made there later is
+  # what the compiler takes (a build checks these paths before it starts).
+  list(REMOVE_DUPLICATES probed_all)
+  if(probed_all)
+    file(GLOB unused CONFIGURE_DEPENDS ${probed_all})
+  endif()
   # Which sources share which precompiled header, for whoever reads a failure.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-pch.txt CONTENT "${listing}")
 endfunction()

@@ -5,7 +5,7 @@
 # what the sources are (a header made without their NDEBUG turns the
 # assert() that <QString> brings back on; one made with their options in
 # another order may have RTTI where they have none), and what clang rejects
-# still fails.
+# still fails; the header follows what the sources include.
 set -euo pipefail
 cmake=$1 ninja=$2 cxx=$3 cc=$4 qt=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -54,6 +54,13 @@ CPP
 if check >/dev/null 2>&1; then echo "FAIL: a source whose template instantiation clang rejects passed"; exit 1; fi
 cp "$work/s3.cpp" "$work/src/s3.cpp"
 check >/dev/null || { echo "FAIL: the sources are rejected once the instantiation is gone"; exit 1; }
+# The commands unchanged, the list is not made again; but the shared
+# header follows what the sources include, and is made again when gone.
+printf '#include <QStringList>\n' | cat - "$work/src/s1.cpp" >"$work/s1.cpp" && mv "$work/s1.cpp" "$work/src/s1.cpp"
+check >/dev/null || { echo "FAIL: the sources are rejected once one includes more"; exit 1; }
+grep -q QStringList "$work"/build/source-check/pch/*.h || { echo "FAIL: the shared header is not what the sources include"; exit 1; }
+rm -r "$work/build/source-check/pch"
+check >/dev/null || { echo "FAIL: the check does not run once its shared header is deleted"; exit 1; }
 printf 'int broken() { return undeclared; }\n' >>"$work/src/s2.cpp"
 if check >/dev/null 2>&1; then echo "FAIL: a source clang rejects passed"; exit 1; fi
 echo "source check: the shared header is made as the sources are"

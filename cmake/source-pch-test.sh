@@ -11,7 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 src=$work/src
-mkdir -p "$src/include/fix" "$src/other" "$src/hidden/unknown"
+mkdir -p "$src/include/fix" "$src/other" "$src/hidden/unknown" "$src/deep" "$src/side" "$src/private" "$src/first" "$src/linked"
 cat >"$src/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
 project(SourcePchFixture CXX)
@@ -24,7 +24,17 @@ add_library(fix STATIC \${sources})
 # (A folder named by an expression is not read: what is found there is
 # not known to the scan.)
 target_include_directories(fix PRIVATE include other \$<1:\${CMAKE_CURRENT_SOURCE_DIR}/hidden>)
-target_link_libraries(fix PRIVATE Qt6::Core)
+# Folders of what it links, in the compiler's order: first's, deep's (what
+# first links), side's; private's not at all (only linked, by a static
+# library).
+foreach(name deep side private first)
+  add_library(\${name} INTERFACE)
+  target_include_directories(\${name} INTERFACE \${CMAKE_CURRENT_SOURCE_DIR}/\${name})
+endforeach()
+target_link_libraries(first INTERFACE deep)
+add_library(linked STATIC linked/linked.cpp)
+target_link_libraries(linked PRIVATE private)
+target_link_libraries(fix PRIVATE Qt6::Core linked first side)
 set_source_files_properties(own.cpp PROPERTIES COMPILE_DEFINITIONS QT_NO_CAST_FROM_ASCII)
 quillmap_source_pch()
 CMAKE
@@ -82,6 +92,17 @@ printf '#include <QString>\n#include <QRegularExpression>\nint own() { return 0;
 printf '#pragma once\n#include <QString>\n' >"$src/hidden/unknown/thing.h"
 printf '#include <unknown/thing.h>\n#include <QString>\nint unknown() { return 0; }\n' >"$src/unknown.cpp"
 
+# The same header in two folders: the one the compiler takes forgot an
+# include, the other does not.
+printf 'int linked() { return 0; }\n' >"$src/linked/linked.cpp"
+for name in shadow linkonly; do
+    printf '#pragma once\n#include <QString>\nstruct Deep { QRegularExpression r; };\n' >"$src/deep/$name.h"
+done
+printf '#pragma once\n#include <QString>\n#include <QRegularExpression>\nstruct Side {};\n' >"$src/side/shadow.h"
+cp "$src/side/shadow.h" "$src/private/linkonly.h"
+# Named as a Qt header might be, in the folder named by an expression.
+printf '#pragma once\nstruct QHelper { QString s; };\n' >"$src/hidden/qhelper.h"
+
 build=$work/build
 "$cmake" -S "$src" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 \
     || { cat "$work/configure.log"; echo "FAIL: configuring the fixture"; exit 1; }
@@ -123,6 +144,35 @@ done
 for name in share1 share2 share3 share4 share5; do
     grep "/$name.cpp" <<<"$commands" | grep -q cmake_pch || { echo "FAIL: $name.cpp was not given the shared header"; exit 1; }
 done
+# A header found in two folders is read where the compiler finds it: in
+# what a library links before the next library, never in what a static
+# library only links.
+for name in shadow linkonly; do
+    printf '#include <%s.h>\nint %s() { return 0; }\n' "$name" "$name" >"$src/$name.cpp"
+done
+# A header of ours named like one of Qt's, in a folder the scan cannot read,
+# is not taken for Qt's: what the source includes after it does not come first.
+printf '#include <qhelper.h>\n#include <QString>\nint helper() { return 0; }\n' >"$src/helper.cpp"
+if "$cmake" --build "$build" -- "${keep[@]}" >"$work/build.log" 2>&1; then
+    cat "$build/source-pch.txt"; echo "FAIL: a source whose header forgot an include compiled, the header read from another folder"; exit 1
+fi
+for forgot in deep/shadow.h:QRegularExpression deep/linkonly.h:QRegularExpression hidden/qhelper.h:QString; do
+    grep -q "${forgot%%:*}.*${forgot#*:}" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: ${forgot%%:*}: not the error expected"; exit 1; }
+done
+rm "$src/shadow.cpp" "$src/linkonly.cpp" "$src/helper.cpp"
+# A header made later where the compiler looks first, before the one the scan
+# read: the build configures again, and the new header's forgotten include
+# is found.
+printf '#pragma once\n#include <QString>\nstruct Made { QString s; };\n' >"$src/other/made.h"
+printf '#include "made.h"\nint made() { return int(Made().s.size()); }\n' >"$src/made.cpp"
+"$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
+grep -q "<QString[ >].*made.cpp" "$build/source-pch.txt" || { cat "$build/source-pch.txt"; echo "FAIL: made.cpp does not share <QString>"; exit 1; }
+printf '#pragma once\nstruct Made { QString s; };\n' >"$src/made.h"
+if "$cmake" --build "$build" >"$work/build.log" 2>&1; then
+    cat "$build/source-pch.txt"; echo "FAIL: a header made later that forgot an include compiled"; exit 1
+fi
+grep -q "src/made.h.*QString" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: made.h: not the error expected"; exit 1; }
+rm "$src/made.cpp" "$src/made.h"
 # A change to what a source includes first is seen: the build configures again.
 printf '#define QT_NO_CAST_TO_ASCII\n' | cat - "$src/share4.cpp" >"$work/share4.cpp" && mv "$work/share4.cpp" "$src/share4.cpp"
 "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
