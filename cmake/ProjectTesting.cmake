@@ -31,7 +31,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUILLMAP_UNITY_BUILD AND NOT CMA
     add_test(NAME gtest_pch
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/gtest-pch-test.sh ${CMAKE_COMMAND} ${CMAKE_MAKE_PROGRAM}
         ${CMAKE_CXX_COMPILER} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(gtest_pch PROPERTIES TIMEOUT 300 LABELS build)
+    set_tests_properties(gtest_pch PROPERTIES TIMEOUT 300 LABELS build COST 1500)
   endif()
 endif()
 

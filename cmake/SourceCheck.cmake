@@ -70,6 +70,13 @@ function(quillmap_source_check)
     VERBATIM)
 
   # After every target of the build: their generated sources are read.
+  quillmap_compiled_targets(targets)
+  add_dependencies(source_check ${targets})
+endfunction()
+
+# quillmap_compiled_targets(<out>): every target of the project that
+# compiles sources (libraries and programs), folder by folder.
+function(quillmap_compiled_targets out)
   set(targets "")
   set(queue ${CMAKE_SOURCE_DIR})
   while(queue)
@@ -84,5 +91,5 @@ function(quillmap_source_check)
       endif()
     endforeach()
   endwhile()
-  add_dependencies(source_check ${targets})
+  set(${out} "${targets}" PARENT_SCOPE)
 endfunction()
