@@ -103,12 +103,27 @@ cp "$src/side/shadow.h" "$src/private/linkonly.h"
 # Named as a Qt header might be, in the folder named by an expression.
 printf '#pragma once\nstruct QHelper { QString s; };\n' >"$src/hidden/qhelper.h"
 
+# Sources whose header the compiler finds elsewhere than a careless scan
+# would: where a library links before the next library, never in what a
+# static library only links.
+for name in shadow linkonly; do
+    printf '#include <%s.h>\nint %s() { return 0; }\n' "$name" "$name" >"$work/$name.cpp"
+done
+# A header of ours named like one of Qt's, in a folder the scan cannot read,
+# is not taken for Qt's: what the source includes after it does not come first.
+printf '#include <qhelper.h>\n#include <QString>\nint helper() { return 0; }\n' >"$src/helper.cpp"
+# A source whose header the compiler may later find nearer.
+printf '#pragma once\n#include <QString>\nstruct Made { QString s; };\n' >"$src/other/made.h"
+printf '#include "made.h"\nint made() { return int(Made().s.size()); }\n' >"$src/made.cpp"
+
+# (The cases are grouped so that the shared header changes as seldom as
+# possible: each change rebuilds it and every source that shares it.)
 build=$work/build
 "$cmake" -S "$src" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 \
     || { cat "$work/configure.log"; echo "FAIL: configuring the fixture"; exit 1; }
 listing=$(sed "s#$src/##g" "$build/source-pch.txt")
-expected="fix <QString QRegularExpression>: forgot.cpp share1.cpp share2.cpp share3.cpp share4.cpp share5.cpp
-fix (none): defines.cpp late.cpp nested.cpp own.cpp unknown.cpp"
+expected="fix <QString QRegularExpression>: forgot.cpp made.cpp share1.cpp share2.cpp share3.cpp share4.cpp share5.cpp
+fix (none): defines.cpp helper.cpp late.cpp nested.cpp own.cpp unknown.cpp"
 # (Sorted: the glob's order is not the point.)
 sorted() { sed 's/^\([^:]*\): //' | tr ' ' '\n' | sort | tr '\n' ' '; }
 [[ $(head -1 <<<"$listing" | cut -d: -f1) == "fix <QString>" ]] \
@@ -117,22 +132,41 @@ sorted() { sed 's/^\([^:]*\): //' | tr ' ' '\n' | sort | tr '\n' ' '; }
     || { echo "$listing"; echo "FAIL: not the members expected"; exit 1; }
 [[ $(tail -1 <<<"$listing" | sorted) == "$(tail -1 <<<"$expected" | sorted)" ]] \
     || { echo "$listing"; echo "FAIL: not the sources without a shared header expected"; exit 1; }
-# Every source but the one whose header forgot an include compiles; that
-# one fails on what it forgot, the shared header in place.
+# Every source compiles but those whose header forgot an include; they fail
+# on what they forgot, the shared header in place.
 keep=(-k)
 [[ $generator != Ninja* ]] || keep=(-k 0)
 if "$cmake" --build "$build" -v -- "${keep[@]}" >"$work/build.log" 2>&1; then
     echo "FAIL: a source whose header forgot an include compiled"; exit 1
 fi
 grep -q "forgot.h.*QRegularExpression" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: not the error expected"; exit 1; }
+grep -q "hidden/qhelper.h.*QString" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: hidden/qhelper.h: not the error expected"; exit 1; }
 grep -q "cmake_pch.*forgot.cpp\|forgot.cpp.*cmake_pch" "$work/build.log" \
     || { cat "$work/build.log"; echo "FAIL: forgot.cpp was not compiled with the shared header"; exit 1; }
 ! grep -q "not using" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: a source could not use the shared header"; exit 1; }
-for name in share1 share2 share3 share4 share5 late nested defines own unknown; do
+for name in share1 share2 share3 share4 share5 late nested defines own unknown made; do
     [[ -n $(find "$build" -name "$name.cpp.o") ]] || { cat "$work/build.log"; echo "FAIL: $name.cpp did not compile"; exit 1; }
 done
-rm "$src/forgot.cpp" "$src/forgot.h"
-# Without it, the header shared is what all the others include first; the
+# A header made later where the compiler looks first, before the one the scan
+# read: the build configures again, and the new header's forgotten include
+# is found.
+printf '#pragma once\nstruct Made { QString s; };\n' >"$src/made.h"
+if "$cmake" --build "$build" -- "${keep[@]}" >"$work/build.log" 2>&1; then
+    cat "$build/source-pch.txt"; echo "FAIL: a header made later that forgot an include compiled"; exit 1
+fi
+grep -q "src/made.h.*QString" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: made.h: not the error expected"; exit 1; }
+rm "$src/forgot.cpp" "$src/forgot.h" "$src/helper.cpp" "$src/made.cpp" "$src/made.h"
+# A header found in two folders is read where the compiler finds it. (With
+# the copy it does not read, both would share <QRegularExpression>.)
+mv "$work/shadow.cpp" "$work/linkonly.cpp" "$src/"
+if "$cmake" --build "$build" -- "${keep[@]}" >"$work/build.log" 2>&1; then
+    cat "$build/source-pch.txt"; echo "FAIL: a source whose header forgot an include compiled, the header read from another folder"; exit 1
+fi
+for forgot in deep/shadow.h:QRegularExpression deep/linkonly.h:QRegularExpression; do
+    grep -q "${forgot%%:*}.*${forgot#*:}" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: ${forgot%%:*}: not the error expected"; exit 1; }
+done
+rm "$src/shadow.cpp" "$src/linkonly.cpp"
+# Without them, the header shared is what all the others include first; the
 # sources that declare something first still compile without it.
 "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
 grep -q "QRegularExpression" "$build/CMakeFiles/fix.dir/cmake_pch.hxx" \
@@ -144,35 +178,6 @@ done
 for name in share1 share2 share3 share4 share5; do
     grep "/$name.cpp" <<<"$commands" | grep -q cmake_pch || { echo "FAIL: $name.cpp was not given the shared header"; exit 1; }
 done
-# A header found in two folders is read where the compiler finds it: in
-# what a library links before the next library, never in what a static
-# library only links.
-for name in shadow linkonly; do
-    printf '#include <%s.h>\nint %s() { return 0; }\n' "$name" "$name" >"$src/$name.cpp"
-done
-# A header of ours named like one of Qt's, in a folder the scan cannot read,
-# is not taken for Qt's: what the source includes after it does not come first.
-printf '#include <qhelper.h>\n#include <QString>\nint helper() { return 0; }\n' >"$src/helper.cpp"
-if "$cmake" --build "$build" -- "${keep[@]}" >"$work/build.log" 2>&1; then
-    cat "$build/source-pch.txt"; echo "FAIL: a source whose header forgot an include compiled, the header read from another folder"; exit 1
-fi
-for forgot in deep/shadow.h:QRegularExpression deep/linkonly.h:QRegularExpression hidden/qhelper.h:QString; do
-    grep -q "${forgot%%:*}.*${forgot#*:}" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: ${forgot%%:*}: not the error expected"; exit 1; }
-done
-rm "$src/shadow.cpp" "$src/linkonly.cpp" "$src/helper.cpp"
-# A header made later where the compiler looks first, before the one the scan
-# read: the build configures again, and the new header's forgotten include
-# is found.
-printf '#pragma once\n#include <QString>\nstruct Made { QString s; };\n' >"$src/other/made.h"
-printf '#include "made.h"\nint made() { return int(Made().s.size()); }\n' >"$src/made.cpp"
-"$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
-grep -q "<QString[ >].*made.cpp" "$build/source-pch.txt" || { cat "$build/source-pch.txt"; echo "FAIL: made.cpp does not share <QString>"; exit 1; }
-printf '#pragma once\nstruct Made { QString s; };\n' >"$src/made.h"
-if "$cmake" --build "$build" >"$work/build.log" 2>&1; then
-    cat "$build/source-pch.txt"; echo "FAIL: a header made later that forgot an include compiled"; exit 1
-fi
-grep -q "src/made.h.*QString" "$work/build.log" || { cat "$work/build.log"; echo "FAIL: made.h: not the error expected"; exit 1; }
-rm "$src/made.cpp" "$src/made.h"
 # A change to what a source includes first is seen: the build configures again.
 printf '#define QT_NO_CAST_TO_ASCII\n' | cat - "$src/share4.cpp" >"$work/share4.cpp" && mv "$work/share4.cpp" "$src/share4.cpp"
 "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the library does not build"; exit 1; }
