@@ -17,14 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cat >"$src/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
 project(gtest_pch_fixture CXX)
-# As the project's top level sets them.
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-set(CMAKE_CXX_VISIBILITY_PRESET hidden)
-set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+include("$modules/ProjectLanguage.cmake")
 add_library(project_options INTERFACE)
 add_library(Quillmap::project_options ALIAS project_options)
 target_compile_options(project_options INTERFACE -Wall -Wextra)
