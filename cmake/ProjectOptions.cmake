@@ -62,8 +62,6 @@ function(quillmap_library target)
   generate_export_header(${target} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/export/${lower}_export.h
     CUSTOM_CONTENT_FROM_VARIABLE guard)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/export>)
-  # Its macros are ours (cmake/SourcePch.cmake reads what defines them).
-  set_property(GLOBAL APPEND PROPERTY QUILLMAP_EXPORT_DIRS ${CMAKE_CURRENT_BINARY_DIR}/export)
   if(NOT ARG_C_INTERFACE)
     target_compile_features(${target} PUBLIC cxx_std_20)
   endif()

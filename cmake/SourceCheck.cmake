@@ -14,9 +14,17 @@ function(quillmap_source_check)
   if(NOT QUILLMAP_SOURCE_CHECK)
     return()
   endif()
-  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
-    message(STATUS "source check: needs the Ninja generator, skipped")
-    return()
+  # The check is a ninja file of its own, whatever generator the build uses.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(ninja ${CMAKE_MAKE_PROGRAM})
+  else()
+    find_program(QUILLMAP_CHECK_NINJA NAMES ninja ninja-build)
+    if(NOT QUILLMAP_CHECK_NINJA)
+      message(WARNING "ninja is not installed (scripts/install-deps.sh installs it): "
+        "the build does not check each source alone with clang")
+      return()
+    endif()
+    set(ninja ${QUILLMAP_CHECK_NINJA})
   endif()
   set(all OFF)
   set(cxx "")
@@ -51,7 +59,7 @@ function(quillmap_source_check)
   if(pch AND QUILLMAP_BUILD_TESTS)
     # What the shared header may change in a source's meaning, on a fixture.
     add_test(NAME source_check_pch
-      COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check-test.sh ${CMAKE_COMMAND} ${CMAKE_MAKE_PROGRAM}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check-test.sh ${CMAKE_COMMAND} ${ninja}
         ${cxx} ${cc} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
     set_tests_properties(source_check_pch PROPERTIES TIMEOUT 300 LABELS build COST 1500)
   endif()
@@ -64,7 +72,7 @@ function(quillmap_source_check)
     COMMENT "Listing the sources to check alone"
     VERBATIM)
   add_custom_target(source_check ALL
-    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check.sh ${CMAKE_MAKE_PROGRAM} ${dir}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check.sh ${ninja} ${dir}
     DEPENDS ${dir}/build.ninja
     COMMENT "Checking each changed source alone (${cxx})"
     VERBATIM)

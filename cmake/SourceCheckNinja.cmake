@@ -17,9 +17,9 @@
 # only when its text changes.
 cmake_minimum_required(VERSION 3.25)
 set(out_dir ${BUILD_DIR}/source-check)
-# Every configure writes compile_commands.json again, and an edit of a test
-# source configures again (ProjectTesting.cmake): where neither the commands
-# nor this script nor its arguments changed, the list stands as it is.
+# Every configure writes compile_commands.json again: where neither the
+# commands nor this script nor its arguments changed, the list stands as it
+# is.
 file(SHA256 ${BUILD_DIR}/compile_commands.json commands_hash)
 file(SHA256 ${CMAKE_CURRENT_LIST_FILE} script_hash)
 set(inputs "${commands_hash} ${script_hash} ${SOURCE_DIR} ${CXX} ${CC} ${ALL} ${PCH} ${OUTPUT}\n")
