@@ -90,7 +90,9 @@ public:
     // descriptor: every item is read and written in the folders the walk
     // holds, so a link put in place of a folder on either side is never
     // followed, and a link in the target tree is replaced, never written
-    // through. A target inside source is not copied into itself.
+    // through. A target that is source itself or lies below it (reached
+    // through a link or ".." too) is refused at once, with nothing made, and
+    // gives false, as cp refuses to copy a folder into itself.
     bool CopyFiles(const CString& source, const CString& target, unsigned int flags, bool unused);
 
     // Path text. GetFullPathName: absolute (relative to the working folder, a

@@ -169,42 +169,11 @@ void civilFromDays(long long days, int& year, int& month, int& day)
     year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
 }
 
-} // namespace
-
-void prepareLocalTime(std::time_t when)
-{
-    std::lock_guard lock(tableLock);
-    if (needsBuild(when))
-        build(when);
-}
-
-LocalTime localTimeOf(std::time_t when)
+// The local time of `when` from the table: a forked child's answer, and the
+// parent's when localtime_r has none.
+LocalTime fromTable(std::time_t when)
 {
     LocalTime local;
-    if (!forkedChild) {
-        // The parent takes localtime_r's answer, whose locks are held only
-        // by threads that go on, and keeps the table a child will use in
-        // step with it.
-        std::tm parts {};
-        const bool known = ::localtime_r(&when, &parts) != nullptr;
-        {
-            std::lock_guard lock(tableLock);
-            refresh(when, known ? &parts : nullptr);
-        }
-        if (known) {
-            local.year = parts.tm_year + 1900;
-            local.month = parts.tm_mon + 1;
-            local.day = parts.tm_mday;
-            local.hour = parts.tm_hour;
-            local.minute = parts.tm_min;
-            local.second = parts.tm_sec;
-            local.weekday = parts.tm_wday;
-            local.utcOffset = parts.tm_gmtoff;
-            if (parts.tm_zone)
-                std::strncpy(local.zone, parts.tm_zone, sizeof local.zone - 1);
-            return local;
-        }
-    }
     long offset = 0;
     {
         std::lock_guard lock(tableLock);
@@ -230,6 +199,56 @@ LocalTime localTimeOf(std::time_t when)
     local.second = static_cast<int>(seconds % 60);
     local.weekday = static_cast<int>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
     return local;
+}
+
+} // namespace
+
+void prepareLocalTime(std::time_t when)
+{
+    std::lock_guard lock(tableLock);
+    if (needsBuild(when))
+        build(when);
+}
+
+LocalTime localTimeOf(std::time_t when)
+{
+    if (!forkedChild) {
+        // The parent takes localtime_r's answer, whose locks are held only
+        // by threads that go on, and keeps the table a child will use in
+        // step with it.
+        std::tm parts {};
+        const bool known = ::localtime_r(&when, &parts) != nullptr;
+        {
+            std::lock_guard lock(tableLock);
+            refresh(when, known ? &parts : nullptr);
+        }
+        if (known) {
+            LocalTime local;
+            local.year = parts.tm_year + 1900;
+            local.month = parts.tm_mon + 1;
+            local.day = parts.tm_mday;
+            local.hour = parts.tm_hour;
+            local.minute = parts.tm_min;
+            local.second = parts.tm_sec;
+            local.weekday = parts.tm_wday;
+            local.utcOffset = parts.tm_gmtoff;
+            if (parts.tm_zone)
+                std::strncpy(local.zone, parts.tm_zone, sizeof local.zone - 1);
+            return local;
+        }
+    }
+    return fromTable(when);
+}
+
+LocalTime tableLocalTimeOf(std::time_t when)
+{
+    if (!forkedChild) {
+        std::tm parts {};
+        const bool known = ::localtime_r(&when, &parts) != nullptr;
+        std::lock_guard lock(tableLock);
+        refresh(when, known ? &parts : nullptr);
+    }
+    return fromTable(when);
 }
 
 } // namespace cocoa

@@ -1,5 +1,7 @@
 // The local time a forked child can take matches localtime_r's, second for
 // second, across the offset changes of zones with and without summer time.
+// In the process itself both answers are checked: the parent's (localtime_r
+// itself) and the table's, whose arithmetic a forked child relies on.
 #include <gtest/gtest.h>
 
 #include <cocoa/localtime.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -49,6 +52,37 @@ std::time_t utc(int year, int month, int day)
     return ::timegm(&t);
 }
 
+// How got differs from the C library's answer; empty when it does not.
+std::string differenceFrom(const cocoa::LocalTime& got, const std::tm& expected)
+{
+    if (got.year == expected.tm_year + 1900 && got.month == expected.tm_mon + 1 && got.day == expected.tm_mday
+        && got.hour == expected.tm_hour && got.minute == expected.tm_min && got.second == expected.tm_sec
+        && got.weekday == expected.tm_wday && got.utcOffset == expected.tm_gmtoff
+        && std::strcmp(got.zone, expected.tm_zone) == 0)
+        return {};
+    std::ostringstream text;
+    text << got.year << "-" << got.month << "-" << got.day << " " << got.hour << ":" << got.minute << ":"
+         << got.second << " day " << got.weekday << " " << got.zone << " " << got.utcOffset
+         << ", the C library says " << expected.tm_year + 1900 << "-" << expected.tm_mon + 1 << "-"
+         << expected.tm_mday << " " << expected.tm_hour << ":" << expected.tm_min << ":" << expected.tm_sec
+         << " day " << expected.tm_wday << " " << expected.tm_zone << " " << expected.tm_gmtoff;
+    return text.str();
+}
+
+// Both answers for `when`, the parent's and the table's, against the C
+// library's; empty when both agree with it.
+std::string bothDifferFrom(std::time_t when)
+{
+    std::tm expected {};
+    if (!::localtime_r(&when, &expected))
+        return "the C library has no local time";
+    std::string difference = differenceFrom(cocoa::localTimeOf(when), expected);
+    if (!difference.empty())
+        return "localTimeOf: " + difference;
+    difference = differenceFrom(cocoa::tableLocalTimeOf(when), expected);
+    return difference.empty() ? difference : "from the table: " + difference;
+}
+
 TEST(LocalTime, MatchesTheCLibraryAcrossOffsetChanges)
 {
     struct Case {
@@ -73,18 +107,10 @@ TEST(LocalTime, MatchesTheCLibraryAcrossOffsetChanges)
         int mismatches = 0;
         // An odd step lands on every second of the minute in turn.
         for (std::time_t when = first; when < last && mismatches < 5; when += 907) {
-            std::tm expected {};
-            ASSERT_TRUE(::localtime_r(&when, &expected));
-            const cocoa::LocalTime got = cocoa::localTimeOf(when);
-            const bool same = got.year == expected.tm_year + 1900 && got.month == expected.tm_mon + 1
-                && got.day == expected.tm_mday && got.hour == expected.tm_hour && got.minute == expected.tm_min
-                && got.second == expected.tm_sec && got.weekday == expected.tm_wday
-                && got.utcOffset == expected.tm_gmtoff && std::strcmp(got.zone, expected.tm_zone) == 0;
-            if (!same) {
+            const std::string difference = bothDifferFrom(when);
+            if (!difference.empty()) {
                 ++mismatches;
-                ADD_FAILURE() << "at " << when << ": " << got.year << "-" << got.month << "-" << got.day << " "
-                              << got.hour << ":" << got.minute << ":" << got.second << " " << got.zone
-                              << ", the C library says " << std::asctime(&expected);
+                ADD_FAILURE() << "at " << when << ": " << difference;
             }
         }
     }
@@ -97,27 +123,15 @@ TEST(LocalTime, ChangesOffsetAtTheVerySecond)
     ZoneScope scope("Europe/Berlin");
     const std::time_t changes[] = {utc(2021, 3, 28) + 3600, utc(2021, 10, 31) + 3600};
     for (const std::time_t change : changes) {
-        for (std::time_t when = change - 2; when <= change + 2; ++when) {
-            std::tm expected {};
-            ::localtime_r(&when, &expected);
-            const cocoa::LocalTime got = cocoa::localTimeOf(when);
-            EXPECT_EQ(got.hour, expected.tm_hour) << when;
-            EXPECT_EQ(got.minute, expected.tm_min) << when;
-            EXPECT_EQ(got.utcOffset, expected.tm_gmtoff) << when;
-        }
+        for (std::time_t when = change - 2; when <= change + 2; ++when)
+            EXPECT_EQ(bothDifferFrom(when), "") << when;
     }
 }
 
+// In a forked child both answers are the table's.
 bool sameAsTheCLibrary(std::time_t when)
 {
-    std::tm expected {};
-    if (!::localtime_r(&when, &expected))
-        return false;
-    const cocoa::LocalTime got = cocoa::localTimeOf(when);
-    return got.year == expected.tm_year + 1900 && got.month == expected.tm_mon + 1 && got.day == expected.tm_mday
-        && got.hour == expected.tm_hour && got.minute == expected.tm_min && got.second == expected.tm_sec
-        && got.weekday == expected.tm_wday && got.utcOffset == expected.tm_gmtoff
-        && std::strcmp(got.zone, expected.tm_zone) == 0;
+    return bothDifferFrom(when).empty();
 }
 
 // Runs `check` in a forked child, where the local time comes from what the

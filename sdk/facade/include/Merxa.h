@@ -18,7 +18,11 @@
  * QApplication constructed with Qt::AA_ShareOpenGLContexts, which the library
  * sets itself when it is loaded before the application exists; a host that
  * opens it later sets the attribute before making its application, or the
- * dialog is refused with one line on stderr (see MerxaStore.h). */
+ * dialog is refused with one line on stderr. The attribute has its cost in
+ * every such host, a page shown or not: Qt's shared OpenGL context, made by
+ * the QApplication constructor. A host that never shows the rating dialog
+ * sets the attribute back to false before making its application (see
+ * MerxaStore.h for the cost and what the dialog then does). */
 #ifndef MERXA_H
 #define MERXA_H
 

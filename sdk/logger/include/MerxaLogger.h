@@ -33,6 +33,9 @@
  * process id and writer, whatever its parent's other threads were doing at
  * the fork; the lines its parent had queued are written by the parent
  * alone.
+ * On a full disk lines are lost, and no call is told; a line the disk cut
+ * short keeps what got in, on a line of its own: the next line written once
+ * there is room starts a new line.
  * Logging turns off for good once the log file cannot be opened (removed,
  * made unreadable, never created). Null strings are taken as empty texts. */
 #ifndef MERXA_LOGGER_H

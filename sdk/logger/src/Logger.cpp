@@ -128,6 +128,11 @@ bool sharedFolder = false;
 // under writeGate.
 PendingLine* unwritten = nullptr;
 
+// The last line written was cut short (a full disk took part of it): the
+// file may end without its newline. Read and written on logQueue only; a
+// forked child inherits it, harmlessly, since the file itself is asked.
+bool lineLeftOpen = false;
+
 // The exit queues this line behind everything logged before it; the writer
 // stops when it comes to it, and says so under exitMutex.
 PendingLine exitMark;
@@ -255,6 +260,33 @@ char* copyEscaped(char* out, const char* text, std::size_t length)
         text = stop + 1;
     }
     return out;
+}
+
+// How much of size bytes got in; less when the file system took no more (a
+// full disk: a short write, then ENOSPC).
+std::size_t writeAll(int fd, const char* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+// Whether the file open at fd ends inside a line. Unknown counts as inside:
+// an empty line costs less than two lines read as one.
+bool endsInsideALine(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return true;
+    char last = '\n';
+    return st.st_size > 0 && (::pread(fd, &last, 1, st.st_size - 1) != 1 || last != '\n');
 }
 
 const char* orEmpty(const char* text)
@@ -735,17 +767,25 @@ bool Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
         ::close(fd); // the exit has closed the log meanwhile
         return false;
     }
-    const char* p = line.bytes();
-    std::size_t left = line.size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // write errors are not reported
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    // Write errors are not reported. A line the disk cut short is ended with
+    // a newline before the next goes in, once the file has room again, so
+    // the two never read as one; lines that find no room for that newline
+    // are lost, as they would be anyway. Ended rather than cut back to the
+    // size before its write: whoever else appends to the file (a forked
+    // child's logger) may have put whole lines after it meanwhile, which a
+    // cut back would take. The file's last byte decides, since such a
+    // writer, or a file put in the log's place, may have ended it already.
+    // A line that was written whole costs no more than its write.
+    if (lineLeftOpen) {
+        if (endsInsideALine(fd) && writeAll(fd, "\n", 1) != 1) {
+            writeState.store(WriteIdle, std::memory_order_release);
+            ::close(fd);
+            return true;
+        }
+        lineLeftOpen = false;
     }
+    const std::size_t written = writeAll(fd, line.bytes(), line.size);
+    lineLeftOpen = written > 0 && written < line.size;
     writeState.store(WriteIdle, std::memory_order_release);
     ::close(fd);
     return true;

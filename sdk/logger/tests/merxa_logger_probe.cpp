@@ -568,5 +568,49 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (scenario == "full-disk") {
+        // full-disk <log path> <room file> <line length> <lines> [<long line length>]:
+        // logs that many lines of that length, newline included ("fill
+        // n0000 xx..."; the fourth that long instead, when given), on a file
+        // system too small for them, and one line more ("fill nNNNN last"),
+        // at whose open the writer is held; then removes the room file,
+        // logs 20 lines ("room n00 xx...") and lets the writer go on.
+        // Prints whether the last of them reached the log.
+        if (argc < 6)
+            return 2;
+        const char* path = argv[2];
+        const char* room = argv[3];
+        const std::size_t length = std::strtoul(argv[4], nullptr, 10);
+        const int lines = std::atoi(argv[5]);
+        const std::size_t longLength = argc > 6 ? std::strtoul(argv[6], nullptr, 10) : length;
+        // ID PID:TID [TIME] [probe.cpp:N fill] text: the main thread's id is the process id.
+        const std::size_t pidDigits = std::to_string(getpid()).size();
+        const std::size_t head = 32 + 1 + pidDigits + 1 + pidDigits + 2 + 19 + 2 + std::strlen("[probe.cpp:1 fill] ");
+        const auto text = [&](const char* number, std::size_t total) {
+            std::string filled = number;
+            filled += ' ';
+            if (total > head + filled.size() + 1)
+                filled.append(total - head - filled.size() - 1, 'x');
+            return filled;
+        };
+        InitializeLogger(nullptr);
+        heldlogwrites::holdAtOpen(lines + 1);
+        char number[16];
+        for (int i = 0; i < lines; ++i) {
+            std::snprintf(number, sizeof number, "n%04d", i);
+            LogExtension("probe.cpp", 1, "fill", "%s", text(number, i == 3 ? longLength : length).c_str());
+        }
+        LogExtension("probe.cpp", 2, "fill", "n%04d last", lines);
+        if (!waitFor([] { return heldlogwrites::writerHeld(); }, 30) || std::remove(room) != 0)
+            return 3;
+        for (int i = 0; i < 20; ++i) {
+            std::snprintf(number, sizeof number, "n%02d", i);
+            LogExtension("probe.cpp", 3, "room", "%s", text(number, length).c_str());
+        }
+        heldlogwrites::release();
+        std::printf("written %s\n", b(waitFor([&] { return fileContains(path, "room] n19 "); }, 30)));
+        return 0;
+    }
+
     return 2;
 }

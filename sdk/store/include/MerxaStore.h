@@ -11,7 +11,18 @@
  * (linked by the host, or opened with dlopen before the application is made).
  * A host that opens the library after making its application must have set
  * the attribute before making it; otherwise the page functions show nothing,
- * print one line saying why and return 2. */
+ * print one line saying why and return 2.
+ *
+ * Cost: with the attribute set, every QApplication of the process creates
+ * Qt's shared OpenGL context when it is constructed, whether or not a page is
+ * ever shown (linking Qt's own web engine module does the same). Measured
+ * under Xvfb with Mesa against the same host without the SDK: 2.9 times the
+ * resident memory, and a QApplication constructor 2.5 to 3.4 times as slow.
+ * A host that never shows a page avoids it by setting the attribute back
+ * before making its application:
+ *     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+ * the page functions then show nothing, print their one line and return 2,
+ * as above. */
 #ifndef MERXA_STORE_H
 #define MERXA_STORE_H
 

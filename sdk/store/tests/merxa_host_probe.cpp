@@ -2,8 +2,9 @@
 // QApplication as plain host code would, without any attribute, then starts
 // the store and shows a page. Run by merxa_store_host_test, one case each.
 //
-// Linked against libMerxaStore (MERXA_HOST_PROBE_LINKED):
-//   merxa_host_probe <page root> <sizes URL>
+// Linked against libMerxaStore (MERXA_HOST_PROBE_LINKED), as is or setting
+// Qt::AA_ShareOpenGLContexts back to false before making its application:
+//   merxa_host_probe <page root> <sizes URL> [unshared]
 // Without it, the library is opened with dlopen, before or after the
 // application is made:
 //   merxa_host_dlopen_probe <page root> <sizes URL> before|after <libMerxaStore.so>
@@ -59,8 +60,10 @@ int main(int argc, char** argv)
 {
     Store store;
 #ifdef MERXA_HOST_PROBE_LINKED
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "unshared") == 0))
         return 2;
+    if (argc == 4)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
     store = {MerxaStore_Init, MerxaStore_ShowPage, MerxaStore_Uninit};
 #else
     if (argc != 5)

@@ -1,8 +1,9 @@
 // The store library in host processes written from its header alone: the
 // host makes its QApplication without Qt::AA_ShareOpenGLContexts, which the
 // browser engine needs. Loaded before the application, the library sets the
-// attribute itself and the page shows; opened after it, the page is refused
-// with one line on stderr, and the engine is never loaded.
+// attribute itself and the page shows; opened after it, or linked by a host
+// that sets the attribute back to false, the page is refused with one line on
+// stderr, and the engine is never loaded.
 #include <gtest/gtest.h>
 
 #include "localhttpserver.h"
@@ -48,6 +49,20 @@ protected:
         return testsupport::runProcess(QString::fromUtf8(program), args, env, 180000);
     }
 
+    // A failed page, one line on stderr saying why, and the engine never loaded.
+    static void expectRefusedWithOneLine(const testsupport::ProcessResult& host)
+    {
+        ASSERT_TRUE(host.started);
+        EXPECT_FALSE(host.timedOut);
+        EXPECT_FALSE(host.crashed) << host.err.constData();
+        EXPECT_EQ(host.exitCode, 0) << host.err.constData();
+        EXPECT_EQ(host.out, "mapped 0\nresult 2\nmapped 0\n") << host.err.constData();
+        int said = 0;
+        for (const QByteArray& line : host.err.split('\n'))
+            said += line.contains("Qt::AA_ShareOpenGLContexts") ? 1 : 0;
+        EXPECT_EQ(said, 1) << host.err.constData();
+    }
+
     QTemporaryDir home;
     LocalHttpServer server;
 };
@@ -73,17 +88,14 @@ TEST_F(StoreInAHost, AHostThatSetNoAttributeGetsThePage)
 TEST_F(StoreInAHost, OpenedAfterTheApplicationThePageIsRefusedWithOneLine)
 {
     const testsupport::ProcessResult late = run(HOST_DLOPEN_PROBE_PATH, {QStringLiteral("after"), QStringLiteral(STORE_LIBRARY_PATH)});
-    ASSERT_TRUE(late.started);
-    EXPECT_FALSE(late.timedOut);
-    EXPECT_FALSE(late.crashed) << late.err.constData();
-    EXPECT_EQ(late.exitCode, 0) << late.err.constData();
-    // A failed page, and the engine never loaded.
-    EXPECT_EQ(late.out, "mapped 0\nresult 2\nmapped 0\n") << late.err.constData();
-    const QList<QByteArray> lines = late.err.split('\n');
-    int said = 0;
-    for (const QByteArray& line : lines)
-        said += line.contains("Qt::AA_ShareOpenGLContexts") ? 1 : 0;
-    EXPECT_EQ(said, 1) << late.err.constData();
+    expectRefusedWithOneLine(late);
+}
+
+// What the header offers a host that never shows a page: the attribute set
+// back to false before its application is made.
+TEST_F(StoreInAHost, ALinkedHostThatSetsTheAttributeBackIsRefusedWithOneLine)
+{
+    expectRefusedWithOneLine(run(HOST_PROBE_PATH, {QStringLiteral("unshared")}));
 }
 
 } // namespace

@@ -40,6 +40,13 @@ struct LocalTime {
 // library's time zone lock only in the parent, never in a forked child.
 QUILLMAPCOCOA_EXPORT LocalTime localTimeOf(std::time_t when);
 
+// The local time of `when` from the table alone, by the arithmetic a forked
+// child's localTimeOf uses. In the parent the table is first brought up to
+// date for `when`, as fork() brings it up to date for the time of the fork,
+// so the answer is the one a child forked then would give; localtime_r is
+// asked about the zone there, never for the answer itself.
+QUILLMAPCOCOA_EXPORT LocalTime tableLocalTimeOf(std::time_t when);
+
 // Builds the table around `when` now, off the path of the lines to come (a
 // logger does so when it starts). Does nothing in a forked child.
 QUILLMAPCOCOA_EXPORT void prepareLocalTime(std::time_t when);
