@@ -114,11 +114,6 @@ foreach(i RANGE ${last})
   if(NOT checker STREQUAL compiler)
     string(REPLACE " -Wno-subobject-linkage" "" flags "${flags}")
   endif()
-  # A precompiled header of the build's (CMake's cmake_pch.hxx, GCC's): the
-  # check makes its own where it may, and clang reads no GCC header.
-  string(REGEX REPLACE " -include (\"[^\"]*/cmake_pch\\.hxx\"|[^ ]*/cmake_pch\\.hxx)" "" flags "${flags}")
-  string(REPLACE " -Winvalid-pch" "" flags "${flags}")
-  string(REPLACE " -Werror=invalid-pch" "" flags "${flags}")
   # What decides the meaning of the Qt, standard and GoogleTest headers: the
   # language, code and visibility options and the Qt and GoogleTest macros.
   # Sources of any target that agree on the options (and on the macros that
