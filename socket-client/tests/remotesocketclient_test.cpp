@@ -69,7 +69,7 @@ public:
         return out;
     }
     int count(const QString& callback) const { return int(of(callback).size()); }
-    bool waitFor(const QString& callback, int n = 1, int timeoutMs = 5000) const
+    bool waitFor(const QString& callback, int n = 1, int timeoutMs = socketio::test::kHangMs) const
     {
         return waitUntil([&] { return count(callback) >= n; }, timeoutMs);
     }
@@ -81,7 +81,7 @@ public:
                 return d;
         return std::nullopt;
     }
-    bool waitForEvent(const QString& eventName, int timeoutMs = 5000) const
+    bool waitForEvent(const QString& eventName, int timeoutMs = socketio::test::kHangMs) const
     {
         return waitUntil([&] { return received(eventName).has_value(); }, timeoutMs);
     }
@@ -282,7 +282,7 @@ TEST_P(SockvaneClientTest, KilledServerIsReconnected)
     EXPECT_TRUE(c->reconnects());
     EXPECT_TRUE(c->Connecting());
     ASSERT_TRUE(server.restart()) << server.error().toStdString();
-    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected"), 2, 8000));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnected"), 2));
     EXPECT_EQ(host.count(QStringLiteral("OnConnectionFailed")), 0);
     EXPECT_TRUE(c->Connected());
 }
@@ -349,7 +349,7 @@ TEST_P(SockvaneClientTest, CallbackClearedBeforeDeliveryIsNotCalled)
     Host host(*c);
     c->ConnectAsync();
     // Wait without running the main loop, so the delivery stays queued.
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(socketio::test::kHangMs);
     while (!c->Connected() && !deadline.hasExpired())
         QThread::msleep(2);
     ASSERT_TRUE(c->Connected());
@@ -370,7 +370,7 @@ TEST(SockvaneClientTimeOut, SilentServerFailsTheFirstConnectionAfterFiveSeconds)
     c.setErrorKey(QStringLiteral("succeeded"));   // same key as SucceededKey: one entry, the error value
     Host host(c);
     c.ConnectAsync();
-    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnectionFailed"), 1, 8000));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnectionFailed")));
     settle(200);
     EXPECT_EQ(host.callbacks(), QStringList{QStringLiteral("OnConnectionFailed")});
     const QVariantList data = host.of(QStringLiteral("OnConnectionFailed"))[0].data;

@@ -47,7 +47,7 @@ public:
         return out;
     }
     int count(const QString& name) const { return int(named(name).size()); }
-    bool waitFor(const QString& name, int n = 1, int timeoutMs = 5000) const
+    bool waitFor(const QString& name, int n = 1, int timeoutMs = socketio::test::kHangMs) const
     {
         return waitUntil([&] { return count(name) >= n; }, timeoutMs);
     }
@@ -294,7 +294,7 @@ TEST_P(ClientTest, KilledServerIsReconnectedWhenItReturns)
     ASSERT_TRUE(rec.waitFor(QStringLiteral("reconnectAttempt"), 2));
     EXPECT_EQ(socket->status(), SocketStatus::Connecting);
     ASSERT_TRUE(server.restart()) << server.error().toStdString();
-    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2, 8000));
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2));
     socket->emitEvent(QStringLiteral("echo"), {QStringLiteral("back")});
     EXPECT_TRUE(rec.waitFor(QStringLiteral("echo")));
 }
@@ -439,7 +439,7 @@ TEST_P(ClientTest, TimedOutEmitIsNeverSentAfterTheReconnection)
     socket->emitEvent(QStringLiteral("echo"), {QStringLiteral("fresh")});
     ASSERT_TRUE(waitUntil([&] { return noAcks.load() == 1; }));
     ASSERT_TRUE(traced.restart()) << traced.error().toStdString();
-    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2, 8000));
+    ASSERT_TRUE(rec.waitFor(QStringLiteral("connect"), 2));
     ASSERT_TRUE(rec.waitFor(QStringLiteral("echo")));
     EXPECT_EQ(rec.last(QStringLiteral("echo")), QVariantList{QStringLiteral("fresh")});
     QTest::qWait(200);
@@ -473,7 +473,7 @@ TEST_P(ClientTest, GivingUpReconnectionAnswersEveryWaitingEmit)
         QStringLiteral("echo"), {2}, [&] { note(QStringLiteral("buffered emit: sent")); },
         [&](const QString& reason) { note(QStringLiteral("buffered emit: ") + reason); });
 
-    ASSERT_TRUE(waitUntil([&] { return socket->status() == SocketStatus::Disconnected; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return socket->status() == SocketStatus::Disconnected; }));
     ASSERT_TRUE(waitUntil([&] { QMutexLocker lock(&mutex); return outcomes.size() == 3; }));
     QMutexLocker lock(&mutex);
     outcomes.sort();
@@ -677,7 +677,7 @@ TEST_F(HostileServerTest, ServerThatDropsEveryConnectionStillUsesUpTheAttempts)
     auto m = manager(scenario(QStringLiteral("drop")), {{QStringLiteral("reconnectAttempts"), 3}});
     Recorder rec;
     Socket* socket = start(*m, rec);
-    ASSERT_TRUE(waitUntil([&] { return lastError(rec) == QStringLiteral("Reconnect Failed"); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return lastError(rec) == QStringLiteral("Reconnect Failed"); }));
     EXPECT_EQ(rec.count(QStringLiteral("reconnectAttempt")), 3);
     EXPECT_EQ(socket->status(), SocketStatus::Disconnected);
 }

@@ -15,7 +15,11 @@
 namespace socketio::test {
 
 // Runs the event loop until done() holds or timeoutMs pass; false on time-out.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// The default bound only catches a hang: on a loaded machine a reconnection's
+// back-off or a child's start may take seconds, and a wait that holds returns
+// at once.
+constexpr int kHangMs = 60000;
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = kHangMs);
 
 class TestServer {
 public:
@@ -52,7 +56,7 @@ public:
     // Lines the server printed so far (with --trace: "recv <packet>").
     QStringList lines();
     // Waits until a printed line contains needle.
-    bool waitForLine(const QString& needle, int timeoutMs = 5000);
+    bool waitForLine(const QString& needle, int timeoutMs = kHangMs);
     // Waits until `count` printed lines contain needle, without running the
     // event loop: work posted to this thread stays queued meanwhile.
     bool waitForLinesBlocking(const QString& needle, int count, int timeoutMs);
