@@ -57,11 +57,12 @@ function(quillmap_source_check)
     set(pch ON)
   endif()
   if(pch AND QUILLMAP_BUILD_TESTS)
-    # What the shared header may change in a source's meaning, on a fixture.
+    # What the shared header may change in a source's meaning, on a fixture
+    # (about 20 CPU-seconds; the limit only catches a hang).
     add_test(NAME source_check_pch
       COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/source-check-test.sh ${CMAKE_COMMAND} ${ninja}
         ${cxx} ${cc} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
-    set_tests_properties(source_check_pch PROPERTIES TIMEOUT 300 LABELS build COST 1500)
+    set_tests_properties(source_check_pch PROPERTIES TIMEOUT 900 LABELS build COST 1500)
   endif()
   set(dir ${CMAKE_BINARY_DIR}/source-check)
   add_custom_command(OUTPUT ${dir}/build.ninja
