@@ -1,3 +1,31 @@
+# GoogleTest precompiled once for the test sources that include it first (GCC
+# only, where each source is compiled alone). No source is read for it: GCC's
+# own rule decides. A source whose first include is <gtest/gtest.h>, with no
+# code before it, reads gtest/gtest.h.gch from the folder searched first, if
+# it was made with the source's options; any other source reads the header
+# itself, which that folder's gtest/gtest.h passes on with #include_next. So
+# the precompiled header stands in for the one include it replaces, never
+# for an include a source forgot.
+set(QUILLMAP_GTEST_PCH_DIR "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUILLMAP_UNITY_BUILD AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(QUILLMAP_GTEST_PCH_DIR ${CMAKE_BINARY_DIR}/gtest-pch)
+  file(CONFIGURE OUTPUT ${QUILLMAP_GTEST_PCH_DIR}/gtest/gtest.h
+    CONTENT "// Passes the include on: gtest.h.gch beside it is GoogleTest precompiled.\n#include_next <gtest/gtest.h>\n")
+  file(CONFIGURE OUTPUT ${QUILLMAP_GTEST_PCH_DIR}/owner.cpp
+    CONTENT "// The target that makes GoogleTest's precompiled header.\n")
+  # Made with the options of the test binaries (the project's warnings and
+  # sanitizers, GoogleTest's folders, -fPIC as quillmap_add_gtest gives them):
+  # a binary built otherwise reads the header, as GCC finds this one unfit.
+  add_library(quillmap_gtest_pch OBJECT ${QUILLMAP_GTEST_PCH_DIR}/owner.cpp)
+  target_link_libraries(quillmap_gtest_pch PRIVATE Quillmap::project_options GTest::gtest)
+  target_compile_options(quillmap_gtest_pch PRIVATE -fPIC)
+  set_target_properties(quillmap_gtest_pch PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(quillmap_gtest_pch PRIVATE <gtest/gtest.h>)
+  file(CREATE_LINK
+    ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quillmap_gtest_pch.dir/cmake_pch.hxx.gch
+    ${QUILLMAP_GTEST_PCH_DIR}/gtest/gtest.h.gch SYMBOLIC)
+endif()
+
 # quillmap_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [QT]
 #                    [TIMEOUT <s>] [COST <n>] [SHARDS <n>])
 #
@@ -33,6 +61,12 @@ function(quillmap_add_gtest name)
     QUILLMAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUILLMAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(QUILLMAP_GTEST_PCH_DIR)
+    target_include_directories(${name} BEFORE PRIVATE ${QUILLMAP_GTEST_PCH_DIR})
+    # -fPIC, as Qt gives every binary that links it: one header fits all.
+    target_compile_options(${name} PRIVATE -fPIC)
+    add_dependencies(${name} quillmap_gtest_pch)
+  endif()
   quillmap_gtest_run(${name} ${name} TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} SHARDS "${ARG_SHARDS}")
 endfunction()
 
