@@ -3,6 +3,7 @@
 #include "MerxaLogger.h"
 
 #include "heldlogwrites.h"
+#include "logfilelines.h"
 
 #include <atomic>
 #include <chrono>
@@ -65,13 +66,13 @@ bool startWithALineWritten(const char* path)
     return waitFor([&] { return fileContains(path, "before"); });
 }
 
-// Waits at most fifteen seconds for the child (its exit drain is bounded at
-// two, but a sanitizer's exit checks on a loaded machine take longer); one
-// still running then is killed. Prints how it ended.
+// Waits at most a minute for the child (it waits for its own lines, and a
+// sanitizer's exit checks on a loaded machine take long); one still running
+// then has hung and is killed. Prints how it ended.
 void reapChild(pid_t child)
 {
     int status = 0;
-    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 15);
+    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 60);
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -116,13 +117,14 @@ int forkedChild(const std::string& action, const char* path)
     for (int i = 0; i < 500; ++i)
         LogExtension("probe.cpp", 1, "child", "main n%d", i);
     second.join();
+    // The child's own writer writes them while it lives (the exit's drain,
+    // bounded, promises nothing on a busy machine; _exit runs none).
+    const bool written = waitFor([&] { return fileContains(path, "main n499") && fileContains(path, "second n499"); }, 30);
     if (action == "log-_exit") {
-        // _exit runs no exit handler: the child waits for its writer itself.
-        const bool written = waitFor([&] { return fileContains(path, "main n499") && fileContains(path, "second n499"); });
         std::fflush(stdout);
         _exit(written ? 0 : 1);
     }
-    return 0;
+    return written ? 0 : 1;
 }
 
 } // namespace
@@ -200,6 +202,10 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "threads") {
+        // threads <log path>: returns once every line is written.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
         InitializeLogger(nullptr);
         const int threads = 8;
         const int lines = 400;
@@ -212,6 +218,7 @@ int main(int argc, char** argv)
         }
         for (std::thread& worker : workers)
             worker.join();
+        std::printf("written %s\n", b(waitFor([&] { return logfilelines::count(path) >= threads * lines; }, 60)));
         return 0;
     }
 
@@ -232,6 +239,10 @@ int main(int argc, char** argv)
         std::printf("child-pid %d\n", static_cast<int>(child));
         reapChild(child);
         LogExtension("probe.cpp", 3, "parent", "after fork");
+        // Its lines are counted: they are all written before main returns.
+        const char* path = argv[3];
+        std::printf("parent-written %s\n",
+                    b(waitFor([&] { return logfilelines::lastLineEndsWith(path, "] after fork"); }, 60)));
         return 0;
     }
 

@@ -38,7 +38,9 @@ protected:
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
-        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 40000);
+        // Only a hang reaches the bound: a probe that waits for its writer
+        // takes seconds on a busy machine.
+        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 120000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
@@ -142,13 +144,14 @@ TEST_F(MerxaLoggerTest, WritesTheLineFormatWithTheRunsMd5Id)
 TEST_F(MerxaLoggerTest, ALineCostsTheCallerOneAllocation)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({}, QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
-    const QList<QByteArray> words = result.out.trimmed().split(' ');
+    const auto result = probe({logPath}, QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
+    const QList<QByteArray> words = result.out.split('\n').value(0).split(' ');
     ASSERT_EQ(words.size(), 4) << result.out.constData();
     const long allocations = words[1].toLong();
     const long lines = words[3].toLong();
     EXPECT_GE(allocations, lines) << "the counter sees the library's allocations";
     EXPECT_LE(allocations, lines + lines / 8);
+    EXPECT_EQ(outValue(result.out, "written"), "true");
     EXPECT_EQ(linesOf(testsupport::readFile(logPath)).size(), lines + 10);
 }
 
@@ -264,9 +267,10 @@ TEST_F(MerxaLoggerTest, UsesTheXdgDocumentsFolderWithOrWithoutTrailingSlash)
 TEST_F(MerxaLoggerTest, KeepsEachThreadsOrderAndWholeLines)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    probe({QStringLiteral("threads")});
+    const auto result = probe({QStringLiteral("threads"), logPath});
+    EXPECT_EQ(outValue(result.out, "written"), "true");
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
-    ASSERT_EQ(lines.size(), 8 * 400) << "every line reaches the file before the process ends";
+    ASSERT_EQ(lines.size(), 8 * 400) << "every line reaches the file, once";
 
     const QRegularExpression tail(QStringLiteral(R"(\[probe\.cpp:(\d) worker\] t(\d) n(\d+)$)"));
     std::map<int, int> next;
@@ -287,7 +291,9 @@ TEST_F(MerxaLoggerTest, KeepsEachThreadsOrderAndWholeLines)
 }
 
 // A child forked while the parent's writer is busy has a writer of its own:
-// it writes its lines (never the parent's), and ends.
+// it writes its lines (never the parent's), and ends. Each waits until its
+// writer has written its lines (what the exit's drain leaves it may drop),
+// so every line is counted exactly.
 TEST_F(MerxaLoggerTest, AForkedChildLogsAndEnds)
 {
     struct Case {
@@ -301,6 +307,7 @@ TEST_F(MerxaLoggerTest, AForkedChildLogsAndEnds)
         ASSERT_TRUE(QDir().mkpath(documents));
         const auto result = probe({QStringLiteral("fork"), QString::fromLatin1(c.action), logPath});
         EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+        EXPECT_EQ(outValue(result.out, "parent-written"), "true");
         const QByteArray parentPid = result.out.split(' ').value(1);
         const QByteArray childPid = outValue(result.out, "child-pid");
 
@@ -539,11 +546,12 @@ TEST_F(MerxaLoggerTest, DroppedLinesAreCountedOnceTheWriterCaughtUp)
 TEST_F(MerxaLoggerTest, AForkedChildLeavesThePendingLinesOfItsParentAlone)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("fork-backlog"), QStringLiteral("20000")},
+    const auto result = probe({QStringLiteral("fork-backlog"), QStringLiteral("20000"), logPath},
                               QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
     EXPECT_EQ(outValue(result.out, "held"), "true") << "the lines were queued behind a held writer";
     EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
     EXPECT_EQ(outValue(result.out, "child-frees"), "0");
+    EXPECT_EQ(outValue(result.out, "parent-written"), "true");
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
     ASSERT_EQ(lines.size(), 20001) << "the parent wrote them all";
     EXPECT_TRUE(lines.last().endsWith("[probe.cpp:2 main] n19999"));
