@@ -402,26 +402,6 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (scenario == "log-through-exit") {
-        // log-through-exit: a thread logs without pause while main returns,
-        // and prints what Log and CanDoLog say once Log first refuses.
-        InitializeLogger(nullptr);
-        std::thread([] {
-            for (long i = 0;; ++i) {
-                if (!Log("tag", "through the exit")) {
-                    std::printf("refused CanDoLog %s\n", b(CanDoLog()));
-                    std::fflush(stdout);
-                    return;
-                }
-                if (i % 64 == 0)
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
-        }).detach();
-        waitFor([] { return false; }, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return 0;
-    }
-
     if (scenario == "backlog") {
         // backlog <lines> <µs per line>: a writer slowed to that pace has
         // them all queued when main returns.

@@ -413,11 +413,13 @@ TEST_F(MerxaLoggerTest, TheExitsOwnLineDoesNotHoldTheExitOnAStalledOpen)
 }
 
 // Once the process's exit has begun, nothing more is taken: Log says so, and
-// so does CanDoLog.
+// so does CanDoLog. A thread logs until Log first says false, and an exit
+// handler that runs after the library's waits for its answer.
 TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("log-through-exit")});
+    const auto result = probe({QStringLiteral("through-exit")}, QStringLiteral(LOGGER_LATE_PROBE_PATH));
+    EXPECT_EQ(outValue(result.out, "early-refusal"), "false") << result.out.constData();
     EXPECT_EQ(outValue(result.out, "refused"), "CanDoLog false") << result.out.constData();
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
     ASSERT_FALSE(lines.isEmpty());
