@@ -2,7 +2,7 @@
 // loaded, starts the logger and logs long lines: it runs after the library's
 // own exit handler. Prints what Log and CanDoLog said.
 //
-// With the argument "accounting", threads log long lines from main on, each
+// With the argument "accounting", threads log long texts from main on, each
 // until Log first says false, while main returns; the exit handler, which
 // runs after the library's, waits for them to stop and prints how many lines
 // Log took ("accepted N").
@@ -100,9 +100,13 @@ int main(int argc, char** argv)
     }
     if (accounting) {
         reinterpret_cast<InitializeFn>(dlsym(library, "InitializeLogger"))(nullptr);
-        // Long lines: a thread spends most of a call making its line, so the
-        // exit mostly begins while some call is under way.
-        static const std::string& line = *new std::string(8000000, 'l');
+        // Long texts that make short lines: an address with a password of
+        // eight million characters, which the log masks. A thread spends
+        // most of a call reading its text, so the exit mostly begins while
+        // some call is under way; the writer has little to write, so the
+        // exit ends its work within its bound on a busy machine too (it
+        // leaves a line it is writing then cut, and counts nothing).
+        static const std::string& line = *new std::string("http://user:" + std::string(8000000, 'p') + "@host/");
         for (int t = 0; t < kAccountingThreads; ++t) {
             std::thread([] {
                 auto log = reinterpret_cast<LogFn>(dlsym(library, "Log"));

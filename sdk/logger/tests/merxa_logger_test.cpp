@@ -445,7 +445,7 @@ TEST_F(MerxaLoggerTest, ALoggerStartedAfterTheExitBeganTakesNoLine)
 }
 
 // Every line Log took is written or counted, also one whose call was under
-// way when the exit began: threads log long lines while main returns, each
+// way when the exit began: threads log long texts while main returns, each
 // until Log says false, and the host counts what Log took.
 TEST_F(MerxaLoggerTest, EveryLineTakenAsTheExitBeginsIsWrittenOrCounted)
 {
@@ -463,7 +463,7 @@ TEST_F(MerxaLoggerTest, EveryLineTakenAsTheExitBeginsIsWrittenOrCounted)
             if (m.hasMatch())
                 counted += m.captured(1).toLongLong();
             else
-                written += line.contains("] tag lll");
+                written += line.endsWith("] tag http://user:***@host/");
         }
         EXPECT_EQ(written + counted, outValue(result.out, "accepted").toLongLong())
             << written << " written, " << counted << " counted as dropped";
