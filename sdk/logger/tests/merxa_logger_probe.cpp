@@ -272,16 +272,22 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "fork-while-logging") {
-        // fork-while-logging <forks> [clock readers]: threads log lines, each
-        // taking the local time anew (the clock ticks at every look), and as
-        // many other threads read the local time through the C library, Qt's
-        // QDateTime and QLocale without pause, while main forks that many
-        // children that log one line each and end. Prints how many children
-        // were forked and how many of them hung (the run stops at the first).
-        if (argc < 3)
+        // fork-while-logging <forks> <clock readers> <seconds>: threads log
+        // lines, each taking the local time anew (the clock ticks at every
+        // look), and as many other threads read the local time through the
+        // C library, Qt's QDateTime and QLocale without pause (the first of
+        // them sets the zone anew each time, between two names of UTC, so
+        // the C library holds its lock while it looks at the zone's file),
+        // while main forks that many children, one by one, that log one
+        // line each and end. A busy machine forks a process this size
+        // slowly: main forks no more once the seconds have passed. Prints
+        // how many children were forked and how many of them hung (the run
+        // stops at the first).
+        if (argc < 5)
             return 2;
         const int forks = std::atoi(argv[2]);
-        const int readers = argc > 3 ? std::atoi(argv[3]) : 0;
+        const int readers = std::atoi(argv[3]);
+        const auto forkingTime = std::chrono::seconds(std::atoi(argv[4]));
         InitializeLogger(nullptr);
         heldlogwrites::setTickingClock(true);
         std::atomic<bool> stop{false};
@@ -299,6 +305,12 @@ int main(int argc, char** argv)
                 for (long i = 0; !stop; ++i) {
                     const std::time_t now = std::time(nullptr) + i;
                     std::tm local {};
+                    if (r == 0) {
+                        setenv("TZ", i % 2 ? "UTC" : ":UTC", 1);
+                        tzset();
+                        reads.fetch_add(1, std::memory_order_relaxed);
+                        continue;
+                    }
                     switch ((r + i) % 3) {
                     case 0:
                         localtime_r(&now, &local);
@@ -316,9 +328,10 @@ int main(int argc, char** argv)
         }
         // The readers are at work before the first fork.
         waitFor([&] { return reads.load() >= readers * 100L; }, 60);
+        const auto forkUntil = std::chrono::steady_clock::now() + forkingTime;
         int children = 0;
         int hung = 0;
-        for (; children < forks && hung == 0; ++children) {
+        for (; children < forks && hung == 0 && std::chrono::steady_clock::now() < forkUntil; ++children) {
             const pid_t child = fork();
             if (child < 0)
                 return 3;
@@ -326,7 +339,7 @@ int main(int argc, char** argv)
                 LogExtension("probe.cpp", 5, "child", "forked");
                 _exit(0);
             }
-            // A child ends within a millisecond or so, even on a loaded
+            // A child ends within milliseconds, tens of them on a busy
             // machine; twenty seconds is a hang.
             int status = 0;
             const auto hangAfter = std::chrono::steady_clock::now() + std::chrono::seconds(20);

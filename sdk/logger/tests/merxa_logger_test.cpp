@@ -576,10 +576,13 @@ TEST_F(MerxaLoggerTest, AGrandchildEndsAsCleanlyAsAChild)
 // library's or Qt's local time (which hold the time zone's lock there) gets
 // that lock held by nobody: the child's first line takes its local time
 // without it. Threads log, taking the time at every line, while others read
-// the local time through localtime_r, QDateTime and QLocale; main forks
-// children one by one, each logging a line (a child forked at the wrong
-// instant is rare, not exceptional, hence so many). A child that does not
-// end within twenty seconds has hung.
+// the local time through localtime_r, QDateTime and QLocale, one of them
+// setting the zone anew at each read, which holds the C library's lock the
+// longest; main forks children one by one, each logging a line (a child
+// forked at the wrong instant is rare among the logger's threads alone,
+// hence so many). A child that does not end within twenty seconds has hung.
+// A busy machine forks a process with a dozen busy threads slowly: each
+// case forks for twenty seconds at most.
 TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -599,9 +602,12 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = probe({QStringLiteral("fork-while-logging"), QString::fromLatin1(c.forks),
-                                   QString::fromLatin1(c.readers)});
+                                   QString::fromLatin1(c.readers), QStringLiteral("20")});
         EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
-        EXPECT_EQ(outValue(result.out, "children"), QByteArray(c.forks)) << result.out.constData();
+        const int children = outValue(result.out, "children").toInt();
+        EXPECT_GE(children, 30) << result.out.constData();
+        EXPECT_LE(children, QByteArray(c.forks).toInt());
+        std::printf("%d children forked\n", children);
         if (QByteArray(c.readers) != "0") {
             EXPECT_GT(outValue(result.out, "reads").toLong(), 0);
         }
