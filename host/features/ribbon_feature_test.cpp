@@ -285,7 +285,8 @@ QByteArray layoutHiding(const QString& language, const QString& tab)
 // Windows in two languages open at once, each with a layout of its own (one
 // stored, one kept aside): whatever order they start and close in, both
 // layouts are in the file afterwards, and the next window of each language
-// shows its own.
+// shows its own (the two next windows open side by side: each host takes
+// seconds to start on a busy machine, and the case has many).
 TEST(HostRibbon, LayoutsOfTwoLanguagesOpenAtOnceBothSurvive)
 {
     const QString review = QStringLiteral("\u00dcberpr\u00fcfen");
@@ -335,8 +336,12 @@ TEST(HostRibbon, LayoutsOfTwoLanguagesOpenAtOnceBothSurvive)
         EXPECT_TRUE(hidden.contains(QStringList{review})) << "the German layout";
         EXPECT_EQ(host.layouts().size(), 2) << "nothing else is kept";
 
-        EXPECT_FALSE(host.run({"--ribbon-language", "en"}).contains("Share"));
-        EXPECT_FALSE(host.run({"--ribbon-language", "de"}).contains(review));
+        RunningHost nextEnglish(host, "en");
+        RunningHost nextGerman(host, "de");
+        ASSERT_TRUE(nextEnglish.shown());
+        ASSERT_TRUE(nextGerman.shown());
+        EXPECT_FALSE(nextEnglish.tabs.contains("Share")) << nextEnglish.tabs.toStdString();
+        EXPECT_FALSE(nextGerman.tabs.contains(review)) << nextGerman.tabs.toStdString();
     }
 }
 

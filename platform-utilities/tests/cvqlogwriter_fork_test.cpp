@@ -16,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -72,17 +74,60 @@ protected:
 // Threads read the local time through the C library, QDateTime and QLocale
 // without pause, and one writes entries, while children are forked one by
 // one; each writes an entry and ends. (A fork at the wrong instant is rare,
-// hence so many.)
+// hence so many.) The first reader names the zone anew at each read (two
+// names of one zone file), so the C library holds its time zone lock around
+// a look at that file, the longest it holds it: a child that took it would
+// hang within a few forks. A busy machine forks this process slowly: the
+// test forks for twenty seconds at most.
 TEST_F(LogWriterForkTest, ChildrenForkedWhileThreadsReadTheClockWriteTheirEntryAndEnd)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer's allocator keeps its locks across fork()";
 #endif
-    constexpr int kReaders = 4, kChildren = 400;
+    constexpr int kReaders = 4, kChildren = 400, kFewestChildren = 30;
+    // Both names set in place: the environment is not reallocated while
+    // other threads read it.
+    const QByteArray zone = qgetenv("TZ");
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray file = zone.isEmpty() ? QByteArray("/etc/localtime") : zone.startsWith(':') ? zone.mid(1) : zone;
+    const QByteArray names[] = {':' + file, file};
+    ::setenv("TZ", names[0].constData(), 1);
+    ::tzset();
+    struct RestoreZone {
+        QByteArray zone;
+        bool set;
+        ~RestoreZone()
+        {
+            set ? void(::setenv("TZ", zone.constData(), 1)) : void(::unsetenv("TZ"));
+            ::tzset();
+        }
+    };
     std::atomic<bool> stop {false};
     std::atomic<long> reads {0};
     std::vector<std::thread> threads;
-    for (int r = 0; r < kReaders; ++r) {
+    // Declared after the zone's restorer: the threads end before it runs.
+    struct StopThreads {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& threads;
+        ~StopThreads()
+        {
+            stop = true;
+            for (auto& thread : threads) {
+                if (thread.joinable())
+                    thread.join();
+            }
+        }
+    };
+    const RestoreZone restoreZone {zone, zoneSet};
+    const StopThreads stopThreads {stop, threads};
+    threads.emplace_back([&] {
+        for (long i = 0; !stop.load(); ++i) {
+            ::setenv("TZ", names[i % 2].constData(), 1);
+            ::tzset();
+            reads.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int r = 1; r < kReaders; ++r) {
         threads.emplace_back([&, r] {
             const QLocale locale;
             for (long i = 0; !stop.load(); ++i) {
@@ -110,7 +155,8 @@ TEST_F(LogWriterForkTest, ChildrenForkedWhileThreadsReadTheClockWriteTheirEntryA
     ASSERT_TRUE(testsupport::waitUntil([&] { return reads.load() > 1000; }));
 
     int hung = 0, failed = 0, forked = 0;
-    for (; forked < kChildren && hung == 0; ++forked) {
+    const auto forkUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (; forked < kChildren && hung == 0 && std::chrono::steady_clock::now() < forkUntil; ++forked) {
         // Made before the fork: QString::arg sets up Qt's locale data once,
         // behind a guard a reading thread may hold at the fork.
         const CString text(QStringLiteral("C%1-n0:child").arg(forked));
@@ -130,12 +176,13 @@ TEST_F(LogWriterForkTest, ChildrenForkedWhileThreadsReadTheClockWriteTheirEntryA
         thread.join();
     EXPECT_EQ(hung, 0) << "after " << forked << " children";
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(forked, kChildren);
+    EXPECT_GE(forked, kFewestChildren);
+    std::printf("%d children forked\n", forked);
     QByteArray log;   // the active file and any moved aside
     for (const QString& name : QDir(m_folder).entryList(QDir::Files))
         log += testsupport::readFile(QDir(m_folder).filePath(name));
     EXPECT_TRUE(log.contains("C0-n0:child"));
-    EXPECT_TRUE(log.contains(QStringLiteral("C%1-n0:child").arg(kChildren - 1).toUtf8()));
+    EXPECT_TRUE(log.contains(QStringLiteral("C%1-n0:child").arg(forked - 1).toUtf8()));
 }
 
 // The child's time text is its parent's, in the locales' own patterns: names

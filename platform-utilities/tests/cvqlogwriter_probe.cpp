@@ -14,20 +14,42 @@
 // ENTRIES -1: the threads log without end while main returns at once (after
 // printing "0"), and the process's last exit step waits for them to log
 // some more entries: threads that go on logging while the process ends.
+//
+// With CVQLOGWRITER_PROBE_KILLED_AT=N in the environment, the process is
+// killed (SIGKILL) in the middle of the Nth entry it writes to the log: half
+// of that entry reaches the file, as when a kill lands inside the write.
 #include <kvplatformutilities/cvqlogwriter.h>
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
+
+long killedAt = 0;
+std::atomic<long> logWrites {0};
+
+bool isTheLog(int fd)
+{
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    static const char name[] = "/messages.xml";
+    return n >= ssize_t(sizeof name - 1) && std::memcmp(target + n - (sizeof name - 1), name, sizeof name - 1) == 0;
+}
 
 std::atomic<long> logged {0};
 bool loggingThroughTheExit = false;
@@ -46,6 +68,29 @@ __attribute__((destructor)) void waitForEntriesAfterTheExit()
 
 } // namespace
 
+// The writer's calls of writev bind to this, the executable's own: a kill
+// by chance seldom lands inside a write, and a test waits for one at will.
+extern "C" __attribute__((visibility("default"))) ssize_t writev(int fd, const iovec* parts, int count)
+{
+    if (killedAt > 0 && isTheLog(fd) && logWrites.fetch_add(1) + 1 == killedAt) {
+        std::size_t total = 0;
+        for (int i = 0; i < count; ++i)
+            total += parts[i].iov_len;
+        std::vector<iovec> half(parts, parts + count);
+        std::size_t left = total / 2;
+        int used = 0;
+        for (; used < count && left > 0; ++used) {
+            half[used].iov_len = std::min(half[used].iov_len, left);
+            left -= half[used].iov_len;
+        }
+        ::syscall(SYS_writev, fd, half.data(), used);
+        ::kill(::getpid(), SIGKILL);
+        for (;;)
+            ::pause();
+    }
+    return ::syscall(SYS_writev, fd, parts, count);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 8 && argc != 10) {
@@ -60,6 +105,8 @@ int main(int argc, char** argv)
     CvqLogWriter::m_maxFileLength = std::atoll(argv[7]);
     const auto pause = std::chrono::microseconds(argc == 10 ? std::atol(argv[8]) : 0);
     const char* stopFile = argc == 10 ? argv[9] : nullptr;
+    if (const char* at = std::getenv("CVQLOGWRITER_PROBE_KILLED_AT"))
+        killedAt = std::atol(at);
     CvqLogWriter::Init(CString::FromUtf8(argv[1]), CString::FromUtf8(argv[2]));
     std::printf("started\n");
     std::fflush(stdout);

@@ -515,11 +515,22 @@ protected:
         return startWith(strace, tag, 1, entries, bodyBytes);
     }
 
+    // A writer that logs until it is killed in the middle of its entry-th
+    // entry to the log (the probe writes half of it, then kills itself).
+    std::unique_ptr<QProcess> startKilledAt(int entry, const QString& tag, int threads, int bodyBytes)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CVQLOGWRITER_PROBE_KILLED_AT"), QString::number(entry));
+        return startWith({}, tag, threads, 0, bodyBytes, 1000000000, 0, {}, env);
+    }
+
     std::unique_ptr<QProcess> startWith(QStringList command, const QString& tag, int threads, int entries,
                                         int bodyBytes, qint64 maxLength = 1000000000, int pauseMicroseconds = 0,
-                                        const QString& stopFile = {})
+                                        const QString& stopFile = {},
+                                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
     {
         auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         command << QStringLiteral(CVQLOGWRITER_PROBE) << m_settings << m_folder << tag << QString::number(threads)
                 << QString::number(entries) << QString::number(bodyBytes) << QString::number(maxLength);
@@ -1006,41 +1017,34 @@ TEST_F(LogWriterProcessesTest, AnEchoIntoAFullPipeDoesNotHoldTheLogsLock)
 
 // Writers killed with SIGKILL in the middle of their long entries, while
 // others write: a killed writer's part of an entry stays a line of its own,
-// and no entry of the others is lost or joined to it. Writers are killed
-// until some have died in the middle of an entry.
+// and no entry of the others is lost or joined to it. Some writers are
+// killed at a moment of the test's, anywhere; the others in the middle of
+// an entry, at an entry of their own (a kill by chance lands there seldom,
+// and more seldom on a busy machine).
 TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn)
 {
-    constexpr int kSurvivors = 2, kPartsWanted = 3, kMostKills = 150;
+    constexpr int kSurvivors = 2, kKilledMidEntry = 3, kKilledAnywhere = 3;
     const QString stop = m_dir.filePath("stop");
     std::vector<std::unique_ptr<QProcess>> survivors;
     for (int p = 0; p < kSurvivors; ++p)
         survivors.push_back(start(QStringLiteral("S%1").arg(p), 2, 0, 1000, 1000000000, 200, stop));
-    // Lines ended by a line feed that are no whole entry: parts left by a
-    // killed writer, once a later entry has started a line of its own. Only
-    // what was added since the last look is read: the others write
-    // megabytes a second, for longer on a loaded machine.
     QFile log(logFile());
-    qint64 looked = 0;
-    int parts = 0;
-    const auto partsLeft = [&] {
-        if (!log.isOpen() && !log.open(QIODevice::ReadOnly))
-            return parts;
-        log.seek(looked);
-        const QByteArray added = log.readAll();
-        const qsizetype end = added.lastIndexOf('\n') + 1;
-        for (const QByteArray& line : added.left(end).split('\n'))
-            parts += !line.isEmpty() && !line.endsWith("</l:LogEntry>");
-        looked += end;
-        return parts;
-    };
-    int kills = 0;
-    for (; kills < kMostKills && partsLeft() < kPartsWanted; ++kills) {
-        const std::unique_ptr<QProcess> victim = start(QStringLiteral("V"), 4, 0, 50000);
-        waitUntilLogging(*victim);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kills * 7) % 30));
-        victim->kill();
-        ASSERT_TRUE(victim->waitForFinished(10000));
+    for (int kill = 0; kill < kKilledMidEntry + kKilledAnywhere; ++kill) {
+        SCOPED_TRACE(kill);
+        if (kill % 2 == 0) {
+            // At its first entry, or after a few whole ones of its own.
+            const std::unique_ptr<QProcess> victim = startKilledAt(1 + kill, QStringLiteral("V"), 4, 50000);
+            ASSERT_TRUE(victim->waitForFinished(kHangMs));
+            EXPECT_EQ(victim->exitStatus(), QProcess::CrashExit) << "the writer was not killed in its entry";
+        } else {
+            const std::unique_ptr<QProcess> victim = start(QStringLiteral("V"), 4, 0, 50000);
+            waitUntilLogging(*victim);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 + (kill * 7) % 30));
+            victim->kill();
+            ASSERT_TRUE(victim->waitForFinished(kHangMs));
+        }
     }
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     // Until an entry of the others follows the last part.
     const auto endsWithAnEntry = [&] {
         const QByteArray tail = "</l:LogEntry>\n";
@@ -1058,7 +1062,7 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
     std::map<QString, int> entries;
     int fragments = 0;
     readLines(entries, fragments, u'V');
-    EXPECT_GE(fragments, kPartsWanted) << "of " << kills << " writers killed, too few died in the middle of an entry";
+    EXPECT_GE(fragments, kKilledMidEntry) << "a writer killed in the middle of an entry left no part of it";
     long survived = 0;
     for (const auto& [key, count] : entries) {
         if (key.startsWith(u'S')) {
@@ -1067,7 +1071,7 @@ TEST_F(LogWriterProcessesTest, AWriterKilledMidEntryLeavesItsPartOnALineOfItsOwn
         }
     }
     EXPECT_EQ(survived, written);
-    std::printf("%d writers killed, %d parts of entries left, %ld entries of the others\n", kills, fragments, written);
+    std::printf("%d parts of entries left, %ld entries of the others\n", fragments, written);
 }
 
 // Several processes rotate one log: each moves aside only the file it has

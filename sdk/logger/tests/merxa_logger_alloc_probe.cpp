@@ -1,12 +1,15 @@
 // Counts the allocations a logging thread makes, through a replaced global
 // operator new that counts per thread; prints "allocations N lines M".
+// Given the log's path, it then waits until every line is written.
 //
-// fork-backlog <lines>: forks while that many lines wait for a held writer,
-// and prints how many the child freed on its way out of fork(), as
-// "child-frees N".
+// fork-backlog <lines> <log path>: forks while that many lines wait for a
+// held writer, and prints how many the child freed on its way out of fork(),
+// as "child-frees N"; then lets the writer go and waits until it has
+// written them ("parent-written true").
 #include "MerxaLogger.h"
 
 #include "heldlogwrites.h"
+#include "logfilelines.h"
 #include "waituntil.h"
 
 #include <chrono>
@@ -25,7 +28,7 @@ namespace {
 thread_local long allocations = 0;
 thread_local long deallocations = 0;
 
-int forkWithABacklog(int lines)
+int forkWithABacklog(int lines, const char* path)
 {
     heldlogwrites::hold();
     InitializeLogger(nullptr);
@@ -56,6 +59,10 @@ int forkWithABacklog(int lines)
         std::printf("child exited %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     heldlogwrites::release();
+    // The test counts the lines: all are written before main returns.
+    const std::string last = "] n" + std::to_string(lines - 1);
+    std::printf("parent-written %s\n",
+                testsupport::waitUntil([&] { return logfilelines::lastLineEndsWith(path, last.c_str()); }) ? "true" : "false");
     return 0;
 }
 
@@ -83,8 +90,8 @@ void operator delete(void* memory, std::size_t) noexcept
 
 int main(int argc, char** argv)
 {
-    if (argc > 2 && std::strcmp(argv[1], "fork-backlog") == 0)
-        return forkWithABacklog(std::atoi(argv[2]));
+    if (argc > 3 && std::strcmp(argv[1], "fork-backlog") == 0)
+        return forkWithABacklog(std::atoi(argv[2]), argv[3]);
 
     InitializeLogger(nullptr);
     if (!CanDoLog())
@@ -106,5 +113,11 @@ int main(int argc, char** argv)
         Log("tag\n", "plain\rtext");
     }
     std::printf("allocations %ld lines %d\n", allocations - before, 3 * rounds);
+    if (argc > 1) {
+        std::fflush(stdout);
+        const long all = 10 + 3 * rounds;
+        std::printf("written %s\n",
+                    testsupport::waitUntil([&] { return logfilelines::count(argv[1]) >= all; }) ? "true" : "false");
+    }
     return 0;
 }

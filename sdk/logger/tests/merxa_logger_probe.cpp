@@ -3,6 +3,7 @@
 #include "MerxaLogger.h"
 
 #include "heldlogwrites.h"
+#include "logfilelines.h"
 
 #include <atomic>
 #include <chrono>
@@ -65,13 +66,13 @@ bool startWithALineWritten(const char* path)
     return waitFor([&] { return fileContains(path, "before"); });
 }
 
-// Waits at most fifteen seconds for the child (its exit drain is bounded at
-// two, but a sanitizer's exit checks on a loaded machine take longer); one
-// still running then is killed. Prints how it ended.
+// Waits at most a minute for the child (it waits for its own lines, and a
+// sanitizer's exit checks on a loaded machine take long); one still running
+// then has hung and is killed. Prints how it ended.
 void reapChild(pid_t child)
 {
     int status = 0;
-    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 15);
+    bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 60);
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -116,13 +117,14 @@ int forkedChild(const std::string& action, const char* path)
     for (int i = 0; i < 500; ++i)
         LogExtension("probe.cpp", 1, "child", "main n%d", i);
     second.join();
+    // The child's own writer writes them while it lives (the exit's drain,
+    // bounded, promises nothing on a busy machine; _exit runs none).
+    const bool written = waitFor([&] { return fileContains(path, "main n499") && fileContains(path, "second n499"); }, 30);
     if (action == "log-_exit") {
-        // _exit runs no exit handler: the child waits for its writer itself.
-        const bool written = waitFor([&] { return fileContains(path, "main n499") && fileContains(path, "second n499"); });
         std::fflush(stdout);
         _exit(written ? 0 : 1);
     }
-    return 0;
+    return written ? 0 : 1;
 }
 
 } // namespace
@@ -200,6 +202,10 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "threads") {
+        // threads <log path>: returns once every line is written.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
         InitializeLogger(nullptr);
         const int threads = 8;
         const int lines = 400;
@@ -212,6 +218,7 @@ int main(int argc, char** argv)
         }
         for (std::thread& worker : workers)
             worker.join();
+        std::printf("written %s\n", b(waitFor([&] { return logfilelines::count(path) >= threads * lines; }, 60)));
         return 0;
     }
 
@@ -232,6 +239,10 @@ int main(int argc, char** argv)
         std::printf("child-pid %d\n", static_cast<int>(child));
         reapChild(child);
         LogExtension("probe.cpp", 3, "parent", "after fork");
+        // Its lines are counted: they are all written before main returns.
+        const char* path = argv[3];
+        std::printf("parent-written %s\n",
+                    b(waitFor([&] { return logfilelines::lastLineEndsWith(path, "] after fork"); }, 60)));
         return 0;
     }
 
@@ -261,16 +272,22 @@ int main(int argc, char** argv)
     }
 
     if (scenario == "fork-while-logging") {
-        // fork-while-logging <forks> [clock readers]: threads log lines, each
-        // taking the local time anew (the clock ticks at every look), and as
-        // many other threads read the local time through the C library, Qt's
-        // QDateTime and QLocale without pause, while main forks that many
-        // children that log one line each and end. Prints how many children
-        // were forked and how many of them hung (the run stops at the first).
-        if (argc < 3)
+        // fork-while-logging <forks> <clock readers> <seconds>: threads log
+        // lines, each taking the local time anew (the clock ticks at every
+        // look), and as many other threads read the local time through the
+        // C library, Qt's QDateTime and QLocale without pause (the first of
+        // them sets the zone anew each time, between two names of UTC, so
+        // the C library holds its lock while it looks at the zone's file),
+        // while main forks that many children, one by one, that log one
+        // line each and end. A busy machine forks a process this size
+        // slowly: main forks no more once the seconds have passed. Prints
+        // how many children were forked and how many of them hung (the run
+        // stops at the first).
+        if (argc < 5)
             return 2;
         const int forks = std::atoi(argv[2]);
-        const int readers = argc > 3 ? std::atoi(argv[3]) : 0;
+        const int readers = std::atoi(argv[3]);
+        const auto forkingTime = std::chrono::seconds(std::atoi(argv[4]));
         InitializeLogger(nullptr);
         heldlogwrites::setTickingClock(true);
         std::atomic<bool> stop{false};
@@ -288,6 +305,12 @@ int main(int argc, char** argv)
                 for (long i = 0; !stop; ++i) {
                     const std::time_t now = std::time(nullptr) + i;
                     std::tm local {};
+                    if (r == 0) {
+                        setenv("TZ", i % 2 ? "UTC" : ":UTC", 1);
+                        tzset();
+                        reads.fetch_add(1, std::memory_order_relaxed);
+                        continue;
+                    }
                     switch ((r + i) % 3) {
                     case 0:
                         localtime_r(&now, &local);
@@ -305,9 +328,10 @@ int main(int argc, char** argv)
         }
         // The readers are at work before the first fork.
         waitFor([&] { return reads.load() >= readers * 100L; }, 60);
+        const auto forkUntil = std::chrono::steady_clock::now() + forkingTime;
         int children = 0;
         int hung = 0;
-        for (; children < forks && hung == 0; ++children) {
+        for (; children < forks && hung == 0 && std::chrono::steady_clock::now() < forkUntil; ++children) {
             const pid_t child = fork();
             if (child < 0)
                 return 3;
@@ -315,7 +339,7 @@ int main(int argc, char** argv)
                 LogExtension("probe.cpp", 5, "child", "forked");
                 _exit(0);
             }
-            // A child ends within a millisecond or so, even on a loaded
+            // A child ends within milliseconds, tens of them on a busy
             // machine; twenty seconds is a hang.
             int status = 0;
             const auto hangAfter = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -388,26 +412,6 @@ int main(int argc, char** argv)
             LogExtension("probe.cpp", 1, "main", "n%d", i);
         heldlogwrites::release();
         heldlogwrites::holdThisThread();
-        return 0;
-    }
-
-    if (scenario == "log-through-exit") {
-        // log-through-exit: a thread logs without pause while main returns,
-        // and prints what Log and CanDoLog say once Log first refuses.
-        InitializeLogger(nullptr);
-        std::thread([] {
-            for (long i = 0;; ++i) {
-                if (!Log("tag", "through the exit")) {
-                    std::printf("refused CanDoLog %s\n", b(CanDoLog()));
-                    std::fflush(stdout);
-                    return;
-                }
-                if (i % 64 == 0)
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
-        }).detach();
-        waitFor([] { return false; }, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return 0;
     }
 

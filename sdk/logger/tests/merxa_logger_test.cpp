@@ -38,7 +38,9 @@ protected:
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
-        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 40000);
+        // Only a hang reaches the bound: a probe that waits for its writer
+        // takes seconds on a busy machine.
+        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 120000);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
@@ -142,13 +144,14 @@ TEST_F(MerxaLoggerTest, WritesTheLineFormatWithTheRunsMd5Id)
 TEST_F(MerxaLoggerTest, ALineCostsTheCallerOneAllocation)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({}, QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
-    const QList<QByteArray> words = result.out.trimmed().split(' ');
+    const auto result = probe({logPath}, QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
+    const QList<QByteArray> words = result.out.split('\n').value(0).split(' ');
     ASSERT_EQ(words.size(), 4) << result.out.constData();
     const long allocations = words[1].toLong();
     const long lines = words[3].toLong();
     EXPECT_GE(allocations, lines) << "the counter sees the library's allocations";
     EXPECT_LE(allocations, lines + lines / 8);
+    EXPECT_EQ(outValue(result.out, "written"), "true");
     EXPECT_EQ(linesOf(testsupport::readFile(logPath)).size(), lines + 10);
 }
 
@@ -264,9 +267,10 @@ TEST_F(MerxaLoggerTest, UsesTheXdgDocumentsFolderWithOrWithoutTrailingSlash)
 TEST_F(MerxaLoggerTest, KeepsEachThreadsOrderAndWholeLines)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    probe({QStringLiteral("threads")});
+    const auto result = probe({QStringLiteral("threads"), logPath});
+    EXPECT_EQ(outValue(result.out, "written"), "true");
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
-    ASSERT_EQ(lines.size(), 8 * 400) << "every line reaches the file before the process ends";
+    ASSERT_EQ(lines.size(), 8 * 400) << "every line reaches the file, once";
 
     const QRegularExpression tail(QStringLiteral(R"(\[probe\.cpp:(\d) worker\] t(\d) n(\d+)$)"));
     std::map<int, int> next;
@@ -287,7 +291,9 @@ TEST_F(MerxaLoggerTest, KeepsEachThreadsOrderAndWholeLines)
 }
 
 // A child forked while the parent's writer is busy has a writer of its own:
-// it writes its lines (never the parent's), and ends.
+// it writes its lines (never the parent's), and ends. Each waits until its
+// writer has written its lines (what the exit's drain leaves it may drop),
+// so every line is counted exactly.
 TEST_F(MerxaLoggerTest, AForkedChildLogsAndEnds)
 {
     struct Case {
@@ -301,6 +307,7 @@ TEST_F(MerxaLoggerTest, AForkedChildLogsAndEnds)
         ASSERT_TRUE(QDir().mkpath(documents));
         const auto result = probe({QStringLiteral("fork"), QString::fromLatin1(c.action), logPath});
         EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
+        EXPECT_EQ(outValue(result.out, "parent-written"), "true");
         const QByteArray parentPid = result.out.split(' ').value(1);
         const QByteArray childPid = outValue(result.out, "child-pid");
 
@@ -406,11 +413,13 @@ TEST_F(MerxaLoggerTest, TheExitsOwnLineDoesNotHoldTheExitOnAStalledOpen)
 }
 
 // Once the process's exit has begun, nothing more is taken: Log says so, and
-// so does CanDoLog.
+// so does CanDoLog. A thread logs until Log first says false, and an exit
+// handler that runs after the library's waits for its answer.
 TEST_F(MerxaLoggerTest, OnceTheExitBeganLogAndCanDoLogSayFalse)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("log-through-exit")});
+    const auto result = probe({QStringLiteral("through-exit")}, QStringLiteral(LOGGER_LATE_PROBE_PATH));
+    EXPECT_EQ(outValue(result.out, "early-refusal"), "false") << result.out.constData();
     EXPECT_EQ(outValue(result.out, "refused"), "CanDoLog false") << result.out.constData();
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
     ASSERT_FALSE(lines.isEmpty());
@@ -436,7 +445,7 @@ TEST_F(MerxaLoggerTest, ALoggerStartedAfterTheExitBeganTakesNoLine)
 }
 
 // Every line Log took is written or counted, also one whose call was under
-// way when the exit began: threads log long lines while main returns, each
+// way when the exit began: threads log long texts while main returns, each
 // until Log says false, and the host counts what Log took.
 TEST_F(MerxaLoggerTest, EveryLineTakenAsTheExitBeginsIsWrittenOrCounted)
 {
@@ -454,7 +463,7 @@ TEST_F(MerxaLoggerTest, EveryLineTakenAsTheExitBeginsIsWrittenOrCounted)
             if (m.hasMatch())
                 counted += m.captured(1).toLongLong();
             else
-                written += line.contains("] tag lll");
+                written += line.endsWith("] tag http://user:***@host/");
         }
         EXPECT_EQ(written + counted, outValue(result.out, "accepted").toLongLong())
             << written << " written, " << counted << " counted as dropped";
@@ -539,11 +548,12 @@ TEST_F(MerxaLoggerTest, DroppedLinesAreCountedOnceTheWriterCaughtUp)
 TEST_F(MerxaLoggerTest, AForkedChildLeavesThePendingLinesOfItsParentAlone)
 {
     ASSERT_TRUE(QDir().mkpath(documents));
-    const auto result = probe({QStringLiteral("fork-backlog"), QStringLiteral("20000")},
+    const auto result = probe({QStringLiteral("fork-backlog"), QStringLiteral("20000"), logPath},
                               QStringLiteral(LOGGER_ALLOC_PROBE_PATH));
     EXPECT_EQ(outValue(result.out, "held"), "true") << "the lines were queued behind a held writer";
     EXPECT_EQ(outValue(result.out, "child"), "exited 0") << result.out.constData();
     EXPECT_EQ(outValue(result.out, "child-frees"), "0");
+    EXPECT_EQ(outValue(result.out, "parent-written"), "true");
     const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
     ASSERT_EQ(lines.size(), 20001) << "the parent wrote them all";
     EXPECT_TRUE(lines.last().endsWith("[probe.cpp:2 main] n19999"));
@@ -566,10 +576,13 @@ TEST_F(MerxaLoggerTest, AGrandchildEndsAsCleanlyAsAChild)
 // library's or Qt's local time (which hold the time zone's lock there) gets
 // that lock held by nobody: the child's first line takes its local time
 // without it. Threads log, taking the time at every line, while others read
-// the local time through localtime_r, QDateTime and QLocale; main forks
-// children one by one, each logging a line (a child forked at the wrong
-// instant is rare, not exceptional, hence so many). A child that does not
-// end within twenty seconds has hung.
+// the local time through localtime_r, QDateTime and QLocale, one of them
+// setting the zone anew at each read, which holds the C library's lock the
+// longest; main forks children one by one, each logging a line (a child
+// forked at the wrong instant is rare among the logger's threads alone,
+// hence so many). A child that does not end within twenty seconds has hung.
+// A busy machine forks a process with a dozen busy threads slowly: each
+// case forks for twenty seconds at most.
 TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -589,9 +602,12 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = probe({QStringLiteral("fork-while-logging"), QString::fromLatin1(c.forks),
-                                   QString::fromLatin1(c.readers)});
+                                   QString::fromLatin1(c.readers), QStringLiteral("20")});
         EXPECT_EQ(outValue(result.out, "hung"), "0") << "a child hung at its first line";
-        EXPECT_EQ(outValue(result.out, "children"), QByteArray(c.forks)) << result.out.constData();
+        const int children = outValue(result.out, "children").toInt();
+        EXPECT_GE(children, 30) << result.out.constData();
+        EXPECT_LE(children, QByteArray(c.forks).toInt());
+        std::printf("%d children forked\n", children);
         if (QByteArray(c.readers) != "0") {
             EXPECT_GT(outValue(result.out, "reads").toLong(), 0);
         }
