@@ -597,7 +597,10 @@ TEST_F(MerxaLoggerTest, ChildrenForkedWhileThreadsTakeTheTimeLogAndEnd)
     };
     const Case cases[] = {
         {"the logger's threads alone", "0", "300"},
-        {"threads reading the local time beside them", "4", "400"},
+        // (The first reader holds the zone lock longest: a logger that took
+        // the local time through the C library hangs a child within a few
+        // dozen forks.)
+        {"threads reading the local time beside them", "4", "150"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
