@@ -7,6 +7,7 @@
 # the precompiled header stands in for the one include it replaces, never
 # for an include a source forgot.
 set(QUILLMAP_GTEST_PCH_DIR "")
+set(QUILLMAP_GTEST_PCH_FILE "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUILLMAP_UNITY_BUILD AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
   set(QUILLMAP_GTEST_PCH_DIR ${CMAKE_BINARY_DIR}/gtest-pch)
   file(CONFIGURE OUTPUT ${QUILLMAP_GTEST_PCH_DIR}/gtest/gtest.h
@@ -21,9 +22,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUILLMAP_UNITY_BUILD AND NOT CMA
   target_compile_options(quillmap_gtest_pch PRIVATE -fPIC)
   set_target_properties(quillmap_gtest_pch PROPERTIES AUTOMOC OFF)
   target_precompile_headers(quillmap_gtest_pch PRIVATE <gtest/gtest.h>)
-  file(CREATE_LINK
-    ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quillmap_gtest_pch.dir/cmake_pch.hxx.gch
-    ${QUILLMAP_GTEST_PCH_DIR}/gtest/gtest.h.gch SYMBOLIC)
+  set(QUILLMAP_GTEST_PCH_FILE ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quillmap_gtest_pch.dir/cmake_pch.hxx.gch)
+  file(CREATE_LINK ${QUILLMAP_GTEST_PCH_FILE} ${QUILLMAP_GTEST_PCH_DIR}/gtest/gtest.h.gch SYMBOLIC)
+  # The header on a fixture: which sources GCC lets read it, and one build
+  # after GoogleTest's header changed.
+  add_test(NAME gtest_pch
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/gtest-pch-test.sh ${CMAKE_COMMAND} "${CMAKE_GENERATOR}"
+      ${CMAKE_CXX_COMPILER} ${CMAKE_CURRENT_LIST_FILE})
+  set_tests_properties(gtest_pch PROPERTIES TIMEOUT 300 LABELS build)
 endif()
 
 # quillmap_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [QT]
@@ -65,7 +71,13 @@ function(quillmap_add_gtest name)
     target_include_directories(${name} BEFORE PRIVATE ${QUILLMAP_GTEST_PCH_DIR})
     # -fPIC, as Qt gives every binary that links it: one header fits all.
     target_compile_options(${name} PRIVATE -fPIC)
+    # Its sources are compiled once the header is made, and again when it is
+    # made anew (GoogleTest's headers or the options changed): GCC lists
+    # neither the precompiled header nor GoogleTest's headers among the
+    # dependencies of a source that used it, and Ninja orders compiles by
+    # files alone, not by the target that makes the header.
     add_dependencies(${name} quillmap_gtest_pch)
+    set_property(SOURCE ${ARG_SOURCES} APPEND PROPERTY OBJECT_DEPENDS ${QUILLMAP_GTEST_PCH_FILE})
   endif()
   quillmap_gtest_run(${name} ${name} TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} SHARDS "${ARG_SHARDS}")
 endfunction()

@@ -11,6 +11,7 @@
 #include <socketio/socket.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QThread>
 
@@ -369,8 +370,15 @@ TEST(SockvaneClientTimeOut, SilentServerFailsTheFirstConnectionAfterFiveSeconds)
     RemoteSocketClient c(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), {});
     c.setErrorKey(QStringLiteral("succeeded"));   // same key as SucceededKey: one entry, the error value
     Host host(c);
+    QElapsedTimer elapsed;
+    elapsed.start();
     c.ConnectAsync();
     ASSERT_TRUE(host.waitFor(QStringLiteral("OnConnectionFailed")));
+    // Five seconds, not some other time-out (the wait's own bound only
+    // catches a hang). A coarse timer may fire 5% early; the upper limit
+    // leaves a busy machine ten seconds and still tells 5 s from 20 s.
+    EXPECT_GE(elapsed.elapsed(), 4700);
+    EXPECT_LT(elapsed.elapsed(), 15000);
     settle(200);
     EXPECT_EQ(host.callbacks(), QStringList{QStringLiteral("OnConnectionFailed")});
     const QVariantList data = host.of(QStringLiteral("OnConnectionFailed"))[0].data;

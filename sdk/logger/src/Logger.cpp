@@ -130,7 +130,8 @@ PendingLine* unwritten = nullptr;
 
 // The last line written was cut short (a full disk took part of it): the
 // file may end without its newline. Read and written on logQueue only; a
-// forked child inherits it, harmlessly, since the file itself is asked.
+// forked child inherits it, harmlessly, since the file itself is asked (as
+// it is before the first line of every batch, for other writers' lines).
 bool lineLeftOpen = false;
 
 // The exit queues this line behind everything logged before it; the writer
@@ -775,8 +776,10 @@ bool Logger::AppendLine(const PendingLine& line, bool firstOfBatch)
     // child's logger) may have put whole lines after it meanwhile, which a
     // cut back would take. The file's last byte decides, since such a
     // writer, or a file put in the log's place, may have ended it already.
-    // A line that was written whole costs no more than its write.
-    if (lineLeftOpen) {
+    // Such a writer may also have left a line of its own cut short (a child
+    // whose line the disk cut, and which then ended): the first line of a
+    // batch looks too. Any other line costs no more than its write.
+    if (lineLeftOpen || firstOfBatch) {
         if (endsInsideALine(fd) && writeAll(fd, "\n", 1) != 1) {
             writeState.store(WriteIdle, std::memory_order_release);
             ::close(fd);

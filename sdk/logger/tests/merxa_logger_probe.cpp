@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -569,6 +570,33 @@ int main(int argc, char** argv)
             LogExtension("probe.cpp", i, "texts", "%s", argv[i]);
             Log("tag", argv[i]);
         }
+        return 0;
+    }
+
+    if (scenario == "foreign-cut") {
+        // foreign-cut <log path>: between two lines of the parent's, a child
+        // leaves a line cut short at the end of the file, as a forked child's
+        // logger does when the disk fills inside its line and the child ends
+        // (the parent's writer knows nothing of it). Prints whether the
+        // parent's second line reached the log.
+        if (argc < 3)
+            return 2;
+        const char* path = argv[2];
+        if (!startWithALineWritten(path))
+            return 3;
+        const pid_t child = fork();
+        if (child < 0)
+            return 3;
+        if (child == 0) {
+            const int fd = open(path, O_WRONLY | O_APPEND);
+            static const char cut[] = "cut short by a full disk";
+            _exit(fd >= 0 && write(fd, cut, sizeof cut - 1) == ssize_t(sizeof cut - 1) ? 0 : 1);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 3;
+        LogExtension("probe.cpp", 2, "main", "after");
+        std::printf("written %s\n", b(waitFor([&] { return fileContains(path, "] after"); }, 30)));
         return 0;
     }
 

@@ -542,6 +542,21 @@ TEST_F(MerxaLoggerTest, DroppedLinesAreCountedOnceTheWriterCaughtUp)
     EXPECT_EQ(written + dropped + droppedAtExit, 400000) << "written and dropped make what was logged";
 }
 
+// A line cut short at the end of the file by another writer of it (a forked
+// child's logger on a full disk, which then ended) is not joined to the
+// next line of ours: that starts a line of its own.
+TEST_F(MerxaLoggerTest, ALineAnotherWriterLeftCutShortIsNotJoinedToTheNext)
+{
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto result = probe({QStringLiteral("foreign-cut"), logPath});
+    EXPECT_EQ(outValue(result.out, "written"), "true") << result.out.constData();
+    const QList<QByteArray> lines = linesOf(testsupport::readFile(logPath));
+    ASSERT_EQ(lines.size(), 3) << testsupport::readFile(logPath).constData();
+    EXPECT_TRUE(lines[0].endsWith("[probe.cpp:1 main] before")) << lines[0].constData();
+    EXPECT_EQ(lines[1], "cut short by a full disk");
+    EXPECT_TRUE(lines[2].endsWith("[probe.cpp:2 main] after")) << lines[2].constData();
+}
+
 // A child forked while lines wait for the parent's writer leaves them to the
 // parent: it frees none of them on its way out of fork(), which would cost
 // it time for every line queued (seconds for a million).
