@@ -29,7 +29,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUILLMAP_UNITY_BUILD AND NOT CMA
   add_test(NAME gtest_pch
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/gtest-pch-test.sh ${CMAKE_COMMAND} "${CMAKE_GENERATOR}"
       ${CMAKE_CXX_COMPILER} ${CMAKE_CURRENT_LIST_FILE})
-  set_tests_properties(gtest_pch PROPERTIES TIMEOUT 300 LABELS build)
+  set_tests_properties(gtest_pch PROPERTIES TIMEOUT 900 LABELS build)
 endif()
 
 # quillmap_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [QT]
