@@ -210,19 +210,26 @@ void prepareLocalTime(std::time_t when)
         build(when);
 }
 
+namespace {
+
+// localtime_r's answer in parts (false when it has none), with the table a
+// child will use kept in step with it. In the parent only: localtime_r's
+// locks are held there only by threads that go on.
+bool askTheCLibrary(std::time_t when, std::tm& parts)
+{
+    const bool known = ::localtime_r(&when, &parts) != nullptr;
+    std::lock_guard lock(tableLock);
+    refresh(when, known ? &parts : nullptr);
+    return known;
+}
+
+} // namespace
+
 LocalTime localTimeOf(std::time_t when)
 {
     if (!forkedChild) {
-        // The parent takes localtime_r's answer, whose locks are held only
-        // by threads that go on, and keeps the table a child will use in
-        // step with it.
         std::tm parts {};
-        const bool known = ::localtime_r(&when, &parts) != nullptr;
-        {
-            std::lock_guard lock(tableLock);
-            refresh(when, known ? &parts : nullptr);
-        }
-        if (known) {
+        if (askTheCLibrary(when, parts)) {
             LocalTime local;
             local.year = parts.tm_year + 1900;
             local.month = parts.tm_mon + 1;
@@ -244,9 +251,7 @@ LocalTime tableLocalTimeOf(std::time_t when)
 {
     if (!forkedChild) {
         std::tm parts {};
-        const bool known = ::localtime_r(&when, &parts) != nullptr;
-        std::lock_guard lock(tableLock);
-        refresh(when, known ? &parts : nullptr);
+        askTheCLibrary(when, parts);
     }
     return fromTable(when);
 }

@@ -4,6 +4,7 @@
 // mounted), of which a room file takes 16 KiB until the probe removes it.
 #include <gtest/gtest.h>
 
+#include "probeenvironment.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -32,11 +33,8 @@ protected:
 
     testsupport::ProcessResult probe(const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        return testsupport::runProcess(QStringLiteral(LOGGER_PROBE_PATH), args, env, 60000);
+        return testsupport::runProcess(QStringLiteral(LOGGER_PROBE_PATH), args, probeenvironment::inHome(home.path()),
+                                       probeenvironment::kHangMs);
     }
 
     testsupport::SmallDisk disk;

@@ -4,6 +4,7 @@
 // root may remove and follow anything; the planted files belong to a third.
 #include <gtest/gtest.h>
 
+#include "probeenvironment.h"
 #include "testsupport.h"
 #include "waituntil.h"
 
@@ -71,17 +72,14 @@ protected:
 
     testsupport::ProcessResult asLoggingUser(const QString& program, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        QProcessEnvironment env = probeenvironment::inHome(home);
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         return testsupport::runProcess(setpriv,
                                        QStringList {QStringLiteral("--reuid=%1").arg(kLoggingUser),
                                                     QStringLiteral("--regid=%1").arg(kLoggingUser),
                                                     QStringLiteral("--clear-groups"), program}
                                            + args,
-                                       env, 40000);
+                                       env, probeenvironment::kHangMs);
     }
 
     // One run that logs a token, as a host whose log holds one would.

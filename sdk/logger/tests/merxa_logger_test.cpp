@@ -2,6 +2,7 @@
 // process, with HOME in a temporary folder and TZ=UTC, and reads the file.
 #include <gtest/gtest.h>
 
+#include "probeenvironment.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
@@ -32,15 +33,10 @@ protected:
     testsupport::ProcessResult probe(const QStringList& args, const QString& program = QStringLiteral(LOGGER_PROBE_PATH),
                                      const QMap<QString, QString>& extraEnv = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        QProcessEnvironment env = probeenvironment::inHome(home.path());
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
-        // Only a hang reaches the bound: a probe that waits for its writer
-        // takes seconds on a busy machine.
-        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, 120000);
+        testsupport::ProcessResult result = testsupport::runProcess(program, args, env, probeenvironment::kHangMs);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.crashed);
